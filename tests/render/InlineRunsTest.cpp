@@ -1,0 +1,91 @@
+#include "render/parsing/InlineRuns.h"
+
+#include <QTest>
+
+using noravi::InlineRun;
+
+namespace {
+
+// Runs as short strings: "P:text", "B:text", "C:text", "F:tex".
+QStringList describeRuns(const QString& line) {
+    QStringList out;
+    for (const InlineRun& r : noravi::richText(line)) {
+        switch (r.kind) {
+        case InlineRun::Kind::Plain:
+            out << QStringLiteral("P:") + r.text;
+            break;
+        case InlineRun::Kind::Bold:
+            out << QStringLiteral("B:") + r.text;
+            break;
+        case InlineRun::Kind::Code:
+            out << QStringLiteral("C:") + r.text;
+            break;
+        case InlineRun::Kind::Formula:
+            out << QStringLiteral("F:") + r.text;
+            break;
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+class InlineRunsTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void splitsRuns_data();
+    void splitsRuns();
+    void tokensOpenOnlyWhenTheirClosingMarkerIsRevealed();
+};
+
+void InlineRunsTest::splitsRuns_data() {
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<QStringList>("runs");
+
+    QTest::newRow("empty line") << "" << QStringList{};
+    QTest::newRow("no markers, leading whitespace kept") << "   la célula" << QStringList{"P:   la célula"};
+    QTest::newRow("two bold spans") << "**ADN** y **ARN**" << QStringList{"B:ADN", "P: y ", "B:ARN"};
+    QTest::newRow("four asterisks vanish") << "a****b" << QStringList{"P:a", "B:", "P:b"};
+    QTest::newRow("two backticks vanish") << "a``b" << QStringList{"P:a", "C:", "P:b"};
+    QTest::newRow("unclosed bold") << "**sin cierre" << QStringList{"P:**sin cierre"};
+    QTest::newRow("lone backtick") << "un ` solo" << QStringList{"P:un ` solo"};
+    QTest::newRow("one dollar sign") << "cuesta $5" << QStringList{"P:cuesta $5"};
+    QTest::newRow("two amounts of money") << "de $5 a $10" << QStringList{"P:de ", "F:5 a ", "P:10"};
+    QTest::newRow("adjacent dollars make no formula") << "$$" << QStringList{"P:$$"};
+    QTest::newRow("dollar closes at the first dollar") << "$a$b$" << QStringList{"F:a", "P:b$"};
+    QTest::newRow("bold shows backticks and dollars")
+        << "**con `tics` y $x$**" << QStringList{"B:con `tics` y $x$"};
+    QTest::newRow("code shows asterisks") << "`a**b**c`" << QStringList{"C:a**b**c"};
+    QTest::newRow("bold opening inside code belongs to the code")
+        << "`x **` y**" << QStringList{"C:x **", "P: y**"};
+    QTest::newRow("bold tried before code at the same place") << "**`x`**" << QStringList{"B:`x`"};
+    QTest::newRow("bold ends at the first closing pair") << "***a***" << QStringList{"B:*a", "P:*"};
+    QTest::newRow("backslash escapes nothing") << "\\**a**" << QStringList{"P:\\", "B:a"};
+    QTest::newRow("tokens side by side") << "**a**`b`$c$" << QStringList{"B:a", "C:b", "F:c"};
+    QTest::newRow("single formula") << "$\\frac{1}{2}$" << QStringList{"F:\\frac{1}{2}"};
+    QTest::newRow("formula between plain runs")
+        << "El área es $\\pi r^2$ aprox." << QStringList{"P:El área es ", "F:\\pi r^2", "P: aprox."};
+    QTest::newRow("html stays text") << "<b>no</b> &amp; <img src=x>"
+                                     << QStringList{"P:<b>no</b> &amp; <img src=x>"};
+    QTest::newRow("characters outside the basic plane")
+        << QString::fromUtf8("**😀** ok") << QStringList{QString::fromUtf8("B:😀"), "P: ok"};
+}
+
+void InlineRunsTest::splitsRuns() {
+    QFETCH(QString, line);
+    QFETCH(QStringList, runs);
+    QCOMPARE(describeRuns(line), runs);
+}
+
+void InlineRunsTest::tokensOpenOnlyWhenTheirClosingMarkerIsRevealed() {
+    const QString line = QStringLiteral("Ver **eje** y $x$");
+    QCOMPARE(describeRuns(line.first(9)), (QStringList{"P:Ver **eje"}));
+    QCOMPARE(describeRuns(line.first(10)), (QStringList{"P:Ver **eje*"}));
+    QCOMPARE(describeRuns(line.first(11)), (QStringList{"P:Ver ", "B:eje"}));
+    QCOMPARE(describeRuns(line.first(16)), (QStringList{"P:Ver ", "B:eje", "P: y $x"}));
+    QCOMPARE(describeRuns(line), (QStringList{"P:Ver ", "B:eje", "P: y ", "F:x"}));
+}
+
+QTEST_APPLESS_MAIN(InlineRunsTest)
+#include "InlineRunsTest.moc"

@@ -1,0 +1,182 @@
+#include "render/parsing/ReplyBlocks.h"
+
+#include <QTest>
+
+using noravi::ReplyBlock;
+
+namespace {
+
+// One block as a short line, so that a table row reads like the screen: "P|text", "S", "H2|text",
+// "B|text", "N|12.|text", "F|tex".
+QString describe(const ReplyBlock& b) {
+    switch (b.kind) {
+    case ReplyBlock::Kind::Spacer:
+        return QStringLiteral("S");
+    case ReplyBlock::Kind::Heading:
+        return QStringLiteral("H%1|%2").arg(b.headingLevel).arg(b.text);
+    case ReplyBlock::Kind::BulletItem:
+        return QStringLiteral("B|") + b.text;
+    case ReplyBlock::Kind::NumberedItem:
+        return QStringLiteral("N|") + b.label + u'|' + b.text;
+    case ReplyBlock::Kind::Paragraph:
+        return QStringLiteral("P|") + b.text;
+    case ReplyBlock::Kind::DisplayFormula:
+        return QStringLiteral("F|") + b.text;
+    }
+    return {};
+}
+
+QStringList describeAll(const QString& text) {
+    QStringList out;
+    for (const ReplyBlock& b : noravi::parseBlocks(text))
+        out << describe(b);
+    return out;
+}
+
+} // namespace
+
+class ReplyBlocksTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void classifiesLines_data();
+    void classifiesLines();
+    void splitsDisplayFormulas_data();
+    void splitsDisplayFormulas();
+    void revealedPrefixesSettleOnceTheClosingDelimiterArrives();
+    void everyPrefixOfAMixedReplyParses();
+};
+
+void ReplyBlocksTest::classifiesLines_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("blocks");
+
+    QTest::newRow("empty") << "" << QStringList{};
+    QTest::newRow("only spaces and line feeds") << "  \n \t\n\n   " << QStringList{};
+    QTest::newRow("two lines stay two paragraphs") << "uno\ndos" << QStringList{"P|uno", "P|dos"};
+    QTest::newRow("one empty line") << "uno\n\ndos" << QStringList{"P|uno", "S", "P|dos"};
+    QTest::newRow("two empty lines") << "uno\n\n\ndos" << QStringList{"P|uno", "S", "S", "P|dos"};
+    QTest::newRow("whitespace-only line is a spacer")
+        << "uno\n \t \ndos" << QStringList{"P|uno", "S", "P|dos"};
+    QTest::newRow("empty lines at both ends") << "\nuno\n" << QStringList{"S", "P|uno", "S"};
+    QTest::newRow("leading whitespace kept, trailing dropped")
+        << "   sangría   " << QStringList{"P|   sangría"};
+
+    QTest::newRow("heading 3") << "### Célula" << QStringList{"H3|Célula"};
+    QTest::newRow("heading 2") << "## Tejidos" << QStringList{"H2|Tejidos"};
+    QTest::newRow("heading 1") << "# Genética" << QStringList{"H1|Genética"};
+    QTest::newRow("heading keeps extra spaces after the marker") << "##   Tres" << QStringList{"H2|  Tres"};
+    QTest::newRow("heading drops trailing spaces") << "# Título   " << QStringList{"H1|Título"};
+    QTest::newRow("heading shows its markup") << "# **Negrita** y `x`" << QStringList{"H1|**Negrita** y `x`"};
+    QTest::newRow("hash glued to a letter") << "#Título" << QStringList{"P|#Título"};
+    QTest::newRow("four hashes") << "#### Cuatro" << QStringList{"P|#### Cuatro"};
+    QTest::newRow("indented heading") << "  # Sangría" << QStringList{"P|  # Sangría"};
+    QTest::newRow("marker alone loses its space") << "### " << QStringList{"P|###"};
+
+    QTest::newRow("hyphen bullet") << "- Mitosis" << QStringList{"B|Mitosis"};
+    QTest::newRow("asterisk bullet, spaces swallowed") << "*    Meiosis" << QStringList{"B|Meiosis"};
+    QTest::newRow("tab after marker") << "-\tCiclo" << QStringList{"B|Ciclo"};
+    QTest::newRow("no-break space after marker") << QStringLiteral("-\u00a0Ciclo") << QStringList{"B|Ciclo"};
+    QTest::newRow("bullet with bold text")
+        << "* **ADN** doble hélice" << QStringList{"B|**ADN** doble hélice"};
+    QTest::newRow("line opening with bold")
+        << "**ADN** doble hélice" << QStringList{"P|**ADN** doble hélice"};
+    QTest::newRow("lone hyphen") << "- " << QStringList{"P|-"};
+    QTest::newRow("hyphen glued to a word") << "-Mitosis" << QStringList{"P|-Mitosis"};
+    QTest::newRow("plus sign") << "+ Mitosis" << QStringList{"P|+ Mitosis"};
+    QTest::newRow("indented bullet") << "  - Mitosis" << QStringList{"P|  - Mitosis"};
+
+    QTest::newRow("numbered") << "1. Profase" << QStringList{"N|1.|Profase"};
+    QTest::newRow("numbered, spaces swallowed") << "12.   Anafase" << QStringList{"N|12.|Anafase"};
+    QTest::newRow("leading zeros kept") << "007. Telofase" << QStringList{"N|007.|Telofase"};
+    QTest::newRow("skipped numbers kept") << "1. uno\n3. tres" << QStringList{"N|1.|uno", "N|3.|tres"};
+    QTest::newRow("digits and dot alone") << "3." << QStringList{"P|3."};
+    QTest::newRow("digits, dot, trailing space") << "3. " << QStringList{"P|3."};
+    QTest::newRow("decimal number") << "3.14 es pi" << QStringList{"P|3.14 es pi"};
+    QTest::newRow("closing parenthesis") << "1) Profase" << QStringList{"P|1) Profase"};
+    QTest::newRow("non-ASCII digits")
+        << QStringLiteral("\u0661. uno") << QStringList{QStringLiteral("P|\u0661. uno")};
+    QTest::newRow("indented number") << " 1. Profase" << QStringList{"P| 1. Profase"};
+
+    QTest::newRow("carriage returns vanish with the line end")
+        << "Uno\r\n- dos\r\n\r\n# Tres\r\n2. cuatro\r"
+        << QStringList{"P|Uno", "B|dos", "S", "H1|Tres", "N|2.|cuatro"};
+    QTest::newRow("marker followed only by a carriage return")
+        << "## \r\nfin" << QStringList{"P|##", "P|fin"};
+}
+
+void ReplyBlocksTest::classifiesLines() {
+    QFETCH(QString, text);
+    QFETCH(QStringList, blocks);
+    QCOMPARE(describeAll(text), blocks);
+}
+
+void ReplyBlocksTest::splitsDisplayFormulas_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("blocks");
+
+    QTest::newRow("formula between words cuts the line")
+        << "La energía $$E = mc^2$$ se conserva"
+        << QStringList{"P|La energía", "F|E = mc^2", "P| se conserva"};
+    QTest::newRow("delimiters on their own lines")
+        << "Antes\n$$\n\\frac{a}{b}\n\\\\ c\n$$\nDespués"
+        << QStringList{"P|Antes", "S", "F|\\frac{a}{b}\n\\\\ c", "S", "P|Después"};
+    QTest::newRow("reply opening with a formula") << "$$x$$\nfin" << QStringList{"F|x", "S", "P|fin"};
+    QTest::newRow("only spaces between delimiters") << "$$   $$" << QStringList{};
+    QTest::newRow("blank formula between prose")
+        << "uno\n$$ \n $$\ndos" << QStringList{"P|uno", "S", "S", "P|dos"};
+    QTest::newRow("four dollars in a row") << "$$$$" << QStringList{};
+    QTest::newRow("three dollars") << "a$$$b" << QStringList{"P|a", "F|$b"};
+    QTest::newRow("unpaired delimiter swallows the rest")
+        << "Intro $$x + y\n- no es viñeta\n# ni título"
+        << QStringList{"P|Intro", "F|x + y\n- no es viñeta\n# ni título"};
+    QTest::newRow("third delimiter opens the next formula")
+        << "$$a$$ y $$b" << QStringList{"F|a", "P| y", "F|b"};
+    QTest::newRow("line feed alone between formulas gives nothing")
+        << "$$a$$\n$$b$$\n## Fin" << QStringList{"F|a", "F|b", "S", "H2|Fin"};
+    QTest::newRow("prose markers right after a formula")
+        << "$$a$$- b\n1. c" << QStringList{"F|a", "B|b", "N|1.|c"};
+}
+
+void ReplyBlocksTest::splitsDisplayFormulas() {
+    QFETCH(QString, text);
+    QFETCH(QStringList, blocks);
+    QCOMPARE(describeAll(text), blocks);
+}
+
+void ReplyBlocksTest::revealedPrefixesSettleOnceTheClosingDelimiterArrives() {
+    const QString reply = QStringLiteral("Sea $$x^2$$\n- dato");
+    struct Step {
+        qsizetype length;
+        QStringList blocks;
+    };
+    const Step steps[] = {
+        {4, {"P|Sea"}},
+        {6, {"P|Sea"}},            // "Sea $$": the formula segment is still empty
+        {9, {"P|Sea", "F|x^2"}},   // open formula
+        {10, {"P|Sea", "F|x^2$"}}, // half of the closing delimiter is shown as source
+        {11, {"P|Sea", "F|x^2"}},  // closed
+        {13, {"P|Sea", "F|x^2", "S", "P|-"}},
+        {reply.size(), {"P|Sea", "F|x^2", "S", "B|dato"}},
+    };
+    for (const Step& s : steps)
+        QCOMPARE(describeAll(reply.first(s.length)), s.blocks);
+}
+
+void ReplyBlocksTest::everyPrefixOfAMixedReplyParses() {
+    // A reveal step may stop anywhere, even inside a surrogate pair or a "\r\n".
+    const QString reply =
+        QString::fromUtf8("# Título 😀\r\n\r\n1. **uno** $a$\r\n- `b`\r\n$$\n\\sum_i i\n$$\nfin $5");
+    for (qsizetype n = 0; n <= reply.size(); ++n) {
+        const auto blocks = noravi::parseBlocks(reply.first(n));
+        for (const ReplyBlock& b : blocks) {
+            QVERIFY2(!b.text.endsWith(u'\r'), qPrintable(QStringLiteral("prefix %1").arg(n)));
+            QVERIFY(b.kind != ReplyBlock::Kind::DisplayFormula || !b.text.isEmpty());
+        }
+    }
+    QCOMPARE(describeAll(reply), (QStringList{QString::fromUtf8("H1|Título 😀"), "S", "N|1.|**uno** $a$",
+                                              "B|`b`", "S", "F|\\sum_i i", "S", "P|fin $5"}));
+}
+
+QTEST_APPLESS_MAIN(ReplyBlocksTest)
+#include "ReplyBlocksTest.moc"
