@@ -1,0 +1,104 @@
+#include "render/view/ReplyBlockModel.h"
+
+#include <algorithm>
+
+namespace noravi {
+
+int ReplyBlockModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : int(m_blocks.size());
+}
+
+QVariant ReplyBlockModel::data(const QModelIndex& index, int role) const {
+    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
+        return {};
+    const ReplyBlock& b = m_blocks[index.row()];
+    switch (role) {
+    case KindRole:
+        return kindName(b.kind);
+    case HeadingLevelRole:
+        return b.headingLevel;
+    case HeadingSizeRole:
+        return b.kind == ReplyBlock::Kind::Heading ? headingBaseSize(b.headingLevel) : 0.0;
+    case TextRole:
+        return b.text;
+    case LabelRole:
+        return b.label;
+    default:
+        return {};
+    }
+}
+
+QHash<int, QByteArray> ReplyBlockModel::roleNames() const {
+    return {{KindRole, "kind"},
+            {HeadingLevelRole, "headingLevel"},
+            {HeadingSizeRole, "headingSize"},
+            {TextRole, "text"},
+            {LabelRole, "label"}};
+}
+
+QString ReplyBlockModel::kindName(ReplyBlock::Kind kind) {
+    switch (kind) {
+    case ReplyBlock::Kind::Spacer:
+        return QStringLiteral("spacer");
+    case ReplyBlock::Kind::Heading:
+        return QStringLiteral("heading");
+    case ReplyBlock::Kind::BulletItem:
+        return QStringLiteral("bullet");
+    case ReplyBlock::Kind::NumberedItem:
+        return QStringLiteral("numbered");
+    case ReplyBlock::Kind::Paragraph:
+        return QStringLiteral("paragraph");
+    case ReplyBlock::Kind::DisplayFormula:
+        return QStringLiteral("formula");
+    }
+    return {};
+}
+
+void ReplyBlockModel::setText(const QString& text) {
+    if (text == m_text)
+        return;
+    m_text = text;
+    QList<ReplyBlock> next = parseBlocks(text);
+
+    const qsizetype oldCount = m_blocks.size();
+    const qsizetype newCount = next.size();
+    const qsizetype shorter = std::min(oldCount, newCount);
+
+    // Rows equal at both ends keep their delegates.
+    qsizetype head = 0;
+    while (head < shorter && m_blocks[head] == next[head])
+        ++head;
+    qsizetype tail = 0;
+    while (tail < shorter - head && m_blocks[oldCount - 1 - tail] == next[newCount - 1 - tail])
+        ++tail;
+
+    // In the changed middle, a row that keeps its kind is updated in place (only its text or label
+    // differs); the first change of kind ends that and the rest is replaced.
+    const qsizetype oldEnd = oldCount - tail;
+    const qsizetype newEnd = newCount - tail;
+    qsizetype same = head;
+    while (same < oldEnd && same < newEnd && m_blocks[same].kind == next[same].kind &&
+           m_blocks[same].headingLevel == next[same].headingLevel)
+        ++same;
+    for (qsizetype i = head; i < same; ++i)
+        m_blocks[i] = next[i];
+    if (same > head)
+        emit dataChanged(index(int(head)), index(int(same - 1)), {TextRole, LabelRole});
+
+    if (oldEnd > same) {
+        beginRemoveRows({}, int(same), int(oldEnd - 1));
+        m_blocks.remove(same, oldEnd - same);
+        endRemoveRows();
+    }
+    if (newEnd > same) {
+        beginInsertRows({}, int(same), int(newEnd - 1));
+        m_blocks.insert(same, newEnd - same, ReplyBlock{});
+        std::move(next.begin() + same, next.begin() + newEnd, m_blocks.begin() + same);
+        endInsertRows();
+    }
+    if (oldCount != newCount)
+        emit countChanged();
+    emit textChanged();
+}
+
+} // namespace noravi

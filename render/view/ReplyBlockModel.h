@@ -1,0 +1,48 @@
+#pragma once
+
+#include "render/parsing/ReplyBlocks.h"
+
+#include <QAbstractListModel>
+
+namespace noravi {
+
+// The blocks of one reply as rows. It is given the whole text again at every change (the reveal re-parses
+// everything it has shown so far) and touches only the rows whose block changed, so that the rows above
+// keep their delegates.
+class ReplyBlockModel : public QAbstractListModel {
+    Q_OBJECT
+    Q_PROPERTY(QString text READ text WRITE setText NOTIFY textChanged)
+    Q_PROPERTY(int count READ rowCount NOTIFY countChanged)
+public:
+    enum Role {
+        KindRole = Qt::UserRole + 1, // "spacer", "heading", "bullet", "numbered", "paragraph", "formula"
+        HeadingLevelRole,
+        HeadingSizeRole, // unscaled font size of a heading, 0 otherwise
+        TextRole,
+        LabelRole,
+    };
+    Q_ENUM(Role)
+
+    using QAbstractListModel::QAbstractListModel;
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    QHash<int, QByteArray> roleNames() const override;
+
+    QString text() const { return m_text; }
+    void setText(const QString& text);
+
+    const QList<ReplyBlock>& blocks() const { return m_blocks; }
+
+    static QString kindName(ReplyBlock::Kind kind);
+
+signals:
+    void textChanged();
+    void countChanged();
+
+private:
+    QString m_text;
+    QList<ReplyBlock> m_blocks;
+};
+
+} // namespace noravi
