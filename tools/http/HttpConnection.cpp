@@ -22,6 +22,8 @@ HttpConnection::HttpConnection(QTcpSocket* socket, HttpLimits limits, ErrorRespo
                                QObject* parent)
     : QObject(parent), m_socket(socket), m_parser(limits), m_errorResponder(std::move(errorResponder)) {
     m_socket->setParent(this);
+    // Small writes (a trickled byte, the end of a partial body) must leave at once, not wait for an ACK.
+    m_socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
     m_drainTimer.setSingleShot(true);
     m_drainTimer.setInterval(drainMilliseconds);
     connect(&m_drainTimer, &QTimer::timeout, this, [this] { m_socket->abort(); });

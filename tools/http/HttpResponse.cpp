@@ -30,6 +30,8 @@ QByteArray reasonPhrase(int status) {
         return "OK";
     case 201:
         return "Created";
+    case 202:
+        return "Accepted";
     case 204:
         return "No Content";
     case 301:
@@ -38,6 +40,8 @@ QByteArray reasonPhrase(int status) {
         return "Found";
     case 303:
         return "See Other";
+    case 304:
+        return "Not Modified";
     case 307:
         return "Temporary Redirect";
     case 308:
