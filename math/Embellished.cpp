@@ -1,0 +1,174 @@
+#include "math/Embellished.h"
+
+#include "math/LayoutContext.h"
+#include "math/MathmlNode.h"
+
+namespace noravi::math {
+namespace {
+
+bool isFunctionApplication(const MathmlNode& node) {
+    return node.element == Element::Mo && node.text == QStringView(u"\u2061");
+}
+
+bool isBlankText(QStringView text) {
+    for (QChar c : text) {
+        if (!c.isSpace() && c != QChar(0x2063) && c != QChar(0x200B) && c != QChar(0x2060))
+            return false;
+    }
+    return true;
+}
+
+// Kerns and glue (\, \quad \ ): TeX leaves them out when it looks for an atom's neighbours.
+bool isBlankSpacing(const MathmlNode& node) {
+    switch (node.element) {
+    case Element::Mspace:
+        return true;
+    case Element::Mtext:
+        return isBlankText(node.text);
+    case Element::Mrow:
+    case Element::Mstyle:
+    case Element::Mphantom:
+    case Element::Mpadded:
+        if (node.children.empty())
+            return false; // {} is an empty ordinary atom
+        for (const auto& child : node.children) {
+            if (!isBlankSpacing(*child))
+                return false;
+        }
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+ResolvedOperator resolveOperator(const MathmlNode& mo, OperatorForm form) {
+    ResolvedOperator result;
+    if (const QString* explicitForm = mo.attribute(Attribute::Form)) {
+        if (*explicitForm == u"prefix")
+            form = OperatorForm::Prefix;
+        else if (*explicitForm == u"postfix")
+            form = OperatorForm::Postfix;
+        else if (*explicitForm == u"infix")
+            form = OperatorForm::Infix;
+    }
+    result.form = form;
+    result.properties = lookupOperator(mo.text, form);
+    OperatorProperties& p = result.properties;
+    if (const auto value = mo.flag(Attribute::Stretchy))
+        p.stretchy = *value;
+    if (const auto value = mo.flag(Attribute::Symmetric))
+        p.symmetric = *value;
+    if (const auto value = mo.flag(Attribute::LargeOp))
+        p.largeOp = *value;
+    if (const auto value = mo.flag(Attribute::MovableLimits))
+        p.movableLimits = *value;
+    if (const auto value = mo.flag(Attribute::Fence)) {
+        p.fence = *value;
+        // \left and \right fences open and close whatever the character's usual class.
+        if (*value && form != OperatorForm::Infix)
+            p.atomClass = form == OperatorForm::Prefix ? AtomClass::Open : AtomClass::Close;
+    }
+    if (mo.flag(Attribute::Separator) == true)
+        p.atomClass = AtomClass::Punct;
+    auto length = [&](Attribute attribute) -> std::optional<Length> {
+        const QString* text = mo.attribute(attribute);
+        return text ? parseLength(*text) : std::nullopt;
+    };
+    result.lspace = length(Attribute::Lspace);
+    result.rspace = length(Attribute::Rspace);
+    result.minSize = length(Attribute::MinSize);
+    result.maxSize = length(Attribute::MaxSize);
+    return result;
+}
+
+bool isSpaceLike(const MathmlNode& node) {
+    switch (node.element) {
+    case Element::Mtext:
+    case Element::Mspace:
+        return true;
+    case Element::Mrow:
+    case Element::Mstyle:
+    case Element::Mphantom:
+    case Element::Mpadded:
+        for (const auto& child : node.children) {
+            if (!isSpaceLike(*child))
+                return false;
+        }
+        return true;
+    default:
+        return false;
+    }
+}
+
+const MathmlNode* embellishedCore(const MathmlNode& node) {
+    const MathmlNode* current = &node;
+    for (int guard = 0; guard < 64; ++guard) {
+        switch (current->element) {
+        case Element::Mo:
+            return current;
+        case Element::Msub:
+        case Element::Msup:
+        case Element::Msubsup:
+        case Element::Munder:
+        case Element::Mover:
+        case Element::Munderover:
+        case Element::Mfrac:
+            if (current->children.empty())
+                return nullptr;
+            current = current->children.front().get();
+            break;
+        case Element::Mrow:
+        case Element::Mstyle:
+        case Element::Mphantom:
+        case Element::Mpadded: {
+            const MathmlNode* found = nullptr;
+            for (const auto& child : current->children) {
+                if (isSpaceLike(*child))
+                    continue;
+                if (found)
+                    return nullptr;
+                found = child.get();
+            }
+            if (!found)
+                return nullptr;
+            current = found;
+            break;
+        }
+        default:
+            return nullptr;
+        }
+    }
+    return nullptr;
+}
+
+AtomClass atomClassOf(const MathmlNode& node, const LayoutContext& context) {
+    if (const MathmlNode* core = embellishedCore(node)) {
+        const ResolvedOperator op = resolveOperator(*core, context.formOf(core));
+        if (op.lspace || op.rspace)
+            return op.properties.invisible ? AtomClass::None : AtomClass::Ord;
+        return op.properties.atomClass;
+    }
+    if (node.element == Element::Mrow && node.children.size() >= 2) {
+        // \left…\right groups are Inner atoms; a group ending in U+2061 is a function name (\lim, \log).
+        const MathmlNode* first = embellishedCore(*node.children.front());
+        const MathmlNode* last = embellishedCore(*node.children.back());
+        if (first && last && first->flag(Attribute::Fence) == true && last->flag(Attribute::Fence) == true)
+            return AtomClass::Inner;
+        if (isFunctionApplication(*node.children.back()))
+            return AtomClass::Op;
+    }
+    if (node.element == Element::Msub || node.element == Element::Msup || node.element == Element::Msubsup ||
+        node.element == Element::Munder || node.element == Element::Mover ||
+        node.element == Element::Munderover) {
+        // A function name with limits or scripts keeps the class of its name.
+        if (!node.children.empty() && node.children.front()->element == Element::Mrow)
+            return atomClassOf(*node.children.front(), context);
+    }
+    if (isBlankSpacing(node))
+        return AtomClass::None;
+    return AtomClass::Ord;
+}
+
+} // namespace noravi::math

@@ -1,0 +1,68 @@
+#include "math/FontFace.h"
+
+#include <hb-ot.h>
+#include <hb.h>
+
+namespace noravi::math {
+
+FontFace::FontFace(QByteArray data) : m_data(std::move(data)) {
+    m_blob = hb_blob_create(m_data.constData(), static_cast<unsigned int>(m_data.size()),
+                            HB_MEMORY_MODE_READONLY, nullptr, nullptr);
+    m_face = hb_face_create(m_blob, 0);
+    m_font = hb_font_create(m_face);
+    m_unitsPerEm = static_cast<float>(hb_face_get_upem(m_face));
+    // Font units throughout: scale = units per em.
+    hb_font_set_scale(m_font, static_cast<int>(m_unitsPerEm), static_cast<int>(m_unitsPerEm));
+    m_valid = !m_data.isEmpty() && hb_face_get_glyph_count(m_face) > 0;
+    hb_position_t xHeight = 0;
+    if (hb_ot_metrics_get_position(m_font, HB_OT_METRICS_TAG_X_HEIGHT, &xHeight) && xHeight > 0)
+        m_xHeight = static_cast<float>(xHeight);
+}
+
+FontFace::~FontFace() {
+    hb_font_destroy(m_font);
+    hb_face_destroy(m_face);
+    hb_blob_destroy(m_blob);
+}
+
+std::optional<std::uint32_t> FontFace::glyphFor(char32_t codepoint) const {
+    hb_codepoint_t glyph = 0;
+    if (!hb_font_get_nominal_glyph(m_font, codepoint, &glyph) || glyph == 0)
+        return std::nullopt;
+    return glyph;
+}
+
+float FontFace::advance(std::uint32_t glyph) const {
+    return static_cast<float>(hb_font_get_glyph_h_advance(m_font, glyph));
+}
+
+GlyphInk FontFace::ink(std::uint32_t glyph) const {
+    const auto cached = m_inkCache.constFind(glyph);
+    if (cached != m_inkCache.constEnd())
+        return *cached;
+    hb_glyph_extents_t extents{};
+    GlyphInk ink;
+    if (hb_font_get_glyph_extents(m_font, glyph, &extents)) {
+        ink.left = static_cast<float>(extents.x_bearing);
+        ink.right = static_cast<float>(extents.x_bearing + extents.width);
+        ink.top = static_cast<float>(extents.y_bearing);
+        ink.bottom = static_cast<float>(-(extents.y_bearing + extents.height));
+    }
+    m_inkCache.insert(glyph, ink);
+    return ink;
+}
+
+QRawFont FontFace::rawFont(qreal pixelSize) const {
+    const int key = qRound(pixelSize * 64);
+    auto found = m_rawFonts.find(key);
+    if (found != m_rawFonts.end())
+        return *found;
+    // Hinting would move stems off the positions the layout computed.
+    QRawFont font(m_data, pixelSize, QFont::PreferNoHinting);
+    if (m_rawFonts.size() > 64)
+        m_rawFonts.clear();
+    m_rawFonts.insert(key, font);
+    return font;
+}
+
+} // namespace noravi::math

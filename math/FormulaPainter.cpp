@@ -1,0 +1,73 @@
+#include "math/FormulaPainter.h"
+
+#include "math/Formula.h"
+
+#include <QPainter>
+#include <cmath>
+
+namespace noravi::math {
+namespace {
+
+// Rounds a rule's edges to device pixels, keeping it at least one device pixel thick.
+QRectF snapRule(const QRectF& rect, const QTransform& device) {
+    const qreal sx = std::hypot(device.m11(), device.m12());
+    const qreal sy = std::hypot(device.m21(), device.m22());
+    if (sx <= 0 || sy <= 0 || device.isRotating())
+        return rect;
+    auto snap = [](qreal low, qreal high, qreal scale, qreal offset) {
+        qreal a = std::round(low * scale + offset);
+        qreal b = std::round(high * scale + offset);
+        if (b - a < 1) {
+            const qreal middle = (low + high) / 2 * scale + offset;
+            a = std::floor(middle);
+            b = a + 1;
+        }
+        return std::pair{(a - offset) / scale, (b - offset) / scale};
+    };
+    const auto [left, right] = snap(rect.left(), rect.right(), sx, device.dx());
+    const auto [top, bottom] = snap(rect.top(), rect.bottom(), sy, device.dy());
+    return QRectF(QPointF(left, top), QPointF(right, bottom));
+}
+
+qreal minimumPen(qreal width, const QTransform& device) {
+    const qreal scale = std::sqrt(std::abs(device.determinant()));
+    return scale > 0 ? std::max(width, 1 / scale) : width;
+}
+
+} // namespace
+
+void paintFormula(QPainter& painter, const Formula& formula, QPointF origin, const QColor& color) {
+    if (formula.isError())
+        return;
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    painter.setRenderHint(QPainter::TextAntialiasing, true);
+    const QRgb defaultColor = color.rgba();
+    for (const Formula::Operation& operation : formula.operations()) {
+        const QColor paint = QColor::fromRgba(operation.color.value_or(defaultColor));
+        if (const auto* glyphs = std::get_if<Formula::Glyphs>(&operation.shape)) {
+            painter.setPen(paint);
+            painter.drawGlyphRun(origin, glyphs->run);
+            if (!glyphs->shadow.isNull())
+                painter.drawGlyphRun(origin + glyphs->shadow, glyphs->run);
+        } else if (const auto* rule = std::get_if<Formula::Rule>(&operation.shape)) {
+            const QTransform device = painter.deviceTransform();
+            painter.fillRect(snapRule(rule->rect.translated(origin), device), paint);
+        } else if (const auto* line = std::get_if<Formula::Line>(&operation.shape)) {
+            QPen pen(paint, minimumPen(line->width, painter.deviceTransform()));
+            pen.setCapStyle(Qt::FlatCap);
+            if (line->dashed)
+                pen.setDashPattern({4, 3});
+            painter.setPen(pen);
+            painter.drawLine(line->line.translated(origin));
+        } else if (const auto* path = std::get_if<Formula::Path>(&operation.shape)) {
+            QPen pen(paint, minimumPen(path->width, painter.deviceTransform()));
+            painter.setPen(pen);
+            painter.setBrush(Qt::NoBrush);
+            painter.drawPath(path->path.translated(origin));
+        }
+    }
+    painter.restore();
+}
+
+} // namespace noravi::math

@@ -1,0 +1,74 @@
+#include "math/FormulaRenderer.h"
+
+#include "math/Layout.h"
+#include "math/MathmlReader.h"
+#include "math/TextShaper.h"
+
+#include <cmath>
+
+namespace noravi::math {
+namespace {
+
+const QString parserError = QStringLiteral("Parser Error: ");
+const QString buildException = QStringLiteral("Build Exception: ");
+
+float saneSize(float pixelSize) {
+    if (!std::isfinite(pixelSize))
+        return 14;
+    return std::clamp(pixelSize, 1.0f, 1000.0f);
+}
+
+} // namespace
+
+FormulaRenderer::FormulaRenderer() : m_shaper(std::make_unique<TextShaper>(FontCollection::shared())) {
+}
+
+FormulaRenderer::~FormulaRenderer() = default;
+
+FormulaRenderer& FormulaRenderer::instance() {
+    // Never destroyed: QJSEngine and QRawFont must not outlive the application object at exit.
+    static FormulaRenderer* renderer = new FormulaRenderer;
+    return *renderer;
+}
+
+void FormulaRenderer::warmUp() {
+    m_converter.load();
+    FontCollection::shared();
+}
+
+std::shared_ptr<const Formula> FormulaRenderer::render(const QString& tex, float pixelSize) {
+    pixelSize = saneSize(pixelSize);
+    if (auto cached = m_cache.find(tex, pixelSize, true))
+        return cached;
+    std::shared_ptr<const Formula> formula;
+    const TexConversion conversion = m_converter.convert(tex);
+    if (!conversion.ok)
+        formula = std::make_shared<const Formula>(Formula::error(parserError + conversion.text));
+    else
+        formula = renderMathml(conversion.text, pixelSize);
+    m_cache.insert(tex, pixelSize, true, formula);
+    return formula;
+}
+
+std::shared_ptr<const Formula> FormulaRenderer::renderMathml(const QString& mathml, float pixelSize) {
+    pixelSize = saneSize(pixelSize);
+    try {
+        const ReadResult read = readMathml(mathml);
+        if (!read.root)
+            return std::make_shared<const Formula>(Formula::error(buildException + read.error));
+        LayoutContext context(FontCollection::shared(), *m_shaper);
+        const Box box = layoutMath(*read.root, pixelSize, context);
+        return std::make_shared<const Formula>(Formula::fromBox(box, pixelSize));
+    } catch (const LayoutError& error) {
+        return std::make_shared<const Formula>(
+            Formula::error(buildException + QString::fromStdString(error.what())));
+    } catch (const std::bad_alloc&) {
+        return std::make_shared<const Formula>(
+            Formula::error(buildException + QStringLiteral("out of memory")));
+    } catch (const std::exception& error) {
+        return std::make_shared<const Formula>(
+            Formula::error(buildException + QString::fromStdString(error.what())));
+    }
+}
+
+} // namespace noravi::math

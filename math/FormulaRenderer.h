@@ -1,0 +1,44 @@
+#pragma once
+
+#include "math/Formula.h"
+#include "math/FormulaCache.h"
+#include "math/TexToMathml.h"
+
+#include <QString>
+#include <memory>
+
+namespace noravi::math {
+
+class TextShaper;
+
+// TeX → picture, the formula element's one entry point. Every input ends in a formula or an error line:
+// "Parser Error: " and KaTeX's description when the TeX does not parse, "Build Exception: " and ours when
+// the MathML cannot be laid out. Formulas are cached by source and size.
+//
+// Holds a QJSEngine, so one renderer serves one thread: instance() is for the user-interface thread.
+class FormulaRenderer {
+public:
+    FormulaRenderer();
+    ~FormulaRenderer();
+    FormulaRenderer(const FormulaRenderer&) = delete;
+    FormulaRenderer& operator=(const FormulaRenderer&) = delete;
+
+    static FormulaRenderer& instance();
+
+    // Display style (the formula element's only style), at a pixel size.
+    std::shared_ptr<const Formula> render(const QString& tex, float pixelSize);
+    // MathML straight to a formula, uncached (tests, the fuzz target).
+    std::shared_ptr<const Formula> renderMathml(const QString& mathml, float pixelSize);
+    // Loads KaTeX ahead of the first formula (about 100 ms); call it once the window shows.
+    void warmUp();
+
+    TexToMathml& converter() { return m_converter; }
+    FormulaCache& cache() { return m_cache; }
+
+private:
+    TexToMathml m_converter;
+    FormulaCache m_cache;
+    std::unique_ptr<TextShaper> m_shaper;
+};
+
+} // namespace noravi::math

@@ -1,0 +1,108 @@
+#include "math/Layout.h"
+#include "math/LayoutHelpers.h"
+
+#include <set>
+
+namespace noravi::math {
+
+// menclose with the notations KaTeX writes: \boxed (box, with TeX's \fboxsep 0.3 em and \fboxrule
+// 0.04 em), array frames (top bottom left right), \cancel, \bcancel, \xcancel, \sout, \angl (actuarial)
+// and \phase (phasorangle); the rest of MathML 3's notations are drawn the obvious way.
+Box layoutEnclose(const MathmlNode& node, const Style& style, LayoutContext& context) {
+    Box inner = layoutRow(node.children, style, context, nullptr, &node);
+    std::set<QString> notations;
+    if (const QString* text = node.attribute(Attribute::Notation)) {
+        for (QStringView word : splitWords(*text))
+            notations.insert(word.toString());
+    } else {
+        notations.insert(QStringLiteral("longdiv"));
+    }
+    auto has = [&](const char* name) { return notations.count(QString::fromLatin1(name)) > 0; };
+
+    const float em = style.fontSize;
+    const float rule = 0.04f * em;
+    const bool framed = has("box") || has("roundedbox") || has("circle");
+    float padLeft = 0;
+    float padRight = 0;
+    float padTop = 0;
+    float padBottom = 0;
+    if (framed) {
+        padLeft = padRight = padTop = padBottom = 0.3f * em + rule;
+    } else {
+        if (has("left") || has("longdiv"))
+            padLeft = 0.5f * em;
+        if (has("right") || has("actuarial") || has("madruwb"))
+            padRight = has("right") ? 0.5f * em : 0.1f * em + rule;
+        if (has("top") || has("actuarial") || has("longdiv") || has("radical"))
+            padTop = has("top") ? rule : 0.1f * em + rule;
+        if (has("bottom") || has("madruwb") || has("phasorangle"))
+            padBottom = has("bottom") ? rule : 0.1f * em + rule;
+        if (has("phasorangle"))
+            padLeft = 0.5f * (inner.height() + padBottom) + 0.1f * em;
+    }
+
+    Box box;
+    box.width = padLeft + inner.width + padRight;
+    box.ascent = inner.ascent + padTop;
+    box.descent = inner.descent + padBottom;
+    const QRectF outer(0, -box.ascent, box.width, box.height());
+    const QRectF content(padLeft, -inner.ascent, inner.width, inner.height());
+    auto line = [&](QPointF a, QPointF b) {
+        box.items.push_back({LineItem{QLineF(a, b), rule, false}, style.color});
+    };
+    auto path = [&](const QPainterPath& p) { box.items.push_back({PathItem{p, rule}, style.color}); };
+    const float half = rule / 2;
+    const QRectF stroke = outer.adjusted(half, half, -half, -half);
+
+    if (has("box")) {
+        addRule(box, 0, outer.top(), outer.width(), rule, style);
+        addRule(box, 0, outer.bottom() - rule, outer.width(), rule, style);
+        addRule(box, 0, outer.top(), rule, outer.height(), style);
+        addRule(box, outer.right() - rule, outer.top(), rule, outer.height(), style);
+    }
+    if (has("roundedbox")) {
+        QPainterPath p;
+        p.addRoundedRect(stroke, 0.25 * em, 0.25 * em);
+        path(p);
+    }
+    if (has("circle")) {
+        QPainterPath p;
+        p.addEllipse(stroke);
+        path(p);
+    }
+    if (!framed) {
+        if (has("top") || has("actuarial"))
+            addRule(box, 0, outer.top(), outer.width(), rule, style);
+        if (has("bottom") || has("madruwb"))
+            addRule(box, 0, outer.bottom() - rule, outer.width(), rule, style);
+        if (has("left"))
+            addRule(box, 0, outer.top(), rule, outer.height(), style);
+        if (has("right") || has("actuarial") || has("madruwb"))
+            addRule(box, outer.right() - rule, outer.top(), rule, outer.height(), style);
+        if (has("longdiv") || has("radical")) {
+            addRule(box, padLeft, outer.top(), outer.width() - padLeft, rule, style);
+            QPainterPath p;
+            p.moveTo(padLeft, outer.top() + half);
+            p.quadTo(padLeft * 0.6, (outer.top() + outer.bottom()) / 2, 0, outer.bottom());
+            path(p);
+        }
+        if (has("phasorangle")) {
+            addRule(box, 0, outer.bottom() - rule, outer.width(), rule, style);
+            line(QPointF(half, outer.bottom() - half), QPointF(padLeft, outer.top() + half));
+        }
+    }
+    if (has("updiagonalstrike"))
+        line(content.bottomLeft(), content.topRight());
+    if (has("downdiagonalstrike"))
+        line(content.topLeft(), content.bottomRight());
+    if (has("horizontalstrike")) {
+        const float y = -context.axisHeight(style);
+        line(QPointF(content.left(), y), QPointF(content.right(), y));
+    }
+    if (has("verticalstrike"))
+        line(QPointF(content.center().x(), content.top()), QPointF(content.center().x(), content.bottom()));
+    box.place(std::move(inner), padLeft, 0);
+    return box;
+}
+
+} // namespace noravi::math

@@ -1,0 +1,87 @@
+#include "math/LayoutHelpers.h"
+
+#include "math/AttributeValues.h"
+
+namespace noravi::math {
+
+Style applyStyleAttributes(const MathmlNode& node, Style style, const LayoutContext& context) {
+    if (node.attributes.empty())
+        return style;
+    if (const QString* value = node.attribute(Attribute::ScriptLevel)) {
+        if (const auto change = parseScriptLevel(*value))
+            style = context.withScriptLevel(style, change->relative ? style.scriptLevel + change->value
+                                                                    : change->value);
+    }
+    if (const auto display = node.flag(Attribute::DisplayStyle))
+        style.displayStyle = *display;
+    if (const QString* value = node.attribute(Attribute::MathSize)) {
+        if (const auto length = parseLength(*value)) {
+            const float size = std::clamp(resolveLength(*length, context.basis(style, style.fontSize)), 0.0f,
+                                          style.fontSize * 64);
+            if (size > 0) {
+                style.levelZeroSize *= size / style.fontSize;
+                style.fontSize = size;
+            }
+        }
+    }
+    if (const QString* value = node.attribute(Attribute::MathColor)) {
+        if (const auto color = parseColor(*value))
+            style.color = color->rgba();
+    }
+    if (const QString* value = node.attribute(Attribute::Style)) {
+        if (const auto shadow = parseCssTextShadow(*value)) {
+            const LengthBasis basis = context.basis(style);
+            style.shadow =
+                QPointF(resolveLength(shadow->first, basis), resolveLength(shadow->second, basis)) /
+                style.fontSize;
+        }
+    }
+    return style;
+}
+
+void requireChildren(const MathmlNode& node, std::size_t count) {
+    if (node.children.size() != count) {
+        throw LayoutError(QStringLiteral("<%1> needs %2 children, not %3")
+                              .arg(QString::fromLatin1(elementName(node.element)))
+                              .arg(count)
+                              .arg(node.children.size())
+                              .toStdString());
+    }
+}
+
+Box wrap(Box inner, const MathmlNode* node) {
+    Box outer;
+    outer.width = inner.width;
+    outer.ascent = inner.ascent;
+    outer.descent = inner.descent;
+    outer.italicCorrection = inner.italicCorrection;
+    outer.topAccentAttachment = inner.topAccentAttachment;
+    outer.isCharacter = inner.isCharacter;
+    outer.node = node;
+    outer.place(std::move(inner), 0, 0);
+    return outer;
+}
+
+void addRule(Box& box, float x, float top, float width, float height, const Style& style) {
+    if (width <= 0 || height <= 0)
+        return;
+    box.items.push_back({RuleItem{QRectF(x, top, width, height)}, style.color});
+}
+
+float appendShaped(Box& box, const ShapedText& text, float x, float y, const Style& style) {
+    const QPointF shadow = style.shadow * style.fontSize;
+    for (const ShapedGlyph& glyph : text.glyphs) {
+        const QPointF position(x + glyph.x * style.fontSize, y + glyph.y * style.fontSize);
+        box.items.push_back(
+            {GlyphItem{glyph.font, glyph.glyph, style.fontSize, position, shadow}, style.color});
+    }
+    return text.advance * style.fontSize;
+}
+
+void addGlyph(Box& box, std::uint32_t glyph, QPointF position, const Style& style) {
+    box.items.push_back({GlyphItem{FontCollection::refFor(FaceId::Math), glyph, style.fontSize, position,
+                                   style.shadow * style.fontSize},
+                         style.color});
+}
+
+} // namespace noravi::math

@@ -1,0 +1,253 @@
+#include "math/Embellished.h"
+#include "math/GlyphStretcher.h"
+#include "math/Layout.h"
+#include "math/LayoutHelpers.h"
+#include "math/MathVariant.h"
+
+#include <cmath>
+
+namespace noravi::math {
+namespace {
+
+// Stretch targets beyond this many em are clamped: nothing on a screen is taller.
+constexpr float maxStretchEm = 1000;
+
+MathVariant variantOf(const MathmlNode& node) {
+    if (const QString* value = node.attribute(Attribute::MathVariant))
+        return parseMathVariant(*value).value_or(MathVariant::Normal);
+    return MathVariant::Normal;
+}
+
+float clampTarget(float target, const Style& style) {
+    if (!std::isfinite(target) || target < 0)
+        return 0;
+    return std::min(target, maxStretchEm * style.fontSize);
+}
+
+// Draws a stretched glyph with its own baseline `shift` pixels below the box's baseline.
+void addStretched(Box& box, const StretchedGlyph& stretched, bool vertical, float shift, const Style& style,
+                  const LayoutContext& context) {
+    for (const StretchedGlyph::Part& part : stretched.parts) {
+        const float offset = context.toPx(part.offset, style);
+        const QPointF position = vertical ? QPointF(0, shift - offset) : QPointF(offset, shift);
+        addGlyph(box, part.glyph, position, style);
+    }
+}
+
+Box plainOperator(const ShapedText& shaped, const Style& style) {
+    Box box;
+    box.width = appendShaped(box, shaped, 0, 0, style);
+    box.ascent = shaped.inkTop * style.fontSize;
+    box.descent = shaped.inkBottom * style.fontSize;
+    box.isCharacter = shaped.mathGlyph.has_value();
+    box.glyph = shaped.mathGlyph;
+    box.glyphSize = style.fontSize;
+    if (shaped.topAccentAttachment)
+        box.topAccentAttachment = *shaped.topAccentAttachment * style.fontSize;
+    return box;
+}
+
+// Large operators are centred on the math axis; in display style they take the first variant at least
+// DisplayOperatorMinHeight tall (and √2 times the text size, as MathML Core asks).
+Box largeOperator(std::uint32_t glyph, const Style& style, LayoutContext& context) {
+    const FontFace& font = context.mathFont;
+    StretchedGlyph chosen;
+    if (style.displayStyle) {
+        const GlyphInk ink = font.ink(glyph);
+        const float minimum = context.table.constant(MathConstant::DisplayOperatorMinHeight).value_or(0);
+        const float target = std::max(minimum, (ink.top + ink.bottom) * std::sqrt(2.0f));
+        chosen = stretchGlyph(font, context.table, glyph, true, target, false);
+    } else {
+        chosen = stretchGlyph(font, context.table, glyph, true, 0, false);
+    }
+    const float top = context.toPx(chosen.ink.top, style);
+    const float bottom = context.toPx(chosen.ink.bottom, style);
+    const float shift = (top - bottom) / 2 - context.axisHeight(style);
+    Box box;
+    addStretched(box, chosen, true, shift, style, context);
+    box.width = context.toPx(chosen.advance, style);
+    box.ascent = top - shift;
+    box.descent = bottom + shift;
+    box.italicCorrection = context.toPx(chosen.italicCorrection, style);
+    if (chosen.parts.size() == 1) {
+        box.glyph = chosen.parts.front().glyph;
+        box.glyphSize = style.fontSize;
+    }
+    return box;
+}
+
+float resolveSize(const std::optional<Length>& length, const Style& style, const LayoutContext& context,
+                  float unstretched, float fallback) {
+    if (!length)
+        return fallback;
+    return resolveLength(*length, context.basis(style, unstretched));
+}
+
+Box stretchedVertically(const MathmlNode& node, const ResolvedOperator& op, std::uint32_t glyph,
+                        const StretchRequest& request, const Style& style, LayoutContext& context) {
+    const float axis = context.axisHeight(style);
+    float ascent = request.ascent;
+    float descent = request.descent;
+    if (op.properties.symmetric) {
+        const float half = std::max(ascent - axis, descent + axis);
+        ascent = axis + half;
+        descent = half - axis;
+    }
+    float size = ascent + descent;
+    // TeX's \left…\right rule: cover 90.1% of the content, and at most 0.5 em less than all of it.
+    if (node.flag(Attribute::Fence) == true)
+        size = std::max(size * 0.901f, size - 0.5f * style.fontSize);
+    const GlyphInk baseInk = context.mathFont.ink(glyph);
+    const float unstretched = context.toPx(baseInk.top + baseInk.bottom, style);
+    size = std::max(size, resolveSize(op.minSize, style, context, unstretched, 0));
+    size =
+        std::min(size, resolveSize(op.maxSize, style, context, unstretched, maxStretchEm * style.fontSize));
+    size = clampTarget(size, style);
+
+    const float fontUnitsPerPx = context.mathFont.unitsPerEm() / style.fontSize;
+    const StretchedGlyph stretched =
+        stretchGlyph(context.mathFont, context.table, glyph, true, size * fontUnitsPerPx);
+    const float top = context.toPx(stretched.ink.top, style);
+    const float bottom = context.toPx(stretched.ink.bottom, style);
+    const float height = top + bottom;
+    float boxAscent = 0;
+    if (op.properties.symmetric || ascent + descent <= 0)
+        boxAscent = height / 2 + axis;
+    else
+        boxAscent = height * ascent / (ascent + descent);
+    const float shift = top - boxAscent;
+    Box box;
+    addStretched(box, stretched, true, shift, style, context);
+    box.width = context.toPx(stretched.advance, style);
+    box.ascent = boxAscent;
+    box.descent = height - boxAscent;
+    box.italicCorrection = context.toPx(stretched.italicCorrection, style);
+    return box;
+}
+
+Box stretchedHorizontally(const ResolvedOperator& op, std::uint32_t glyph, float width, const Style& style,
+                          LayoutContext& context) {
+    const GlyphInk baseInk = context.mathFont.ink(glyph);
+    const float unstretched = context.toPx(baseInk.right - baseInk.left, style);
+    width = std::max(width, resolveSize(op.minSize, style, context, unstretched, 0));
+    width =
+        std::min(width, resolveSize(op.maxSize, style, context, unstretched, maxStretchEm * style.fontSize));
+    width = clampTarget(width, style);
+    const float fontUnitsPerPx = context.mathFont.unitsPerEm() / style.fontSize;
+    const StretchedGlyph stretched =
+        stretchGlyph(context.mathFont, context.table, glyph, false, width * fontUnitsPerPx);
+    Box box;
+    // Start at the ink's left edge so that the box is exactly what is drawn.
+    const float left = context.toPx(stretched.ink.left, style);
+    for (const StretchedGlyph::Part& part : stretched.parts)
+        addGlyph(box, part.glyph, QPointF(context.toPx(part.offset, style) - left, 0), style);
+    box.width =
+        std::max(context.toPx(stretched.ink.right, style) - left, context.toPx(stretched.advance, style));
+    box.ascent = context.toPx(stretched.ink.top, style);
+    box.descent = context.toPx(stretched.ink.bottom, style);
+    return box;
+}
+
+// The combining mark Latin Modern Math positions and stretches for each accent KaTeX writes.
+char32_t combiningAccent(const QString& text) {
+    if (text.size() != 1)
+        return 0;
+    switch (text.front().unicode()) {
+    case 0x02CA:
+    case 0x00B4:
+        return 0x0301;
+    case 0x02CB:
+    case 0x0060:
+        return 0x0300;
+    case 0x007E:
+    case 0x02DC:
+    case 0x0303:
+        return 0x0303;
+    case 0x005E:
+    case 0x02C6:
+    case 0x0302:
+        return 0x0302;
+    case 0x00A8:
+        return 0x0308;
+    case 0x02D9:
+        return 0x0307;
+    case 0x02C9:
+    case 0x00AF:
+        return 0x0304;
+    case 0x02D8:
+        return 0x0306;
+    case 0x02C7:
+        return 0x030C;
+    case 0x02DA:
+        return 0x030A;
+    case 0x20D7:
+    case 0x20D6:
+    case 0x20E1:
+        return text.front().unicode();
+    default:
+        return 0;
+    }
+}
+
+} // namespace
+
+Box layoutOperator(const MathmlNode& node, const Style& style, LayoutContext& context,
+                   const StretchRequest* stretch) {
+    const ResolvedOperator op = resolveOperator(node, context.formOf(&node));
+    if (op.properties.invisible || node.text.isEmpty())
+        return {};
+    const auto shaped = context.shaper.shape(node.text, variantOf(node), style.scriptLevel);
+    if (shaped->mathGlyph) {
+        const std::uint32_t glyph = *shaped->mathGlyph;
+        if (op.properties.largeOp)
+            return largeOperator(glyph, style, context);
+        if (op.properties.stretchy && stretch && stretch->vertical == op.properties.vertical) {
+            return op.properties.vertical ? stretchedVertically(node, op, glyph, *stretch, style, context)
+                                          : stretchedHorizontally(op, glyph, stretch->width, style, context);
+        }
+    }
+    return plainOperator(*shaped, style);
+}
+
+Box layoutAccentOperator(const MathmlNode& node, const Style& style, LayoutContext& context, float baseWidth,
+                         bool& isGlyphAccent) {
+    isGlyphAccent = false;
+    const char32_t mark = node.element == Element::Mo ? combiningAccent(node.text) : 0;
+    if (!mark) {
+        StretchRequest request;
+        request.vertical = false;
+        request.width = baseWidth;
+        return layoutNode(node, style, context, &request);
+    }
+    const auto glyph = context.mathFont.glyphFor(mark);
+    if (!glyph)
+        return layoutNode(node, style, context);
+    isGlyphAccent = true;
+    const FontFace& font = context.mathFont;
+    // TeX's rule for wide accents: the widest variant that is not wider than the base.
+    std::uint32_t chosen = *glyph;
+    const bool stretchy = node.flag(Attribute::Stretchy) == true;
+    if (stretchy) {
+        const float limit = baseWidth * font.unitsPerEm() / style.fontSize;
+        for (const GlyphVariant& variant : context.table.variants(*glyph, false)) {
+            const GlyphInk ink = font.ink(variant.glyph);
+            if (ink.right - ink.left > limit)
+                break;
+            chosen = variant.glyph;
+        }
+    }
+    const GlyphInk ink = font.ink(chosen);
+    const float left = context.toPx(ink.left, style);
+    Box box;
+    addGlyph(box, chosen, QPointF(-left, 0), style);
+    box.width = context.toPx(ink.right - ink.left, style);
+    box.ascent = context.toPx(ink.top, style);
+    box.descent = context.toPx(ink.bottom, style);
+    box.isCharacter = true;
+    box.node = &node;
+    const auto attachment = context.table.topAccentAttachment(chosen);
+    box.topAccentAttachment = attachment ? context.toPx(*attachment, style) - left : box.width / 2;
+    return box;
+}
+
+} // namespace noravi::math

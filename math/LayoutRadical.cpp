@@ -1,0 +1,83 @@
+#include "math/GlyphStretcher.h"
+#include "math/Layout.h"
+#include "math/LayoutHelpers.h"
+
+namespace noravi::math {
+namespace {
+
+// The radical sign over a base (MathML Core, "Radicals"): a √ stretched to cover the base plus the gap
+// and the rule, the rule along its top, extra ascender above.
+Box radicalOver(Box base, const Style& style, LayoutContext& context) {
+    using C = MathConstant;
+    const float rule =
+        context.constant(C::RadicalRuleThickness, style).value_or(context.ruleThickness(style));
+    float gap = style.displayStyle ? context.constant(C::RadicalDisplayStyleVerticalGap, style)
+                                         .value_or(rule + context.ex(style) / 4)
+                                   : context.constant(C::RadicalVerticalGap, style).value_or(rule * 5 / 4);
+    const float extra = context.constant(C::RadicalExtraAscender, style).value_or(rule);
+
+    Box box;
+    const float target = base.ascent + base.descent + gap + rule;
+    float surdAdvance = 0;
+    float surdBottom = base.descent;
+    if (const auto surdGlyph = context.mathFont.glyphFor(U'\u221A')) {
+        const float unitsPerPx = context.mathFont.unitsPerEm() / style.fontSize;
+        const StretchedGlyph surd =
+            stretchGlyph(context.mathFont, context.table, *surdGlyph, true, target * unitsPerPx);
+        const float inkTop = context.toPx(surd.ink.top, style);
+        const float inkBottom = context.toPx(surd.ink.bottom, style);
+        const float surdHeight = inkTop + inkBottom;
+        if (surdHeight > target)
+            gap += (surdHeight - target) / 2;
+        const float ruleTop = -(base.ascent + gap + rule);
+        const float shift = ruleTop + inkTop;
+        for (const StretchedGlyph::Part& part : surd.parts)
+            addGlyph(box, part.glyph, QPointF(0, shift - context.toPx(part.offset, style)), style);
+        surdAdvance = context.toPx(surd.advance, style);
+        surdBottom = shift + inkBottom;
+    }
+    const float ruleTop = -(base.ascent + gap + rule);
+    addRule(box, surdAdvance, ruleTop, base.width, rule, style);
+    box.width = surdAdvance + base.width;
+    box.ascent = -ruleTop + extra;
+    box.descent = std::max(base.descent, surdBottom);
+    box.place(std::move(base), surdAdvance, 0);
+    return box;
+}
+
+} // namespace
+
+Box layoutRadical(const MathmlNode& node, const Style& style, LayoutContext& context) {
+    Style baseStyle = style;
+    baseStyle.cramped = true;
+    if (node.element == Element::Msqrt)
+        return radicalOver(layoutRow(node.children, baseStyle, context, nullptr, nullptr), style, context);
+
+    requireChildren(node, 2);
+    Box radical = radicalOver(layoutNode(*node.children[0], baseStyle, context), style, context);
+    Style indexStyle = context.withScriptLevel(style, style.scriptLevel + 2);
+    indexStyle.displayStyle = false;
+    Box index = layoutNode(*node.children[1], indexStyle, context);
+
+    using C = MathConstant;
+    const float kernBefore = context.constant(C::RadicalKernBeforeDegree, style).value_or(5 * mu(style));
+    const float kernAfter = context.constant(C::RadicalKernAfterDegree, style).value_or(-10 * mu(style));
+    const float raise = context.table.constant(C::RadicalDegreeBottomRaisePercent).value_or(60) / 100;
+    const float indexBaseline = radical.descent - raise * radical.height();
+
+    float indexX = kernBefore;
+    float radicalX = kernBefore + index.width + kernAfter;
+    if (radicalX < 0) {
+        indexX -= radicalX;
+        radicalX = 0;
+    }
+    Box box;
+    box.width = std::max(radicalX + radical.width, indexX + index.width);
+    box.ascent = std::max(radical.ascent, index.ascent - indexBaseline);
+    box.descent = std::max(radical.descent, index.descent + indexBaseline);
+    box.place(std::move(radical), radicalX, 0);
+    box.place(std::move(index), indexX, indexBaseline);
+    return box;
+}
+
+} // namespace noravi::math

@@ -1,0 +1,184 @@
+#include "math/Layout.h"
+#include "math/LayoutHelpers.h"
+
+#include <cmath>
+
+namespace noravi::math {
+namespace {
+
+enum class Align { Left, Center, Right };
+enum class Line { None, Solid, Dashed };
+
+// A space-separated attribute list whose last value repeats (MathML's rule for columnalign and friends).
+template <typename T, typename Parse>
+std::vector<T> parseList(const MathmlNode& node, Attribute attribute, T fallback, Parse parse) {
+    std::vector<T> values;
+    if (const QString* text = node.attribute(attribute)) {
+        for (QStringView word : splitWords(*text))
+            values.push_back(parse(word).value_or(fallback));
+    }
+    if (values.empty())
+        values.push_back(fallback);
+    return values;
+}
+
+template <typename T> const T& at(const std::vector<T>& values, std::size_t index) {
+    return values[std::min(index, values.size() - 1)];
+}
+
+std::optional<Align> parseAlign(QStringView word) {
+    if (word == u"left")
+        return Align::Left;
+    if (word == u"right")
+        return Align::Right;
+    if (word == u"center")
+        return Align::Center;
+    return std::nullopt;
+}
+
+std::optional<Line> parseLine(QStringView word) {
+    if (word == u"solid")
+        return Line::Solid;
+    if (word == u"dashed")
+        return Line::Dashed;
+    if (word == u"none")
+        return Line::None;
+    return std::nullopt;
+}
+
+// KaTeX writes its array stretch and \jot as one rowspacing: 0.16em + (arraystretch − 1), plus 0.09em with
+// \jot, and 0.1em for arraystretch 0.5. TeX's rows are struts of 0.7 and 0.3 baselineskips (1.2 em) times
+// the stretch, and \jot (0.25 em) between rows; recover them so rows sit where KaTeX's HTML puts them.
+struct RowMetrics {
+    float strutAscent;
+    float strutDescent;
+    float gap;
+};
+
+RowMetrics rowMetrics(float rowSpacingEm, float em) {
+    float stretch = rowSpacingEm - 0.16f + 1;
+    float jot = 0;
+    if (std::abs(rowSpacingEm - 0.1f) < 0.005f) {
+        stretch = 0.5f;
+    } else if (std::abs(rowSpacingEm - 0.25f) < 0.005f) {
+        stretch = 1;
+        jot = 0.25f;
+    }
+    stretch = std::clamp(stretch, 0.0f, 10.0f);
+    return {0.84f * stretch * em, 0.36f * stretch * em, jot * em};
+}
+
+} // namespace
+
+Box layoutTable(const MathmlNode& node, const Style& style, LayoutContext& context) {
+    Style cellStyle = style;
+    cellStyle.displayStyle = false;
+
+    // Cells by row; anything that is not an mtr is a row of its own, anything in a row that is not an mtd a
+    // cell.
+    std::vector<std::vector<Box>> rows;
+    std::size_t columns = 0;
+    for (const auto& child : node.children) {
+        std::vector<Box> cells;
+        if (child->element == Element::Mtr) {
+            for (const auto& cell : child->children)
+                cells.push_back(layoutNode(*cell, cellStyle, context));
+        } else {
+            cells.push_back(layoutNode(*child, cellStyle, context));
+        }
+        columns = std::max(columns, cells.size());
+        rows.push_back(std::move(cells));
+    }
+
+    const LengthBasis basis = context.basis(style);
+    auto lengths = [&](Attribute attribute, float fallbackEm) {
+        return parseList<float>(
+            node, attribute, fallbackEm * style.fontSize, [&](QStringView word) -> std::optional<float> {
+                const auto length = parseLength(word);
+                return length ? std::optional(std::max(0.0f, resolveLength(*length, basis))) : std::nullopt;
+            });
+    };
+    const auto rowSpacing = lengths(Attribute::RowSpacing, context.ex(style) / style.fontSize);
+    const auto columnSpacing = lengths(Attribute::ColumnSpacing, 0.8f);
+    const auto aligns = parseList<Align>(node, Attribute::ColumnAlign, Align::Center, parseAlign);
+    const auto columnLines = parseList<Line>(node, Attribute::ColumnLines, Line::None, parseLine);
+    const auto rowLines = parseList<Line>(node, Attribute::RowLines, Line::None, parseLine);
+
+    std::vector<float> widths(columns, 0);
+    std::vector<float> ascents(rows.size(), 0);
+    std::vector<float> descents(rows.size(), 0);
+    std::vector<float> gaps(rows.empty() ? 0 : rows.size() - 1, 0);
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+        const RowMetrics metrics = rowMetrics(at(rowSpacing, r) / style.fontSize, style.fontSize);
+        ascents[r] = metrics.strutAscent;
+        descents[r] = metrics.strutDescent;
+        if (r + 1 < rows.size())
+            gaps[r] = metrics.gap;
+        for (std::size_t c = 0; c < rows[r].size(); ++c) {
+            widths[c] = std::max(widths[c], rows[r][c].width);
+            ascents[r] = std::max(ascents[r], rows[r][c].ascent);
+            descents[r] = std::max(descents[r], rows[r][c].descent);
+        }
+    }
+
+    std::vector<float> columnX(columns, 0);
+    float x = 0;
+    for (std::size_t c = 0; c < columns; ++c) {
+        columnX[c] = x;
+        x += widths[c];
+        if (c + 1 < columns)
+            x += at(columnSpacing, c);
+    }
+    float height = 0;
+    for (std::size_t r = 0; r < rows.size(); ++r)
+        height += ascents[r] + descents[r] + (r + 1 < rows.size() ? gaps[r] : 0);
+
+    Box box;
+    box.width = x;
+    const float axis = context.axisHeight(style);
+    box.ascent = height / 2 + axis;
+    box.descent = height / 2 - axis;
+
+    const float rule = 0.04f * style.fontSize; // KaTeX's \arrayrulewidth
+    float top = -box.ascent;
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+        const float baseline = top + ascents[r];
+        for (std::size_t c = 0; c < rows[r].size(); ++c) {
+            Box& cell = rows[r][c];
+            float cellX = columnX[c];
+            switch (at(aligns, c)) {
+            case Align::Left:
+                break;
+            case Align::Center:
+                cellX += (widths[c] - cell.width) / 2;
+                break;
+            case Align::Right:
+                cellX += widths[c] - cell.width;
+                break;
+            }
+            box.place(std::move(cell), cellX, baseline);
+        }
+        top = baseline + descents[r];
+        if (r + 1 < rows.size()) {
+            const Line line = at(rowLines, r);
+            if (line != Line::None) {
+                const float y = top + gaps[r] / 2;
+                box.items.push_back(
+                    {LineItem{QLineF(0, y, box.width, y), rule, line == Line::Dashed}, style.color});
+            }
+            top += gaps[r];
+        }
+    }
+    for (std::size_t c = 0; c + 1 < columns; ++c) {
+        const Line line = at(columnLines, c);
+        if (line == Line::None)
+            continue;
+        const float lineX = columnX[c] + widths[c] + at(columnSpacing, c) / 2;
+        box.items.push_back(
+            {LineItem{QLineF(lineX, -box.ascent, lineX, box.descent), rule, line == Line::Dashed},
+             style.color});
+    }
+    return box;
+}
+
+} // namespace noravi::math

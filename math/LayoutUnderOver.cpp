@@ -1,0 +1,248 @@
+#include "math/Embellished.h"
+#include "math/Layout.h"
+#include "math/LayoutHelpers.h"
+
+namespace noravi::math {
+namespace {
+
+enum class Slot { Base, Under, Over };
+
+struct Piece {
+    const MathmlNode* node = nullptr;
+    Slot slot = Slot::Base;
+    bool stretchy = false;    // a horizontal stretchy operator, sized after the others
+    bool glyphAccent = false; // a combining mark placed by TeX's accent rule
+    bool bar = false;         // \overline, \underline: drawn as a rule
+    Box box;
+};
+
+bool horizontallyStretchy(const MathmlNode& node, const LayoutContext& context) {
+    const MathmlNode* core = embellishedCore(node);
+    if (!core)
+        return false;
+    const ResolvedOperator op = resolveOperator(*core, context.formOf(core));
+    return op.properties.stretchy && !op.properties.vertical;
+}
+
+// KaTeX writes \overline and \underline as a stretchy U+203E; TeX draws a rule.
+bool isBar(const MathmlNode& node) {
+    return node.element == Element::Mo && node.flag(Attribute::Stretchy) != false &&
+           (node.text == u"\u203E" || node.text == u"\u00AF" || node.text == u"_");
+}
+
+struct VerticalParameters {
+    float underGapMin = 0;
+    float overGapMin = 0;
+    float underShiftMin = 0;
+    float overShiftMin = 0;
+    float underExtraDescender = 0;
+    float overExtraAscender = 0;
+    bool barFallback = false;
+};
+
+// MathML Core's parameters: limits of a large operator, the stack around a stretched operator, or the
+// under/overbar constants for anything else.
+VerticalParameters parametersFor(bool largeOp, bool stretchyBase, const Style& style,
+                                 const LayoutContext& context) {
+    using C = MathConstant;
+    VerticalParameters p;
+    if (largeOp) {
+        p.underGapMin = context.constant(C::LowerLimitGapMin, style).value_or(0);
+        p.overGapMin = context.constant(C::UpperLimitGapMin, style).value_or(0);
+        p.underShiftMin = context.constant(C::LowerLimitBaselineDropMin, style).value_or(0);
+        p.overShiftMin = context.constant(C::UpperLimitBaselineRiseMin, style).value_or(0);
+        return p;
+    }
+    if (stretchyBase) {
+        p.underGapMin = context.constant(C::StretchStackGapBelowMin, style).value_or(0);
+        p.overGapMin = context.constant(C::StretchStackGapAboveMin, style).value_or(0);
+        p.underShiftMin = context.constant(C::StretchStackBottomShiftDown, style).value_or(0);
+        p.overShiftMin = context.constant(C::StretchStackTopShiftUp, style).value_or(0);
+        return p;
+    }
+    const float rule = context.ruleThickness(style);
+    p.underGapMin = context.constant(C::UnderbarVerticalGap, style).value_or(3 * rule);
+    p.overGapMin = context.constant(C::OverbarVerticalGap, style).value_or(3 * rule);
+    p.underExtraDescender = context.constant(C::UnderbarExtraDescender, style).value_or(rule);
+    p.overExtraAscender = context.constant(C::OverbarExtraAscender, style).value_or(rule);
+    p.barFallback = true;
+    return p;
+}
+
+Box barBox(bool over, float width, const Style& style, const LayoutContext& context) {
+    using C = MathConstant;
+    const float rule = context.ruleThickness(style);
+    const float thickness =
+        context.constant(over ? C::OverbarRuleThickness : C::UnderbarRuleThickness, style).value_or(rule);
+    Box box;
+    box.width = width;
+    box.ascent = thickness;
+    addRule(box, 0, -thickness, width, thickness, style);
+    return box;
+}
+
+} // namespace
+
+Box layoutUnderOver(const MathmlNode& node, const Style& style, LayoutContext& context,
+                    const StretchRequest* stretch) {
+    const bool hasUnder = node.element != Element::Mover;
+    const bool hasOver = node.element != Element::Munder;
+    requireChildren(node, hasUnder && hasOver ? 3 : 2);
+    const MathmlNode& baseNode = *node.children[0];
+    const MathmlNode* underNode = hasUnder ? node.children[1].get() : nullptr;
+    const MathmlNode* overNode = hasOver ? node.children.back().get() : nullptr;
+    const bool accent = hasOver && node.flag(Attribute::Accent) == true;
+    const bool accentUnder = hasUnder && node.flag(Attribute::AccentUnder) == true;
+
+    const MathmlNode* baseCore = embellishedCore(baseNode);
+    OperatorProperties baseOp;
+    if (baseCore)
+        baseOp = resolveOperator(*baseCore, context.formOf(baseCore)).properties;
+    const bool passStretch = stretch && baseCore;
+
+    // Movable limits (∑, ∏ …) outside display style become sub- and superscripts.
+    if (baseOp.movableLimits && !style.displayStyle) {
+        Box base = layoutNode(baseNode, style, context, passStretch ? stretch : nullptr);
+        std::optional<Box> sub;
+        std::optional<Box> sup;
+        if (underNode)
+            sub = layoutNode(*underNode, subscriptStyle(style, context), context);
+        if (overNode)
+            sup = layoutNode(*overNode, superscriptStyle(style, context), context);
+        return attachScripts(std::move(base), std::move(sub), std::move(sup), style, context);
+    }
+
+    Style baseStyle = style;
+    if (accent)
+        baseStyle.cramped = true;
+    Style underStyle = accentUnder ? style : context.scriptStyle(style, true);
+    underStyle.displayStyle = false;
+    Style overStyle = accent ? style : context.scriptStyle(style, false);
+    overStyle.displayStyle = false;
+
+    std::vector<Piece> pieces;
+    auto addPiece = [&](const MathmlNode* child, Slot slot, bool stretchy) {
+        Piece piece;
+        piece.node = child;
+        piece.slot = slot;
+        piece.stretchy = stretchy;
+        piece.bar = slot != Slot::Base && isBar(*child);
+        pieces.push_back(std::move(piece));
+    };
+    addPiece(&baseNode, Slot::Base, !passStretch && horizontallyStretchy(baseNode, context));
+    if (underNode)
+        addPiece(underNode, Slot::Under, horizontallyStretchy(*underNode, context));
+    if (overNode)
+        addPiece(overNode, Slot::Over, horizontallyStretchy(*overNode, context));
+
+    auto styleOf = [&](Slot slot) -> const Style& {
+        return slot == Slot::Base ? baseStyle : slot == Slot::Under ? underStyle : overStyle;
+    };
+    auto isAccentSlot = [&](Slot slot) {
+        return (slot == Slot::Over && accent) || (slot == Slot::Under && accentUnder);
+    };
+
+    // Everything that does not stretch first; stretchy operators then cover the widest of them.
+    float width = 0;
+    bool anyFixed = false;
+    for (Piece& piece : pieces) {
+        if (piece.stretchy || piece.bar || (isAccentSlot(piece.slot) && piece.node->element == Element::Mo))
+            continue;
+        piece.box = layoutNode(*piece.node, styleOf(piece.slot), context,
+                               piece.slot == Slot::Base && passStretch ? stretch : nullptr);
+        width = std::max(width, piece.box.width);
+        anyFixed = true;
+    }
+    const float baseWidth = pieces.front().stretchy ? width : pieces.front().box.width;
+    StretchRequest request;
+    request.vertical = false;
+    request.width = anyFixed ? width : 0;
+    for (Piece& piece : pieces) {
+        if (piece.slot != Slot::Base && isAccentSlot(piece.slot) && piece.node->element == Element::Mo &&
+            !piece.bar) {
+            piece.box =
+                layoutAccentOperator(*piece.node, styleOf(piece.slot), context, baseWidth, piece.glyphAccent);
+        } else if (piece.stretchy && !piece.bar) {
+            piece.box = layoutNode(*piece.node, styleOf(piece.slot), context, &request);
+        }
+    }
+    Piece& base = pieces.front();
+    for (Piece& piece : pieces) {
+        if (piece.bar)
+            piece.box = barBox(piece.slot == Slot::Over, base.box.width, style, context);
+    }
+
+    const bool largeOp = baseOp.largeOp;
+    const VerticalParameters p = parametersFor(largeOp, base.stretchy, style, context);
+    const float accentBaseHeight =
+        context.constant(MathConstant::AccentBaseHeight, style).value_or(context.ex(style));
+    const float baseAccentX = base.box.accentAttachment();
+    const float italicShift = largeOp ? base.box.italicCorrection / 2 : 0;
+
+    Box box;
+    box.ascent = base.box.ascent;
+    box.descent = base.box.descent;
+    struct Placement {
+        float x;
+        float y;
+    };
+    std::vector<Placement> placements(pieces.size(), Placement{(width - base.box.width) / 2, 0});
+    float left = 0;
+    float right = 0;
+    for (std::size_t i = 0; i < pieces.size(); ++i) {
+        Piece& piece = pieces[i];
+        const Box& b = piece.box;
+        Placement& at = placements[i];
+        at.x = (std::max(width, base.box.width) - b.width) / 2;
+        if (piece.slot == Slot::Over) {
+            float baseline = 0; // distance of the script's baseline above the formula's baseline
+            if (piece.glyphAccent) {
+                baseline = base.box.ascent - std::min(base.box.ascent, accentBaseHeight);
+                at.x = placements[0].x + baseAccentX - b.accentAttachment();
+            } else if (piece.bar) {
+                baseline = base.box.ascent + p.overGapMin;
+            } else if (p.barFallback) {
+                const float gap =
+                    accent ? std::max(0.0f, accentBaseHeight - base.box.ascent) + context.ruleThickness(style)
+                           : p.overGapMin;
+                baseline = base.box.ascent + gap + b.descent;
+            } else {
+                baseline = base.box.ascent + std::max(p.overGapMin + b.descent, p.overShiftMin);
+            }
+            at.x += italicShift;
+            at.y = -baseline;
+            const bool extra = p.barFallback && !piece.glyphAccent && !(accent && !piece.bar);
+            box.ascent = std::max(box.ascent, baseline + b.ascent + (extra ? p.overExtraAscender : 0));
+        } else if (piece.slot == Slot::Under) {
+            float top = 0; // distance of the script's top below the formula's baseline
+            if (piece.bar)
+                top = base.box.descent + p.underGapMin;
+            else if (p.barFallback)
+                top = base.box.descent + (accentUnder ? 0 : p.underGapMin);
+            else
+                top = base.box.descent + std::max(p.underGapMin, p.underShiftMin - b.ascent);
+            at.x -= italicShift;
+            at.y = top + b.ascent;
+            const bool extra = p.barFallback && !accentUnder;
+            box.descent = std::max(box.descent, top + b.height() + (extra ? p.underExtraDescender : 0));
+        }
+        if (i == 0) {
+            left = at.x;
+            right = at.x + b.width;
+        } else {
+            left = std::min(left, at.x);
+            right = std::max(right, at.x + b.width);
+        }
+    }
+    // The base's placement may have changed once everything is known: recentre it.
+    placements[0].x = (std::max(width, base.box.width) - base.box.width) / 2;
+    left = std::min(left, placements[0].x);
+
+    box.width = right - left;
+    box.topAccentAttachment = placements[0].x - left + baseAccentX;
+    for (std::size_t i = 0; i < pieces.size(); ++i)
+        box.place(std::move(pieces[i].box), placements[i].x - left, placements[i].y);
+    return box;
+}
+
+} // namespace noravi::math

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "math/MathmlNode.h"
+
+#include <QString>
+#include <QStringView>
+#include <memory>
+
+namespace noravi::math {
+
+struct ReadLimits {
+    // TeX itself allows 255 levels of grouping; deeper trees are refused before layout recurses into them.
+    int maxDepth = 256;
+    int maxNodes = 200'000;
+};
+
+struct ReadResult {
+    std::unique_ptr<MathmlNode> root; // the <math> element, or null with error set
+    QString error;
+};
+
+// Reads the first <math> element of the text (KaTeX wraps it in a <span>). The TeX annotation is dropped,
+// token text is trimmed of XML whitespace, a row whose only child is a row is merged into it, KaTeX's
+// text-mode accents (<mover accent="true"><mtext>a</mtext><mo>ˊ</mo></mover>) become precomposed text and
+// neighbouring <mtext> runs one text.
+ReadResult readMathml(QStringView xml, const ReadLimits& limits = {});
+
+} // namespace noravi::math

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QString>
+#include <chrono>
+#include <memory>
+
+class QJSEngine;
+class QJSValue;
+
+namespace noravi::math {
+
+class ScriptWatchdog;
+
+// The outcome of one conversion: MathML on success, otherwise the parser's description of the problem
+// (KaTeX's message without its "KaTeX parse error: " prefix).
+struct TexConversion {
+    bool ok = false;
+    QString text;
+};
+
+// TeX → MathML with KaTeX and mhchem in one QJSEngine, created on first use on the calling thread. The
+// engine is not thread-safe: use one converter from one thread only.
+class TexToMathml {
+public:
+    static constexpr qsizetype maxTexLength = 50'000;
+    static constexpr std::chrono::milliseconds defaultTimeLimit{3000};
+
+    TexToMathml();
+    ~TexToMathml();
+    TexToMathml(const TexToMathml&) = delete;
+    TexToMathml& operator=(const TexToMathml&) = delete;
+
+    TexConversion convert(const QString& tex);
+    // Loads KaTeX now (about 100 ms) instead of on the first conversion.
+    void load();
+    bool isLoaded() const { return m_engine != nullptr; }
+    void setTimeLimit(std::chrono::milliseconds limit) { m_timeLimit = limit; }
+
+private:
+    std::unique_ptr<QJSEngine> m_engine;
+    std::unique_ptr<ScriptWatchdog> m_watchdog;
+    std::unique_ptr<QJSValue> m_render;
+    QString m_loadError;
+    std::chrono::milliseconds m_timeLimit = defaultTimeLimit;
+};
+
+} // namespace noravi::math

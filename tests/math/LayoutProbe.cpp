@@ -1,0 +1,74 @@
+#include "LayoutProbe.h"
+
+#include "math/Layout.h"
+#include "math/MathmlReader.h"
+#include "math/TexToMathml.h"
+#include "math/TextShaper.h"
+
+using namespace noravi::math;
+
+namespace {
+
+TexToMathml& converter() {
+    static TexToMathml* instance = new TexToMathml;
+    return *instance;
+}
+
+TextShaper& shaper() {
+    static TextShaper* instance = new TextShaper(FontCollection::shared());
+    return *instance;
+}
+
+void collect(const Box& box, QPointF origin, Element element, const QString& text,
+             std::vector<LayoutProbe::Found>& out) {
+    if (box.node && box.node->element == element && (text.isEmpty() || box.node->text == text)) {
+        // Wrappers reuse their content's node: keep the outermost box of each node.
+        const bool seen =
+            std::any_of(out.begin(), out.end(), [&](const auto& f) { return f.box->node == box.node; });
+        if (!seen)
+            out.push_back({&box, origin});
+    }
+    for (const PlacedBox& child : box.children)
+        collect(child.box, origin + QPointF(child.x, child.y), element, text, out);
+}
+
+} // namespace
+
+LayoutProbe LayoutProbe::fromTex(const QString& tex, float fontSize) {
+    const TexConversion conversion = converter().convert(tex);
+    if (!conversion.ok) {
+        LayoutProbe probe;
+        probe.m_error = QStringLiteral("Parser Error: ") + conversion.text;
+        return probe;
+    }
+    return fromMathml(conversion.text, fontSize);
+}
+
+LayoutProbe LayoutProbe::fromMathml(const QString& mathml, float fontSize) {
+    LayoutProbe probe;
+    probe.m_fontSize = fontSize;
+    ReadResult read = readMathml(mathml);
+    if (!read.root) {
+        probe.m_error = read.error;
+        return probe;
+    }
+    probe.m_root = std::move(read.root);
+    try {
+        LayoutContext context(FontCollection::shared(), shaper());
+        probe.m_box = layoutMath(*probe.m_root, fontSize, context);
+    } catch (const std::exception& error) {
+        probe.m_error = QString::fromStdString(error.what());
+    }
+    return probe;
+}
+
+std::vector<LayoutProbe::Found> LayoutProbe::all(Element element, const QString& text) const {
+    std::vector<Found> found;
+    collect(m_box, QPointF(0, 0), element, text, found);
+    return found;
+}
+
+LayoutProbe::Found LayoutProbe::first(Element element, const QString& text) const {
+    const auto found = all(element, text);
+    return found.empty() ? Found{} : found.front();
+}

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "math/Box.h"
+#include "math/MathmlNode.h"
+
+#include <QPointF>
+#include <QString>
+#include <memory>
+#include <vector>
+
+// Lays out TeX or MathML and finds the boxes of elements, with their origins in formula coordinates
+// (baseline left of the formula at 0, y down), so tests can compare the layout facts TeX defines.
+class LayoutProbe {
+public:
+    struct Found {
+        const noravi::math::Box* box = nullptr;
+        QPointF origin;
+        explicit operator bool() const { return box != nullptr; }
+        float top() const { return static_cast<float>(origin.y()) - box->ascent; }
+        float bottom() const { return static_cast<float>(origin.y()) + box->descent; }
+        float left() const { return static_cast<float>(origin.x()); }
+        float right() const { return static_cast<float>(origin.x()) + box->width; }
+        float baseline() const { return static_cast<float>(origin.y()); }
+    };
+
+    static LayoutProbe fromTex(const QString& tex, float fontSize = 100);
+    static LayoutProbe fromMathml(const QString& mathml, float fontSize = 100);
+
+    bool ok() const { return m_root != nullptr && m_error.isEmpty(); }
+    const QString& error() const { return m_error; }
+    const noravi::math::Box& box() const { return m_box; }
+    float fontSize() const { return m_fontSize; }
+    float em(float value) const { return value * m_fontSize; }
+
+    // Boxes of an element in the order of the tree; `text` filters token elements by content.
+    std::vector<Found> all(noravi::math::Element element, const QString& text = {}) const;
+    Found first(noravi::math::Element element, const QString& text = {}) const;
+
+private:
+    std::unique_ptr<noravi::math::MathmlNode> m_root;
+    noravi::math::Box m_box;
+    QString m_error;
+    float m_fontSize = 100;
+};

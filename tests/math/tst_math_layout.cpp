@@ -1,0 +1,391 @@
+// Layout facts that TeX and MathML Core define, measured on laid-out formulas (never on pixels).
+#include "LayoutProbe.h"
+#include "math/FontCollection.h"
+#include "math/MathTable.h"
+
+#include <QTest>
+
+using namespace noravi::math;
+
+namespace {
+
+constexpr float size = 100; // px per em, so that 1 px = 0.01 em
+constexpr float tolerance = 0.01f;
+
+float constant(MathConstant c) {
+    const FontCollection& fonts = FontCollection::shared();
+    return *fonts.mathTable().constant(c) * size / fonts.math().unitsPerEm();
+}
+
+} // namespace
+
+class MathLayoutTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void fractionShifts_data();
+    void fractionShifts();
+    void fractionKeepsRuleGaps();
+    void scriptShifts_data();
+    void scriptShifts();
+    void subscriptDropsBelowATallBase();
+    void subAndSuperscriptKeepApart();
+    void italicCorrectionMovesTheSuperscriptOnly();
+    void delimitersGrowWithTheirContent();
+    void bigDelimitersTakeTheirFixedSizes();
+    void displaySumHasLimitsAboveAndBelow();
+    void textSumHasScriptsAtTheSide();
+    void displayIntegralIsLargerThanTextIntegral();
+    void radicalCoversItsBaseWithDegreeLeft();
+    void accentSitsOnTheLettersAttachment();
+    void stretchyArrowCoversItsLabels();
+    void overbraceSpansTheBase();
+    void spacingFollowsAtomClasses_data();
+    void spacingFollowsAtomClasses();
+    void tableColumnsAlignAndTableCentersOnAxis();
+    void lineBreaksStackLines();
+};
+
+void MathLayoutTest::fractionShifts_data() {
+    QTest::addColumn<QString>("tex");
+    QTest::addColumn<float>("numeratorShift");
+    QTest::addColumn<float>("denominatorShift");
+    QTest::newRow("display") << "\\frac{a}{b}" << constant(MathConstant::FractionNumeratorDisplayStyleShiftUp)
+                             << constant(MathConstant::FractionDenominatorDisplayStyleShiftDown);
+    QTest::newRow("text") << "\\tfrac{a}{b}" << constant(MathConstant::FractionNumeratorShiftUp)
+                          << constant(MathConstant::FractionDenominatorShiftDown);
+}
+
+void MathLayoutTest::fractionShifts() {
+    QFETCH(QString, tex);
+    QFETCH(float, numeratorShift);
+    QFETCH(float, denominatorShift);
+    const LayoutProbe probe = LayoutProbe::fromTex(tex, size);
+    QVERIFY2(probe.ok(), qPrintable(probe.error()));
+    const auto fraction = probe.first(Element::Mfrac);
+    const auto numerator = probe.first(Element::Mi, QStringLiteral("a"));
+    const auto denominator = probe.first(Element::Mi, QStringLiteral("b"));
+    QVERIFY(fraction && numerator && denominator);
+    // Short letters need no more than the standard shifts.
+    QCOMPARE_GE(fraction.baseline() - numerator.baseline(), numeratorShift - tolerance);
+    QVERIFY(qAbs(fraction.baseline() - numerator.baseline() - numeratorShift) < 1);
+    QVERIFY(qAbs(denominator.baseline() - fraction.baseline() - denominatorShift) < 1);
+    // Numerator and denominator are centred over each other.
+    QVERIFY(qAbs((numerator.left() + numerator.right()) - (denominator.left() + denominator.right())) < 1);
+}
+
+void MathLayoutTest::fractionKeepsRuleGaps() {
+    // Tall content pushes the numerator up and the denominator down, keeping the display gap minimums.
+    const LayoutProbe probe =
+        LayoutProbe::fromTex(QStringLiteral("\\frac{\\frac{a}{b}}{\\frac{c}{d}}"), size);
+    QVERIFY2(probe.ok(), qPrintable(probe.error()));
+    const auto fractions = probe.all(Element::Mfrac);
+    QCOMPARE(fractions.size(), std::size_t(3));
+    const auto& outer = fractions[0];
+    const auto& numerator = fractions[1];
+    const auto& denominator = fractions[2];
+    const float axis = constant(MathConstant::AxisHeight);
+    const float rule = constant(MathConstant::FractionRuleThickness);
+    const float ruleTop = outer.baseline() - axis - rule / 2;
+    const float ruleBottom = outer.baseline() - axis + rule / 2;
+    QCOMPARE_GE(ruleTop - numerator.bottom(),
+                constant(MathConstant::FractionNumDisplayStyleGapMin) - tolerance);
+    QCOMPARE_GE(denominator.top() - ruleBottom,
+                constant(MathConstant::FractionDenomDisplayStyleGapMin) - tolerance);
+    // Inner fractions are in text style: their own shifts are the smaller text ones.
+    const auto a = probe.first(Element::Mi, QStringLiteral("a"));
+    QVERIFY(qAbs(numerator.baseline() - a.baseline() - constant(MathConstant::FractionNumeratorShiftUp)) <
+            1.5f);
+}
+
+void MathLayoutTest::scriptShifts_data() {
+    QTest::addColumn<QString>("tex");
+    QTest::addColumn<QString>("script");
+    QTest::addColumn<float>("expectedShift"); // positive up
+    QTest::newRow("superscript") << "x^a"
+                                 << "a" << constant(MathConstant::SuperscriptShiftUp);
+    QTest::newRow("subscript") << "x_a"
+                               << "a" << -constant(MathConstant::SubscriptShiftDown);
+    // In a denominator the style is cramped: superscripts rise less.
+    QTest::newRow("cramped superscript") << "\\frac{1}{x^a}"
+                                         << "a" << constant(MathConstant::SuperscriptShiftUpCramped);
+}
+
+void MathLayoutTest::scriptShifts() {
+    QFETCH(QString, tex);
+    QFETCH(QString, script);
+    QFETCH(float, expectedShift);
+    const LayoutProbe probe = LayoutProbe::fromTex(tex, size);
+    QVERIFY2(probe.ok(), qPrintable(probe.error()));
+    const auto base = probe.first(Element::Mi, QStringLiteral("x"));
+    const auto scriptBox = probe.first(Element::Mi, script);
+    QVERIFY(base && scriptBox);
+    QVERIFY2(qAbs((base.baseline() - scriptBox.baseline()) - expectedShift) < 0.5f,
+             qPrintable(QStringLiteral("shift %1, expected %2")
+                            .arg(base.baseline() - scriptBox.baseline())
+                            .arg(expectedShift)));
+}
+
+void MathLayoutTest::subscriptDropsBelowATallBase() {
+    // A character base takes the standard shift; a box base at least its depth plus the baseline drop.
+    const LayoutProbe character = LayoutProbe::fromTex(QStringLiteral("x_i"), size);
+    const LayoutProbe group = LayoutProbe::fromTex(QStringLiteral("{\\left(\\frac{a}{b}\\right)}_i"), size);
+    QVERIFY(character.ok() && group.ok());
+    const float characterDrop = character.first(Element::Mi, "i").baseline();
+    const float baseBottom = group.first(Element::Mo, ")").bottom();
+    const float groupDrop = group.first(Element::Mi, "i").baseline();
+    QCOMPARE_GE(groupDrop, baseBottom + constant(MathConstant::SubscriptBaselineDropMin) - tolerance);
+    QCOMPARE_GT(groupDrop, characterDrop + size * 0.2f);
+}
+
+void MathLayoutTest::subAndSuperscriptKeepApart() {
+    const LayoutProbe probe = LayoutProbe::fromTex(QStringLiteral("x_{\\frac{a}{b}}^{\\frac{c}{d}}"), size);
+    QVERIFY2(probe.ok(), qPrintable(probe.error()));
+    auto fractions = probe.all(Element::Mfrac);
+    QCOMPARE(fractions.size(), std::size_t(2));
+    std::sort(fractions.begin(), fractions.end(),
+              [](const auto& a, const auto& b) { return a.baseline() < b.baseline(); });
+    const auto& sup = fractions[0];
+    const auto& sub = fractions[1];
+    QCOMPARE_GE(sub.top() - sup.bottom(), constant(MathConstant::SubSuperscriptGapMin) - tolerance);
+}
+
+void MathLayoutTest::italicCorrectionMovesTheSuperscriptOnly() {
+    // f leans right: its superscript starts after the italic correction, its subscript tucks under it.
+    const LayoutProbe probe = LayoutProbe::fromTex(QStringLiteral("f_a^b"), size);
+    QVERIFY2(probe.ok(), qPrintable(probe.error()));
+    const auto f = probe.first(Element::Mi, "f");
+    const auto sub = probe.first(Element::Mi, "a");
+    const auto sup = probe.first(Element::Mi, "b");
+    QVERIFY(f.box->italicCorrection > 0);
+    QCOMPARE(sup.left(), f.right());
+    QVERIFY(qAbs(sub.left() - (f.right() - f.box->italicCorrection)) < tolerance);
+    // A letter without a slant overhang has both scripts at the same place.
+    const LayoutProbe upright = LayoutProbe::fromTex(QStringLiteral("\\mathrm{x}_a^b"), size);
+    QVERIFY(qAbs(upright.first(Element::Mi, "a").left() - upright.first(Element::Mi, "b").left()) <
+            tolerance);
+}
+
+void MathLayoutTest::delimitersGrowWithTheirContent() {
+    const QStringList contents{QStringLiteral("x"), QStringLiteral("\\frac{a}{b}"),
+                               QStringLiteral("\\frac{\\frac{a}{b}}{c}"),
+                               QStringLiteral("\\frac{\\frac{\\frac{a}{b}}{c}}{d}")};
+    float previous = 0;
+    for (const QString& content : contents) {
+        const LayoutProbe probe =
+            LayoutProbe::fromTex(QStringLiteral("\\left(") + content + QStringLiteral("\\right)"), size);
+        QVERIFY2(probe.ok(), qPrintable(probe.error()));
+        const auto open = probe.first(Element::Mo, "(");
+        const auto row = probe.box();
+        QVERIFY(open);
+        const float height = open.box->height();
+        QCOMPARE_GT(height, previous);
+        previous = height;
+        // TeX's delimiter rule: at least 90.1% of twice the content's extent from the axis.
+        float extent = 0;
+        for (const auto& fraction : probe.all(Element::Mfrac)) {
+            const float axis = constant(MathConstant::AxisHeight);
+            extent = std::max({extent, -(fraction.top() + axis), fraction.bottom() + axis});
+        }
+        if (extent > 0)
+            QCOMPARE_GE(height, 2 * extent * 0.901f - tolerance);
+        // Symmetric around the axis.
+        QVERIFY(qAbs((open.box->ascent - open.box->descent) / 2 - constant(MathConstant::AxisHeight)) < 0.5f);
+        Q_UNUSED(row);
+    }
+}
+
+void MathLayoutTest::bigDelimitersTakeTheirFixedSizes() {
+    const LayoutProbe probe = LayoutProbe::fromTex(QStringLiteral("\\big( \\Big( \\bigg( \\Bigg( x"), size);
+    QVERIFY2(probe.ok(), qPrintable(probe.error()));
+    const auto parens = probe.all(Element::Mo, "(");
+    QCOMPARE(parens.size(), std::size_t(4));
+    const float minimum[] = {1.2f, 1.8f, 2.4f, 3.0f};
+    for (std::size_t i = 0; i < parens.size(); ++i) {
+        QCOMPARE_GE(parens[i].box->height(), probe.em(minimum[i]) - tolerance);
+        if (i > 0)
+            QCOMPARE_GT(parens[i].box->height(), parens[i - 1].box->height());
+    }
+}
+
+void MathLayoutTest::displaySumHasLimitsAboveAndBelow() {
+    const LayoutProbe probe = LayoutProbe::fromTex(QStringLiteral("\\sum_{i=1}^{n} i"), size);
+    QVERIFY2(probe.ok(), qPrintable(probe.error()));
+    const auto sum = probe.first(Element::Mo, QStringLiteral("∑"));
+    const auto under = probe.first(Element::Mn, "1");
+    const auto over = probe.first(Element::Mi, "n");
+    QVERIFY(sum && under && over);
+    QCOMPARE_GE(under.top() - sum.bottom(), constant(MathConstant::LowerLimitGapMin) - tolerance);
+    QCOMPARE_GE(under.baseline() - sum.bottom(),
+                constant(MathConstant::LowerLimitBaselineDropMin) - tolerance);
+    QCOMPARE_GE(sum.top() - over.bottom(), constant(MathConstant::UpperLimitGapMin) - tolerance);
+    // The limits are centred on the operator.
+    const float centre = (sum.left() + sum.right()) / 2;
+    QVERIFY(qAbs((over.left() + over.right()) / 2 - centre) < 0.5f);
+    // Display size: at least DisplayOperatorMinHeight tall.
+    QCOMPARE_GE(sum.box->height(), constant(MathConstant::DisplayOperatorMinHeight) - tolerance);
+}
+
+void MathLayoutTest::textSumHasScriptsAtTheSide() {
+    // In text style the same limits are movable: they become scripts.
+    const LayoutProbe probe = LayoutProbe::fromMathml(
+        QStringLiteral(
+            "<math display=\"inline\"><munderover><mo>∑</mo><mi>i</mi><mi>n</mi></munderover></math>"),
+        size);
+    QVERIFY2(probe.ok(), qPrintable(probe.error()));
+    const auto sum = probe.first(Element::Mo);
+    const auto sub = probe.first(Element::Mi, "i");
+    const auto sup = probe.first(Element::Mi, "n");
+    QCOMPARE_GE(sub.left(), sum.right() - sum.box->italicCorrection - tolerance);
+    QCOMPARE_GE(sup.left(), sum.right() - tolerance);
+    QCOMPARE_LT(sup.baseline(), sum.baseline());
+    QCOMPARE_GT(sub.baseline(), sum.baseline());
+    QCOMPARE_LT(sum.box->height(), constant(MathConstant::DisplayOperatorMinHeight));
+}
+
+void MathLayoutTest::displayIntegralIsLargerThanTextIntegral() {
+    const LayoutProbe display = LayoutProbe::fromTex(QStringLiteral("\\int f"), size);
+    const LayoutProbe text = LayoutProbe::fromTex(QStringLiteral("\\textstyle\\int f"), size);
+    QVERIFY(display.ok() && text.ok());
+    const auto big = display.first(Element::Mo);
+    const auto small = text.first(Element::Mo);
+    QCOMPARE_GT(big.box->height(), small.box->height() * 1.3f);
+    for (const auto& integral : {big, small}) {
+        const float middle = (integral.box->ascent - integral.box->descent) / 2;
+        QVERIFY(qAbs(middle - constant(MathConstant::AxisHeight)) < 0.5f);
+    }
+}
+
+void MathLayoutTest::radicalCoversItsBaseWithDegreeLeft() {
+    const LayoutProbe probe = LayoutProbe::fromTex(QStringLiteral("\\sqrt[3]{\\frac{a}{b}}"), size);
+    QVERIFY2(probe.ok(), qPrintable(probe.error()));
+    const auto root = probe.first(Element::Mroot);
+    const auto base = probe.first(Element::Mfrac);
+    const auto degree = probe.first(Element::Mn, "3");
+    QVERIFY(root && base && degree);
+    QCOMPARE_LT(degree.right(), base.left());
+    QCOMPARE_LT(degree.baseline(), root.baseline());
+    const float gap = constant(MathConstant::RadicalDisplayStyleVerticalGap);
+    const float rule = constant(MathConstant::RadicalRuleThickness);
+    QCOMPARE_GE(base.top() - root.top(),
+                gap + rule + constant(MathConstant::RadicalExtraAscender) - tolerance);
+    QCOMPARE_GE(root.bottom(), base.bottom() - tolerance);
+}
+
+void MathLayoutTest::accentSitsOnTheLettersAttachment() {
+    const LayoutProbe probe = LayoutProbe::fromTex(QStringLiteral("\\hat{f}"), size);
+    QVERIFY2(probe.ok(), qPrintable(probe.error()));
+    const auto base = probe.first(Element::Mi, "f");
+    const auto accent = probe.first(Element::Mo);
+    QVERIFY(base && accent && base.box->topAccentAttachment && accent.box->topAccentAttachment);
+    QVERIFY(qAbs((base.left() + *base.box->topAccentAttachment) -
+                 (accent.left() + *accent.box->topAccentAttachment)) < tolerance);
+    // The f's attachment is right of its middle: the accent follows the slant.
+    QCOMPARE_GT(*base.box->topAccentAttachment, base.box->width / 2 - base.box->italicCorrection);
+    QCOMPARE_LT(accent.bottom(), base.top() + size * 0.1f);
+}
+
+void MathLayoutTest::stretchyArrowCoversItsLabels() {
+    const LayoutProbe probe = LayoutProbe::fromTex(
+        QStringLiteral("A \\xrightarrow[\\text{abajo}]{\\text{hidrólisis lenta}} B"), size);
+    QVERIFY2(probe.ok(), qPrintable(probe.error()));
+    const auto arrow = probe.first(Element::Mo, QStringLiteral("→"));
+    // KaTeX keeps the spaces of \text as no-break spaces.
+    const auto label = probe.first(Element::Mtext, QStringLiteral("hidrólisis\u00A0lenta"));
+    QVERIFY(arrow && label);
+    QCOMPARE_GE(arrow.box->width, label.box->width - tolerance);
+    QCOMPARE_LT(label.bottom(), arrow.top());
+}
+
+void MathLayoutTest::overbraceSpansTheBase() {
+    const LayoutProbe probe = LayoutProbe::fromTex(QStringLiteral("\\overbrace{a+b+c+d}^{n}"), size);
+    QVERIFY2(probe.ok(), qPrintable(probe.error()));
+    const auto brace = probe.first(Element::Mo, QStringLiteral("⏞"));
+    const auto a = probe.first(Element::Mi, "a");
+    const auto d = probe.first(Element::Mi, "d");
+    QVERIFY(brace && a && d);
+    QCOMPARE_GE(brace.box->width, (d.right() - a.left()) - tolerance);
+    QCOMPARE_LT(brace.bottom(), std::min(a.top(), d.top()));
+}
+
+void MathLayoutTest::spacingFollowsAtomClasses_data() {
+    QTest::addColumn<QString>("tex");
+    QTest::addColumn<QString>("left");
+    QTest::addColumn<QString>("right");
+    QTest::addColumn<float>("mu"); // expected TeX space between them, in mu (1/18 em)
+    QTest::newRow("relation") << "a=b"
+                              << "a"
+                              << "=" << 5.0f;
+    QTest::newRow("binary") << "a+b"
+                            << "a"
+                            << "+" << 4.0f;
+    QTest::newRow("unary minus after relation") << "a=-b"
+                                                << "−"
+                                                << "b" << 0.0f;
+    QTest::newRow("punctuation") << "a,b"
+                                 << ","
+                                 << "b" << 3.0f;
+    QTest::newRow("function name") << "\\sin x"
+                                   << "sin"
+                                   << "x" << 3.0f;
+    QTest::newRow("no space in scripts") << "x^{a+b}"
+                                         << "a"
+                                         << "+" << 0.0f;
+    QTest::newRow("thin space command") << "f\\,dx"
+                                        << "f"
+                                        << "d" << 3.0f;
+}
+
+void MathLayoutTest::spacingFollowsAtomClasses() {
+    QFETCH(QString, tex);
+    QFETCH(QString, left);
+    QFETCH(QString, right);
+    QFETCH(float, mu);
+    const LayoutProbe probe = LayoutProbe::fromTex(tex, size);
+    QVERIFY2(probe.ok(), qPrintable(probe.error()));
+    auto find = [&](const QString& text) {
+        for (Element element : {Element::Mi, Element::Mo, Element::Mn}) {
+            if (auto found = probe.first(element, text))
+                return found;
+        }
+        return LayoutProbe::Found{};
+    };
+    const auto a = find(left);
+    const auto b = find(right);
+    QVERIFY(a && b);
+    QVERIFY2(qAbs((b.left() - a.right()) - mu * size / 18) < 0.05f,
+             qPrintable(QStringLiteral("space %1 mu").arg((b.left() - a.right()) * 18 / size)));
+}
+
+void MathLayoutTest::tableColumnsAlignAndTableCentersOnAxis() {
+    const LayoutProbe probe = LayoutProbe::fromTex(
+        QStringLiteral("\\begin{aligned} C_{cr} &= \\frac{U \\cdot V}{P} \\\\ TFG &= 120 \\end{aligned}"),
+        size);
+    QVERIFY2(probe.ok(), qPrintable(probe.error()));
+    const auto table = probe.first(Element::Mtable);
+    const auto equals = probe.all(Element::Mo, "=");
+    QCOMPARE(equals.size(), std::size_t(2));
+    // aligned: the relations line up.
+    QVERIFY(qAbs(equals[0].left() - equals[1].left()) < tolerance);
+    QVERIFY(qAbs((table.box->ascent - table.box->descent) / 2 - constant(MathConstant::AxisHeight)) <
+            tolerance);
+    // Rows do not overlap.
+    const auto fraction = probe.first(Element::Mfrac);
+    const auto second = probe.first(Element::Mn, "120");
+    QCOMPARE_LT(fraction.bottom(), second.top());
+}
+
+void MathLayoutTest::lineBreaksStackLines() {
+    const LayoutProbe probe = LayoutProbe::fromTex(QStringLiteral("a = b \\\\ c = d"), size);
+    QVERIFY2(probe.ok(), qPrintable(probe.error()));
+    const auto a = probe.first(Element::Mi, "a");
+    const auto b = probe.first(Element::Mi, "b");
+    const auto c = probe.first(Element::Mi, "c");
+    const auto d = probe.first(Element::Mi, "d");
+    QCOMPARE_GE(c.baseline() - a.baseline(), size * 1.2f - tolerance);
+    // Display lines are centred, as in KaTeX.
+    QVERIFY(qAbs((a.left() + b.right()) - (c.left() + d.right())) < tolerance);
+}
+
+QTEST_MAIN(MathLayoutTest)
+#include "tst_math_layout.moc"
