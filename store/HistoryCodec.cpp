@@ -1,0 +1,57 @@
+#include "store/HistoryCodec.h"
+
+#include "store/ChatJsonReader.h"
+
+#include <algorithm>
+
+namespace noravi {
+
+namespace {
+
+bool isBlank(std::string_view text) {
+    // White space as QString::trimmed sees it; the stored text is UTF-8, so check the decoded form only
+    // when a non-ASCII byte appears.
+    for (char c : text) {
+        const auto u = static_cast<unsigned char>(c);
+        if (u >= 0x80)
+            return QString::fromUtf8(text.data(), qsizetype(text.size())).trimmed().isEmpty();
+        if (!(u == ' ' || (u >= '\t' && u <= '\r')))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+DecodedHistory decodeHistory(std::string_view utf8) {
+    DecodedHistory result;
+    if (isBlank(utf8))
+        return result;
+
+    simdjson::dom::parser parser;
+    simdjson::dom::element root;
+    if (parser.parse(utf8.data(), utf8.size(), true).get(root) != simdjson::SUCCESS) {
+        result.status = DecodedHistory::Status::NotJson;
+        return result;
+    }
+    simdjson::dom::array array;
+    if (root.get(array) != simdjson::SUCCESS) {
+        result.status = DecodedHistory::Status::NotArray;
+        return result;
+    }
+    result.status = DecodedHistory::Status::Ok;
+    result.conversations.reserve(array.size());
+    for (simdjson::dom::element element : array) {
+        simdjson::dom::object object;
+        if (element.get(object) != simdjson::SUCCESS)
+            continue;
+        Conversation c = conversationFromJson(object);
+        if (!c.id.isEmpty())
+            result.conversations.push_back(std::move(c));
+    }
+    std::stable_sort(result.conversations.begin(), result.conversations.end(),
+                     [](const Conversation& a, const Conversation& b) { return a.updatedAt > b.updatedAt; });
+    return result;
+}
+
+} // namespace noravi

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "store/ChatRecords.h"
+
+#include <string_view>
+#include <vector>
+
+namespace noravi {
+
+struct DecodedHistory {
+    enum class Status {
+        Blank,    // nothing stored, or only white space
+        NotJson,  // the text does not parse
+        NotArray, // valid JSON whose top level is not an array
+        Ok,
+    };
+    Status status = Status::Blank;
+    // Conversations with a non-empty id, latest updatedAt first.
+    std::vector<Conversation> conversations;
+};
+
+DecodedHistory decodeHistory(std::string_view utf8);
+
+} // namespace noravi

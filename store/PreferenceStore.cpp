@@ -1,0 +1,260 @@
+#include "store/PreferenceStore.h"
+
+#include <QCoroFuture>
+#include <QDir>
+#include <QFileInfo>
+#include <QtConcurrent>
+#include <future>
+#include <sqlite3.h>
+
+namespace noravi {
+
+struct PreferenceStore::Connection {
+    sqlite3* db = nullptr;
+    QString error;
+
+    ~Connection() {
+        if (db)
+            sqlite3_close_v2(db);
+    }
+
+    bool exec(const char* sql) {
+        char* message = nullptr;
+        if (sqlite3_exec(db, sql, nullptr, nullptr, &message) == SQLITE_OK)
+            return true;
+        error = QString::fromUtf8(message ? message : sqlite3_errmsg(db));
+        sqlite3_free(message);
+        return false;
+    }
+
+    bool open(const QString& path) {
+        if (!QDir().mkpath(QFileInfo(path).absolutePath())) {
+            error = QStringLiteral("cannot create the folder of %1").arg(path);
+            return false;
+        }
+        if (sqlite3_open_v2(path.toUtf8().constData(), &db,
+                            SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+                            nullptr) != SQLITE_OK) {
+            error = QString::fromUtf8(db ? sqlite3_errmsg(db) : "out of memory");
+            return false;
+        }
+        sqlite3_busy_timeout(db, 5000);
+        return exec("PRAGMA journal_mode=WAL") && exec("PRAGMA synchronous=FULL") &&
+               exec("CREATE TABLE IF NOT EXISTS preferences(key TEXT PRIMARY KEY NOT NULL, value)");
+    }
+
+    std::map<QString, Stored> readAll() {
+        std::map<QString, Stored> values;
+        sqlite3_stmt* statement = nullptr;
+        if (sqlite3_prepare_v2(db, "SELECT key, value FROM preferences", -1, &statement, nullptr) !=
+            SQLITE_OK) {
+            error = QString::fromUtf8(sqlite3_errmsg(db));
+            throw PreferenceError(error.toStdString());
+        }
+        int rc;
+        while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
+            const auto* keyText = reinterpret_cast<const char*>(sqlite3_column_text(statement, 0));
+            const QString key = QString::fromUtf8(keyText, sqlite3_column_bytes(statement, 0));
+            switch (sqlite3_column_type(statement, 1)) {
+            case SQLITE_INTEGER:
+                values.emplace(key, qint64(sqlite3_column_int64(statement, 1)));
+                break;
+            case SQLITE_FLOAT:
+                values.emplace(key, sqlite3_column_double(statement, 1));
+                break;
+            case SQLITE_TEXT:
+            case SQLITE_BLOB: {
+                const auto* bytes = static_cast<const char*>(sqlite3_column_blob(statement, 1));
+                values.emplace(key, std::make_shared<const std::string>(
+                                        bytes ? bytes : "", std::size_t(sqlite3_column_bytes(statement, 1))));
+                break;
+            }
+            default:
+                break;
+            }
+        }
+        sqlite3_finalize(statement);
+        if (rc != SQLITE_DONE)
+            throw PreferenceError(sqlite3_errmsg(db));
+        return values;
+    }
+
+    bool write(const QString& key, const Stored& value) {
+        if (!db)
+            return false;
+        sqlite3_stmt* statement = nullptr;
+        if (sqlite3_prepare_v2(db, "INSERT OR REPLACE INTO preferences(key, value) VALUES(?1, ?2)", -1,
+                               &statement, nullptr) != SQLITE_OK)
+            return false;
+        const QByteArray keyUtf8 = key.toUtf8();
+        sqlite3_bind_text(statement, 1, keyUtf8.constData(), int(keyUtf8.size()), SQLITE_TRANSIENT);
+        if (const auto* i = std::get_if<qint64>(&value))
+            sqlite3_bind_int64(statement, 2, *i);
+        else if (const auto* d = std::get_if<double>(&value))
+            sqlite3_bind_double(statement, 2, *d);
+        else {
+            const Text& s = std::get<Text>(value);
+            sqlite3_bind_text64(statement, 2, s->data(), s->size(), SQLITE_STATIC, SQLITE_UTF8);
+        }
+        const bool ok = sqlite3_step(statement) == SQLITE_DONE;
+        sqlite3_finalize(statement);
+        return ok;
+    }
+};
+
+namespace {
+
+std::shared_future<PreferenceStore::Text> readyText(PreferenceStore::Text text) {
+    std::promise<PreferenceStore::Text> promise;
+    promise.set_value(std::move(text));
+    return promise.get_future().share();
+}
+
+} // namespace
+
+PreferenceStore::PreferenceStore(QString filePath, QObject* parent)
+    : QObject(parent), m_filePath(std::move(filePath)), m_connection(std::make_shared<Connection>()) {
+    m_worker.setMaxThreadCount(1);
+    m_worker.setExpiryTimeout(-1);
+}
+
+PreferenceStore::~PreferenceStore() {
+    m_worker.waitForDone();
+}
+
+QCoro::Task<void> PreferenceStore::ready() {
+    QPointer<PreferenceStore> self(this);
+    if (m_state == State::Closed) {
+        m_state = State::Loading;
+        m_loaded = std::make_shared<Loaded>();
+        m_loading =
+            QtConcurrent::run(&m_worker, [connection = m_connection, path = m_filePath, loaded = m_loaded] {
+                try {
+                    loaded->ok = connection->open(path);
+                    if (loaded->ok)
+                        loaded->values = connection->readAll();
+                } catch (const std::exception&) {
+                    loaded->ok = false;
+                }
+            });
+    }
+    if (m_state == State::Loading) {
+        // The result travels through a shared struct rather than the awaited value: GCC 12 can destroy a
+        // non-trivial co_await result twice.
+        const auto loaded = m_loaded;
+        auto loading = m_loading;
+        co_await loading;
+        if (!self)
+            throw PreferenceError("the preference store was closed");
+        if (m_state == State::Loading) {
+            if (loaded->ok) {
+                for (auto& [key, value] : loaded->values) {
+                    if (auto* text = std::get_if<Text>(&value))
+                        m_values.emplace(key, readyText(std::move(*text)));
+                    else if (const auto* i = std::get_if<qint64>(&value))
+                        m_values.emplace(key, *i);
+                    else
+                        m_values.emplace(key, std::get<double>(value));
+                }
+                m_state = State::Loaded;
+            } else {
+                m_state = State::Failed;
+            }
+            m_loaded.reset();
+        }
+    }
+    if (m_state == State::Failed)
+        throw PreferenceError("the preference store could not be opened");
+}
+
+std::optional<qint64> PreferenceStore::getInt(const QString& key) const {
+    const auto it = m_values.find(key);
+    if (it == m_values.end())
+        return std::nullopt;
+    if (const auto* i = std::get_if<qint64>(&it->second))
+        return *i;
+    throw PreferenceError("the value of " + key.toStdString() + " is not an integer");
+}
+
+std::optional<double> PreferenceStore::getDouble(const QString& key) const {
+    const auto it = m_values.find(key);
+    if (it == m_values.end())
+        return std::nullopt;
+    if (const auto* d = std::get_if<double>(&it->second))
+        return *d;
+    throw PreferenceError("the value of " + key.toStdString() + " is not a real number");
+}
+
+std::optional<PreferenceStore::Text> PreferenceStore::getText(const QString& key) const {
+    const auto it = m_values.find(key);
+    if (it == m_values.end())
+        return std::nullopt;
+    if (const auto* t = std::get_if<std::shared_future<Text>>(&it->second))
+        return t->get();
+    throw PreferenceError("the value of " + key.toStdString() + " is not a string");
+}
+
+std::optional<QString> PreferenceStore::getString(const QString& key) const {
+    const auto text = getText(key);
+    if (!text)
+        return std::nullopt;
+    return QString::fromUtf8((*text)->data(), qsizetype((*text)->size()));
+}
+
+QCoro::Task<bool> PreferenceStore::write(const QString& key, std::function<Stored()> produce) {
+    auto done = QtConcurrent::run(&m_worker, [connection = m_connection, key, produce = std::move(produce)] {
+        try {
+            return connection->write(key, produce());
+        } catch (...) {
+            return false;
+        }
+    });
+    co_await done;
+    co_return done.isValid() && done.resultCount() > 0 && done.result();
+}
+
+QCoro::Task<bool> PreferenceStore::setInt(const QString& key, qint64 value) {
+    if (!isLoaded())
+        co_return false;
+    m_values.insert_or_assign(key, value);
+    auto task = write(key, [value] { return Stored(value); });
+    co_return co_await std::move(task);
+}
+
+QCoro::Task<bool> PreferenceStore::setDouble(const QString& key, double value) {
+    if (!isLoaded())
+        co_return false;
+    m_values.insert_or_assign(key, value);
+    auto task = write(key, [value] { return Stored(value); });
+    co_return co_await std::move(task);
+}
+
+QCoro::Task<bool> PreferenceStore::setString(const QString& key, const QString& value) {
+    if (!isLoaded())
+        co_return false;
+    auto text = std::make_shared<const std::string>(value.toStdString());
+    m_values.insert_or_assign(key, readyText(text));
+    auto task = write(key, [text] { return Stored(text); });
+    co_return co_await std::move(task);
+}
+
+QCoro::Task<bool> PreferenceStore::setTextProducedBy(const QString& key,
+                                                     std::function<std::string()> producer) {
+    if (!isLoaded())
+        co_return false;
+    auto promise = std::make_shared<std::promise<Text>>();
+    m_values.insert_or_assign(key, promise->get_future().share());
+    auto task = write(key, [promise, producer = std::move(producer)] {
+        try {
+            auto text = std::make_shared<const std::string>(producer());
+            promise->set_value(text);
+            return Stored(std::move(text));
+        } catch (...) {
+            promise->set_exception(std::current_exception());
+            throw;
+        }
+    });
+    co_return co_await std::move(task);
+}
+
+} // namespace noravi

@@ -1,0 +1,119 @@
+#include "store/PreferenceStore.h"
+
+#include <QCoroTask>
+#include <QTemporaryDir>
+#include <QTest>
+#include <sqlite3.h>
+
+using namespace noravi;
+
+namespace {
+
+// What the sqlite3 command would print for typeof(value).
+QString storedType(const QString& file, const QString& key) {
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(file.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(db, "SELECT typeof(value) FROM preferences WHERE key = ?1", -1, &st, nullptr);
+    const QByteArray k = key.toUtf8();
+    sqlite3_bind_text(st, 1, k.constData(), int(k.size()), SQLITE_TRANSIENT);
+    QString type;
+    if (sqlite3_step(st) == SQLITE_ROW)
+        type = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+    return type;
+}
+
+// QCoro::waitFor does not carry exceptions out of the task, so the failure becomes a value here.
+QCoro::Task<bool> opens(PreferenceStore& store) {
+    try {
+        co_await store.ready();
+        co_return true;
+    } catch (const PreferenceError&) {
+        co_return false;
+    }
+}
+
+} // namespace
+
+class PreferenceStoreTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void valuesKeepTheirTypeAcrossRuns() {
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("nuevo/sub/preferences.sqlite3"));
+        {
+            PreferenceStore store(file);
+            QCoro::waitFor(store.ready());
+            QVERIFY(QFile::exists(file));
+            QVERIFY(!store.getInt(QStringLiteral("a")));
+            QVERIFY(QCoro::waitFor(store.setInt(QStringLiteral("speed"), 24)));
+            QVERIFY(QCoro::waitFor(store.setDouble(QStringLiteral("scale"), 1.0)));
+            QVERIFY(QCoro::waitFor(store.setString(QStringLiteral("text"), QStringLiteral("¿Qué? ñ"))));
+            // Visible at once, before the write completes.
+            auto pending = store.setInt(QStringLiteral("speed"), 6);
+            QCOMPARE(store.getInt(QStringLiteral("speed")), std::optional<qint64>(6));
+            QVERIFY(QCoro::waitFor(std::move(pending)));
+        }
+        QCOMPARE(storedType(file, QStringLiteral("speed")), QStringLiteral("integer"));
+        QCOMPARE(storedType(file, QStringLiteral("scale")), QStringLiteral("real"));
+        QCOMPARE(storedType(file, QStringLiteral("text")), QStringLiteral("text"));
+
+        PreferenceStore again(file);
+        QCoro::waitFor(again.ready());
+        QCOMPARE(again.getInt(QStringLiteral("speed")), std::optional<qint64>(6));
+        QCOMPARE(again.getDouble(QStringLiteral("scale")), std::optional<double>(1.0));
+        QCOMPARE(again.getString(QStringLiteral("text")), std::optional<QString>(QStringLiteral("¿Qué? ñ")));
+    }
+
+    void wrongTypeIsAnError() {
+        QTemporaryDir dir;
+        PreferenceStore store(dir.filePath(QStringLiteral("p.sqlite3")));
+        QCoro::waitFor(store.ready());
+        QCoro::waitFor(store.setInt(QStringLiteral("scale"), 1));
+        QCoro::waitFor(store.setString(QStringLiteral("s"), QStringLiteral("12")));
+        QVERIFY_THROWS_EXCEPTION(PreferenceError, store.getDouble(QStringLiteral("scale")));
+        QVERIFY_THROWS_EXCEPTION(PreferenceError, store.getString(QStringLiteral("scale")));
+        QVERIFY_THROWS_EXCEPTION(PreferenceError, store.getInt(QStringLiteral("s")));
+    }
+
+    void writesLandInTheOrderIssued() {
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("p.sqlite3"));
+        {
+            PreferenceStore store(file);
+            QCoro::waitFor(store.ready());
+            std::vector<QCoro::Task<bool>> writes;
+            for (int i = 0; i < 50; ++i) {
+                // Large values produced on the worker interleaved with small ones.
+                if (i % 2 == 0)
+                    writes.push_back(store.setTextProducedBy(
+                        QStringLiteral("h"), [i] { return std::string(200000, 'x') + std::to_string(i); }));
+                else
+                    writes.push_back(store.setString(QStringLiteral("h"), QString::number(i)));
+            }
+            for (auto& w : writes)
+                QVERIFY(QCoro::waitFor(std::move(w)));
+            QCOMPARE(store.getString(QStringLiteral("h")), std::optional<QString>(QStringLiteral("49")));
+        }
+        PreferenceStore again(file);
+        QCoro::waitFor(again.ready());
+        QCOMPARE(again.getString(QStringLiteral("h")), std::optional<QString>(QStringLiteral("49")));
+    }
+
+    void unopenableStoreFailsEveryCaller() {
+        QTemporaryDir dir;
+        QFile blocker(dir.filePath(QStringLiteral("archivo")));
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        PreferenceStore store(dir.filePath(QStringLiteral("archivo/p.sqlite3")));
+        QVERIFY(!QCoro::waitFor(opens(store)));
+        QVERIFY(!QCoro::waitFor(opens(store)));
+        QVERIFY(!QCoro::waitFor(store.setInt(QStringLiteral("a"), 1)));
+    }
+};
+
+QTEST_GUILESS_MAIN(PreferenceStoreTest)
+#include "PreferenceStoreTest.moc"
