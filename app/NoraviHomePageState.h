@@ -122,10 +122,14 @@ public:
     QCoro::Task<> loadHistory();
     QCoro::Task<> saveHistory();
     QCoro::Task<> loadSettings();
-    QCoro::Task<> setTypingSpeed(qint64 milliseconds);
-    QCoro::Task<> setTextScale(double factor);
-    Q_INVOKABLE QCoro::QmlTask changeTypingSpeed(qint64 milliseconds) { return setTypingSpeed(milliseconds); }
-    Q_INVOKABLE QCoro::QmlTask changeTextScale(double factor) { return setTextScale(factor); }
+    // Operations the screens call are Q_INVOKABLE and return a QmlTask; C++ callers and tests await the
+    // coroutine of the same name with a Task suffix.
+    Q_INVOKABLE QCoro::QmlTask setTypingSpeed(qint64 milliseconds) {
+        return setTypingSpeedTask(milliseconds);
+    }
+    Q_INVOKABLE QCoro::QmlTask setTextScale(double factor) { return setTextScaleTask(factor); }
+    QCoro::Task<> setTypingSpeedTask(qint64 milliseconds);
+    QCoro::Task<> setTextScaleTask(double factor);
 
 signals:
     void currentConversationIdChanged();

@@ -110,7 +110,7 @@ QCoro::Task<> NoraviHomePageState::loadSettings() {
     }
 }
 
-QCoro::Task<> NoraviHomePageState::setTypingSpeed(qint64 milliseconds) {
+QCoro::Task<> NoraviHomePageState::setTypingSpeedTask(qint64 milliseconds) {
     QPointer<NoraviHomePageState> self(this);
     if (milliseconds != m_typingSpeed) {
         m_typingSpeed = milliseconds;
@@ -124,7 +124,7 @@ QCoro::Task<> NoraviHomePageState::setTypingSpeed(qint64 milliseconds) {
     }
 }
 
-QCoro::Task<> NoraviHomePageState::setTextScale(double factor) {
+QCoro::Task<> NoraviHomePageState::setTextScaleTask(double factor) {
     QPointer<NoraviHomePageState> self(this);
     if (factor != m_textScale) {
         m_textScale = factor;

@@ -205,12 +205,12 @@ private slots:
         {
             auto state = startedState(dir.path());
             QSignalSpy speedSpy(state.get(), &NoraviHomePageState::typingSpeedChanged);
-            auto pending = state->setTypingSpeed(24);
+            auto pending = state->setTypingSpeedTask(24);
             QCOMPARE(state->typingSpeed(), qint64(24));
             QCOMPARE(speedSpy.size(), 1);
             QCoro::waitFor(std::move(pending));
-            QCoro::waitFor(state->setTextScale(1.0));
-            QCoro::waitFor(state->setTextScale(0.9));
+            QCoro::waitFor(state->setTextScaleTask(1.0));
+            QCoro::waitFor(state->setTextScaleTask(0.9));
         }
         auto state = startedState(dir.path());
         QTRY_COMPARE(state->typingSpeed(), qint64(24));
