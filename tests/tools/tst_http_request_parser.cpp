@@ -99,6 +99,25 @@ private slots:
         QCOMPARE(request.version, QByteArray("HTTP/1.1"));
     }
 
+    void pathLeavesOutQueryAndOrigin_data() {
+        QTest::addColumn<QByteArray>("target");
+        QTest::addColumn<QByteArray>("path");
+        QTest::newRow("plain") << QByteArray("/chat") << QByteArray("/chat");
+        QTest::newRow("query") << QByteArray("/chat?a=1&b=/x") << QByteArray("/chat");
+        QTest::newRow("query with a scheme") << QByteArray("/ir?a=http://x/y") << QByteArray("/ir");
+        QTest::newRow("absolute") << QByteArray("http://127.0.0.1:3000/chat?x") << QByteArray("/chat");
+        QTest::newRow("absolute root") << QByteArray("http://127.0.0.1:3000") << QByteArray("/");
+        QTest::newRow("asterisk") << QByteArray("*") << QByteArray("*");
+    }
+
+    void pathLeavesOutQueryAndOrigin() {
+        QFETCH(QByteArray, target);
+        QFETCH(QByteArray, path);
+        noravi::http::HttpRequest request;
+        request.target = target;
+        QCOMPARE(request.path(), path);
+    }
+
     void refusesRequests_data() {
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<int>("status");

@@ -22,9 +22,15 @@ struct HttpRequest {
     // The whole request as received: head and body.
     QByteArray raw() const { return rawHead + body; }
 
+    // The target without its query; for an absolute target ("http://host/x"), only its path.
     QByteArray path() const {
-        const qsizetype query = target.indexOf('?');
-        return query < 0 ? target : target.left(query);
+        QByteArrayView rest = target;
+        if (const qsizetype scheme = rest.indexOf("://"); scheme >= 0 && !rest.startsWith('/')) {
+            const qsizetype slash = rest.indexOf('/', scheme + 3);
+            rest = slash < 0 ? QByteArrayView("/") : rest.sliced(slash);
+        }
+        const qsizetype query = rest.indexOf('?');
+        return (query < 0 ? rest : rest.first(query)).toByteArray();
     }
 
     std::optional<QByteArray> header(QByteArrayView name) const {

@@ -14,7 +14,7 @@ La bicapa lipídica es casi impermeable a los iones; el gradiente que arma la bo
 ## Los actores
 
 - **Bomba Na⁺/K⁺-ATPasa**: saca 3 $Na^+$ y mete 2 $K^+$ por cada ATP. Es electrogénica, pero su papel principal es mantener los gradientes.
-- **Canales de fuga de K⁺**: en reposo, la membrana es unas 25 a 50 veces más permeable al potasio que al sodio.
+- **Canales de fuga de K⁺**: en reposo, la membrana es mucho más permeable al potasio que al sodio (del orden de 25 a 100 veces).
 - **Aniones intracelulares**: proteínas y fosfatos que no atraviesan la membrana y aportan carga negativa fija.
 
 La reacción que paga todo ese trabajo:

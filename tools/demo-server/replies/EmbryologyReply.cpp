@@ -31,7 +31,7 @@ $$
 
 ## Neurulación
 
-- La notocorda secreta `SHH` y el ectodermo que la cubre se engrosa: es la **placa neural**.
+- El nódulo y la notocorda liberan antagonistas de BMP (`noggin`, `chordin`) y el ectodermo que los cubre se engrosa: es la **placa neural**. Después, el `SHH` de la notocorda organiza la parte ventral del tubo.
 - Los pliegues neurales se elevan y se fusionan desde la región cervical hacia ambos extremos.
 - El **neuroporo anterior** cierra alrededor del día 25 y el **posterior**, alrededor del día 28.
 - Las **crestas neurales** migran y forman ganglios, melanocitos, médula suprarrenal y buena parte del esqueleto facial.

@@ -60,7 +60,7 @@ $$
 Na^+_{\text{corregido}} = Na^+_{\text{medido}} + 1{,}6 \cdot \frac{\text{glucemia} - 100}{100}
 $$
 
-Acá da $136 + 1{,}6 \times 3{,}8 \approx 142\ \text{mEq/L}$: la paciente tiene además un déficit de agua libre.
+Acá da $136 + 1{,}6 \times 3{,}8 \approx 142\ \text{mEq/L}$: ese es el valor que tenés que seguir mientras corregís la glucemia.
 
 ¿Te animás con otra gasometría? Pasame los valores y la resolvemos con el mismo método.)md");
 }
