@@ -1,0 +1,99 @@
+#pragma once
+
+#include "render/parsing/InlineRuns.h"
+
+#include <QColor>
+#include <QFont>
+#include <QObject>
+#include <QPointer>
+#include <QQmlParserStatus>
+#include <QQuickTextDocument>
+
+namespace noravi {
+
+// Fills the document of a read-only TextEdit with the runs of one reply line. Text goes in through a text
+// cursor, never as HTML, so whatever a reply contains is shown literally and loads nothing; inline formulas
+// go in as objects drawn by InlineFormulaObject.
+class RichTextLineDocument : public QObject, public QQmlParserStatus {
+    Q_OBJECT
+    Q_INTERFACES(QQmlParserStatus)
+    Q_PROPERTY(
+        QQuickTextDocument* textDocument READ textDocument WRITE setTextDocument NOTIFY textDocumentChanged)
+    Q_PROPERTY(QString text READ text WRITE setText NOTIFY textChanged)
+    Q_PROPERTY(QString fontFamily READ fontFamily WRITE setFontFamily NOTIFY fontChanged)
+    Q_PROPERTY(QString codeFontFamily READ codeFontFamily WRITE setCodeFontFamily NOTIFY fontChanged)
+    Q_PROPERTY(qreal pixelSize READ pixelSize WRITE setPixelSize NOTIFY fontChanged)
+    Q_PROPERTY(qreal lineHeight READ lineHeight WRITE setLineHeight NOTIFY fontChanged)
+    Q_PROPERTY(QColor color READ color WRITE setColor NOTIFY colorChanged)
+    Q_PROPERTY(
+        qreal formulaPixelSize READ formulaPixelSize WRITE setFormulaPixelSize NOTIFY formulaPixelSizeChanged)
+    Q_PROPERTY(QFont font READ font NOTIFY fontChanged)
+    Q_PROPERTY(QString plainText READ plainText NOTIFY contentChanged)
+    Q_PROPERTY(int formulaCount READ formulaCount NOTIFY contentChanged)
+public:
+    explicit RichTextLineDocument(QObject* parent = nullptr);
+
+    QQuickTextDocument* textDocument() const { return m_textDocument; }
+    void setTextDocument(QQuickTextDocument* document);
+    QString text() const { return m_text; }
+    void setText(const QString& text);
+    QString fontFamily() const { return m_fontFamily; }
+    void setFontFamily(const QString& family);
+    QString codeFontFamily() const { return m_codeFontFamily; }
+    void setCodeFontFamily(const QString& family);
+    qreal pixelSize() const { return m_pixelSize; }
+    void setPixelSize(qreal size);
+    // Line height as a multiple of the pixel size; a taller formula makes its line taller.
+    qreal lineHeight() const { return m_lineHeight; }
+    void setLineHeight(qreal factor);
+    QColor color() const { return m_color; }
+    void setColor(const QColor& color);
+    qreal formulaPixelSize() const { return m_formulaPixelSize; }
+    void setFormulaPixelSize(qreal size);
+
+    // The font of the plain runs.
+    QFont font() const;
+    // The line as a reader hears it and a copy gives it: formulas as their source between dollar signs.
+    QString plainText() const;
+    int formulaCount() const;
+
+    // The text between two document positions (a TextEdit's selection), formulas as their source.
+    Q_INVOKABLE QString textInRange(int start, int end) const;
+    // Puts textInRange on the clipboard; does nothing for an empty range.
+    Q_INVOKABLE void copyRange(int start, int end) const;
+
+    void classBegin() override { m_complete = false; }
+    void componentComplete() override;
+
+signals:
+    void textDocumentChanged();
+    void textChanged();
+    void fontChanged();
+    void colorChanged();
+    void formulaPixelSizeChanged();
+    void contentChanged();
+
+private:
+    // One stretch of the document and what copying it gives.
+    struct Piece {
+        int start = 0;
+        int length = 0;
+        QString copyText;
+        bool isFormula = false;
+    };
+
+    void rebuild();
+
+    QPointer<QQuickTextDocument> m_textDocument;
+    QString m_text;
+    QString m_fontFamily = QStringLiteral("Roboto");
+    QString m_codeFontFamily = QStringLiteral("DejaVu Sans Mono");
+    qreal m_pixelSize = 14;
+    qreal m_lineHeight = 1.55;
+    QColor m_color = QColor::fromRgba(0xFF282B2A);
+    qreal m_formulaPixelSize = 14;
+    bool m_complete = true;
+    QList<Piece> m_pieces;
+};
+
+} // namespace noravi
