@@ -36,7 +36,7 @@ struct LineItem {
 
 struct PathItem {
     QPainterPath path;
-    float width;
+    float width; // of the stroke; 0 for a filled path
 };
 
 // Something to paint, in the coordinates of the box that holds it. A colour of none means the colour

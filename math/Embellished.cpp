@@ -56,6 +56,8 @@ ResolvedOperator resolveOperator(const MathmlNode& mo, OperatorForm form) {
     result.form = form;
     result.properties = lookupOperator(mo.text, form);
     OperatorProperties& p = result.properties;
+    if (p.stretchyOnlyAsFence && mo.flag(Attribute::Fence) != true)
+        p.stretchy = false;
     if (const auto value = mo.flag(Attribute::Stretchy))
         p.stretchy = *value;
     if (const auto value = mo.flag(Attribute::Symmetric))

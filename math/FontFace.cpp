@@ -4,6 +4,45 @@
 #include <hb.h>
 
 namespace noravi::math {
+namespace {
+
+void moveTo(hb_draw_funcs_t*, void* path, hb_draw_state_t*, float x, float y, void*) {
+    static_cast<QPainterPath*>(path)->moveTo(x, -y);
+}
+
+void lineTo(hb_draw_funcs_t*, void* path, hb_draw_state_t*, float x, float y, void*) {
+    static_cast<QPainterPath*>(path)->lineTo(x, -y);
+}
+
+void quadraticTo(hb_draw_funcs_t*, void* path, hb_draw_state_t*, float cx, float cy, float x, float y,
+                 void*) {
+    static_cast<QPainterPath*>(path)->quadTo(cx, -cy, x, -y);
+}
+
+void cubicTo(hb_draw_funcs_t*, void* path, hb_draw_state_t*, float c1x, float c1y, float c2x, float c2y,
+             float x, float y, void*) {
+    static_cast<QPainterPath*>(path)->cubicTo(c1x, -c1y, c2x, -c2y, x, -y);
+}
+
+void closePath(hb_draw_funcs_t*, void* path, hb_draw_state_t*, void*) {
+    static_cast<QPainterPath*>(path)->closeSubpath();
+}
+
+hb_draw_funcs_t* drawFunctions() {
+    static hb_draw_funcs_t* functions = [] {
+        hb_draw_funcs_t* f = hb_draw_funcs_create();
+        hb_draw_funcs_set_move_to_func(f, moveTo, nullptr, nullptr);
+        hb_draw_funcs_set_line_to_func(f, lineTo, nullptr, nullptr);
+        hb_draw_funcs_set_quadratic_to_func(f, quadraticTo, nullptr, nullptr);
+        hb_draw_funcs_set_cubic_to_func(f, cubicTo, nullptr, nullptr);
+        hb_draw_funcs_set_close_path_func(f, closePath, nullptr, nullptr);
+        hb_draw_funcs_make_immutable(f);
+        return f;
+    }();
+    return functions;
+}
+
+} // namespace
 
 FontFace::FontFace(QByteArray data) : m_data(std::move(data)) {
     m_blob = hb_blob_create(m_data.constData(), static_cast<unsigned int>(m_data.size()),
@@ -50,6 +89,17 @@ GlyphInk FontFace::ink(std::uint32_t glyph) const {
     }
     m_inkCache.insert(glyph, ink);
     return ink;
+}
+
+QPainterPath FontFace::outline(std::uint32_t glyph) const {
+    const auto cached = m_outlines.constFind(glyph);
+    if (cached != m_outlines.constEnd())
+        return *cached;
+    QPainterPath path;
+    path.setFillRule(Qt::WindingFill);
+    hb_font_get_glyph_shape(m_font, glyph, drawFunctions(), &path);
+    m_outlines.insert(glyph, path);
+    return path;
 }
 
 QRawFont FontFace::rawFont(qreal pixelSize) const {

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QHash>
+#include <QPainterPath>
 #include <QRawFont>
 #include <cstdint>
 #include <optional>
@@ -36,6 +37,8 @@ public:
     std::optional<std::uint32_t> glyphFor(char32_t codepoint) const;
     float advance(std::uint32_t glyph) const;
     GlyphInk ink(std::uint32_t glyph) const;
+    // The glyph's outline in font units, y down (as Qt draws), origin on the baseline.
+    QPainterPath outline(std::uint32_t glyph) const;
     QRawFont rawFont(qreal pixelSize) const;
 
 private:
@@ -47,6 +50,7 @@ private:
     float m_unitsPerEm = 1000;
     float m_xHeight = 430;
     mutable QHash<std::uint32_t, GlyphInk> m_inkCache;
+    mutable QHash<std::uint32_t, QPainterPath> m_outlines;
     mutable QHash<int, QRawFont> m_rawFonts;
 };
 

@@ -32,7 +32,7 @@ public:
     };
     struct Path {
         QPainterPath path;
-        float width;
+        float width; // stroke width; 0 fills the path
     };
     struct Operation {
         std::variant<Glyphs, Rule, Line, Path> shape;

@@ -60,6 +60,9 @@ void paintFormula(QPainter& painter, const Formula& formula, QPointF origin, con
                 pen.setDashPattern({4, 3});
             painter.setPen(pen);
             painter.drawLine(line->line.translated(origin));
+        } else if (const auto* path = std::get_if<Formula::Path>(&operation.shape);
+                   path && path->width <= 0) {
+            painter.fillPath(path->path.translated(origin), paint);
         } else if (const auto* path = std::get_if<Formula::Path>(&operation.shape)) {
             QPen pen(paint, minimumPen(path->width, painter.deviceTransform()));
             painter.setPen(pen);

@@ -23,6 +23,13 @@ Box layoutNode(const MathmlNode& node, const Style& inherited, LayoutContext& co
     DepthGuard guard(context);
     const Style style = applyStyleAttributes(node, inherited, context);
     Box box;
+    // KaTeX puts markup inside <mo> for \bmod and friends: lay the markup out as a row; the operator's
+    // lspace and rspace still apply in the parent row.
+    if (isTokenElement(node.element) && !node.children.empty()) {
+        box = layoutRow(node.children, style, context, nullptr, nullptr);
+        box.node = &node;
+        return box;
+    }
     switch (node.element) {
     case Element::Mi:
     case Element::Mn:

@@ -78,6 +78,31 @@ float appendShaped(Box& box, const ShapedText& text, float x, float y, const Sty
     return text.advance * style.fontSize;
 }
 
+void addStretched(Box& box, const StretchedGlyph& glyph, bool vertical, QPointF origin, const Style& style,
+                  const LayoutContext& context) {
+    auto partOrigin = [&](const StretchedGlyph::Part& part) {
+        const float offset = context.toPx(part.offset, style);
+        return vertical ? origin + QPointF(0, -offset) : origin + QPointF(offset, 0);
+    };
+    if (!glyph.isAssembly) {
+        for (const StretchedGlyph::Part& part : glyph.parts)
+            addGlyph(box, part.glyph, partOrigin(part), style);
+        return;
+    }
+    const float scale = style.fontSize / context.mathFont.unitsPerEm();
+    QPainterPath path;
+    path.setFillRule(Qt::WindingFill);
+    for (const StretchedGlyph::Part& part : glyph.parts) {
+        QTransform transform;
+        const QPointF at = partOrigin(part);
+        transform.translate(at.x(), at.y());
+        transform.scale(scale, scale);
+        path.addPath(transform.map(context.mathFont.outline(part.glyph)));
+    }
+    // Overlapping contours would still add up their edge coverage when filled: merge them first.
+    box.items.push_back({PathItem{path.simplified(), 0}, style.color});
+}
+
 void addGlyph(Box& box, std::uint32_t glyph, QPointF position, const Style& style) {
     box.items.push_back({GlyphItem{FontCollection::refFor(FaceId::Math), glyph, style.fontSize, position,
                                    style.shadow * style.fontSize},

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "math/Box.h"
+#include "math/GlyphStretcher.h"
 #include "math/LayoutContext.h"
 #include "math/MathmlNode.h"
 #include "math/Style.h"
@@ -23,6 +24,10 @@ Box wrap(Box inner, const MathmlNode* node);
 void addRule(Box& box, float x, float top, float width, float height, const Style& style);
 // Adds shaped text with its origin at (x, y); returns its advance in pixels.
 float appendShaped(Box& box, const ShapedText& text, float x, float y, const Style& style);
+// Draws a stretched glyph with its baseline origin at `origin`; the parts of an assembly become one filled
+// outline, so that their overlaps do not show as darker seams.
+void addStretched(Box& box, const StretchedGlyph& glyph, bool vertical, QPointF origin, const Style& style,
+                  const LayoutContext& context);
 // Adds one glyph of the math font.
 void addGlyph(Box& box, std::uint32_t glyph, QPointF position, const Style& style);
 

@@ -24,16 +24,6 @@ float clampTarget(float target, const Style& style) {
     return std::min(target, maxStretchEm * style.fontSize);
 }
 
-// Draws a stretched glyph with its own baseline `shift` pixels below the box's baseline.
-void addStretched(Box& box, const StretchedGlyph& stretched, bool vertical, float shift, const Style& style,
-                  const LayoutContext& context) {
-    for (const StretchedGlyph::Part& part : stretched.parts) {
-        const float offset = context.toPx(part.offset, style);
-        const QPointF position = vertical ? QPointF(0, shift - offset) : QPointF(offset, shift);
-        addGlyph(box, part.glyph, position, style);
-    }
-}
-
 Box plainOperator(const ShapedText& shaped, const Style& style) {
     Box box;
     box.width = appendShaped(box, shaped, 0, 0, style);
@@ -64,7 +54,7 @@ Box largeOperator(std::uint32_t glyph, const Style& style, LayoutContext& contex
     const float bottom = context.toPx(chosen.ink.bottom, style);
     const float shift = (top - bottom) / 2 - context.axisHeight(style);
     Box box;
-    addStretched(box, chosen, true, shift, style, context);
+    addStretched(box, chosen, true, QPointF(0, shift), style, context);
     box.width = context.toPx(chosen.advance, style);
     box.ascent = top - shift;
     box.descent = bottom + shift;
@@ -117,7 +107,7 @@ Box stretchedVertically(const MathmlNode& node, const ResolvedOperator& op, std:
         boxAscent = height * ascent / (ascent + descent);
     const float shift = top - boxAscent;
     Box box;
-    addStretched(box, stretched, true, shift, style, context);
+    addStretched(box, stretched, true, QPointF(0, shift), style, context);
     box.width = context.toPx(stretched.advance, style);
     box.ascent = boxAscent;
     box.descent = height - boxAscent;
@@ -139,8 +129,7 @@ Box stretchedHorizontally(const ResolvedOperator& op, std::uint32_t glyph, float
     Box box;
     // Start at the ink's left edge so that the box is exactly what is drawn.
     const float left = context.toPx(stretched.ink.left, style);
-    for (const StretchedGlyph::Part& part : stretched.parts)
-        addGlyph(box, part.glyph, QPointF(context.toPx(part.offset, style) - left, 0), style);
+    addStretched(box, stretched, false, QPointF(-left, 0), style, context);
     box.width =
         std::max(context.toPx(stretched.ink.right, style) - left, context.toPx(stretched.advance, style));
     box.ascent = context.toPx(stretched.ink.top, style);

@@ -33,6 +33,11 @@ Box layoutPadded(const MathmlNode& node, const Style& style, LayoutContext& cont
     box.descent = std::clamp(dimension(Attribute::Depth, inner.descent), 0.0f, limit);
     const float lspace = std::clamp(dimension(Attribute::Lspace, 0), -limit, limit);
     const float voffset = std::clamp(dimension(Attribute::Voffset, 0), -limit, limit);
+    // \raisebox comes as a bare voffset; TeX raises the box itself, so its height and depth follow.
+    if (voffset != 0 && !node.hasAttribute(Attribute::Height) && !node.hasAttribute(Attribute::Depth)) {
+        box.ascent = std::max(0.0f, inner.ascent + voffset);
+        box.descent = std::max(0.0f, inner.descent - voffset);
+    }
 
     if (const QString* background = node.attribute(Attribute::MathBackground)) {
         if (const auto color = parseColor(*background); color && box.width > 0 && box.height() > 0)

@@ -31,8 +31,7 @@ Box radicalOver(Box base, const Style& style, LayoutContext& context) {
             gap += (surdHeight - target) / 2;
         const float ruleTop = -(base.ascent + gap + rule);
         const float shift = ruleTop + inkTop;
-        for (const StretchedGlyph::Part& part : surd.parts)
-            addGlyph(box, part.glyph, QPointF(0, shift - context.toPx(part.offset, style)), style);
+        addStretched(box, surd, true, QPointF(0, shift), style, context);
         surdAdvance = context.toPx(surd.advance, style);
         surdBottom = shift + inkBottom;
     }

@@ -68,11 +68,27 @@ RowMetrics rowMetrics(float rowSpacingEm, float em) {
     return {0.84f * stretch * em, 0.36f * stretch * em, jot * em};
 }
 
+// Cells KaTeX adds for its stylesheet: glue that centres numbered equations and the equation number
+// drawn by CSS counters. Without that stylesheet they only push the columns out of line.
+bool isStylesheetCell(const MathmlNode& cell) {
+    if (const QString* value = cell.attribute(Attribute::Class)) {
+        const auto classes = splitWords(*value);
+        if (std::any_of(classes.begin(), classes.end(),
+                        [](QStringView c) { return c == u"mtr-glue" || c == u"mml-eqn-num"; }))
+            return true;
+    }
+    const QString* width = cell.attribute(Attribute::Width);
+    return width && width->endsWith(u'%') && cell.children.empty();
+}
+
 } // namespace
 
 Box layoutTable(const MathmlNode& node, const Style& style, LayoutContext& context) {
+    // Cells are in text style (MathML's rule, which KaTeX's environments override cell by cell), except
+    // in the full-width table KaTeX wraps around a \tag: that one only places the number.
     Style cellStyle = style;
-    cellStyle.displayStyle = false;
+    const QString* width = node.attribute(Attribute::Width);
+    cellStyle.displayStyle = style.displayStyle && width && *width == u"100%";
 
     // Cells by row; anything that is not an mtr is a row of its own, anything in a row that is not an mtd a
     // cell.
@@ -81,8 +97,10 @@ Box layoutTable(const MathmlNode& node, const Style& style, LayoutContext& conte
     for (const auto& child : node.children) {
         std::vector<Box> cells;
         if (child->element == Element::Mtr) {
-            for (const auto& cell : child->children)
-                cells.push_back(layoutNode(*cell, cellStyle, context));
+            for (const auto& cell : child->children) {
+                if (!isStylesheetCell(*cell))
+                    cells.push_back(layoutNode(*cell, cellStyle, context));
+            }
         } else {
             cells.push_back(layoutNode(*child, cellStyle, context));
         }

@@ -90,7 +90,8 @@ Box layoutToken(const MathmlNode& node, const Style& style, LayoutContext& conte
         qsizetype end = i;
         while (end < text.size() && !texSpaceWidth(text[end].unicode(), style, context))
             ++end;
-        auto shaped = context.shaper.shape(text.mid(i, end - i), variant, style.scriptLevel);
+        auto shaped = context.shaper.shape(text.mid(i, end - i), variant, style.scriptLevel,
+                                           node.element == Element::Mtext);
         const float size = style.fontSize;
         if (!shaped->glyphs.empty()) {
             const float top = shaped->inkTop * size;

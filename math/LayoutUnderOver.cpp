@@ -24,10 +24,12 @@ bool horizontallyStretchy(const MathmlNode& node, const LayoutContext& context) 
     return op.properties.stretchy && !op.properties.vertical;
 }
 
-// KaTeX writes \overline and \underline as a stretchy U+203E; TeX draws a rule.
+// KaTeX writes \overline and \underline as a stretchy U+203E; TeX draws a rule. KaTeX 0.16 writes
+// \overlinesegment and \underlinesegment as the text "undefined": a rule is the closest we can draw.
 bool isBar(const MathmlNode& node) {
     return node.element == Element::Mo && node.flag(Attribute::Stretchy) != false &&
-           (node.text == u"\u203E" || node.text == u"\u00AF" || node.text == u"_");
+           (node.text == u"\u203E" || node.text == u"\u00AF" || node.text == u"_" ||
+            node.text == u"undefined");
 }
 
 struct VerticalParameters {
@@ -173,7 +175,11 @@ Box layoutUnderOver(const MathmlNode& node, const Style& style, LayoutContext& c
     }
 
     const bool largeOp = baseOp.largeOp;
-    const VerticalParameters p = parametersFor(largeOp, base.stretchy, style, context);
+    // A label over \overbrace or under \underbrace sits like a limit (TeX makes the brace an operator).
+    const bool braceBase = (baseNode.element == Element::Mover || baseNode.element == Element::Munder) &&
+                           baseNode.children.size() == 2 &&
+                           horizontallyStretchy(*baseNode.children[1], context);
+    const VerticalParameters p = parametersFor(largeOp || braceBase, base.stretchy, style, context);
     const float accentBaseHeight =
         context.constant(MathConstant::AccentBaseHeight, style).value_or(context.ex(style));
     const float baseAccentX = base.box.accentAttachment();
@@ -240,6 +246,11 @@ Box layoutUnderOver(const MathmlNode& node, const Style& style, LayoutContext& c
 
     box.width = right - left;
     box.topAccentAttachment = placements[0].x - left + baseAccentX;
+    // An accented letter keeps its slant for scripts, as TeX attaches the scripts to the letter itself.
+    if (node.element == Element::Mover && pieces.back().glyphAccent && base.box.isCharacter) {
+        box.isCharacter = true;
+        box.italicCorrection = base.box.italicCorrection;
+    }
     for (std::size_t i = 0; i < pieces.size(); ++i)
         box.place(std::move(pieces[i].box), placements[i].x - left, placements[i].y);
     return box;

@@ -46,6 +46,7 @@ struct AttributeName {
 constexpr std::array attributeNames{
     AttributeName{"accent", Attribute::Accent},
     AttributeName{"accentunder", Attribute::AccentUnder},
+    AttributeName{"class", Attribute::Class},
     AttributeName{"columnalign", Attribute::ColumnAlign},
     AttributeName{"columnlines", Attribute::ColumnLines},
     AttributeName{"columnspacing", Attribute::ColumnSpacing},

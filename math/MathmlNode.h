@@ -41,6 +41,7 @@ enum class Element : std::uint8_t {
 enum class Attribute : std::uint8_t {
     Accent,
     AccentUnder,
+    Class,
     ColumnAlign,
     ColumnLines,
     ColumnSpacing,

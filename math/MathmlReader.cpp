@@ -141,10 +141,6 @@ ReadResult readMathml(QStringView xml, const ReadLimits& limits) {
             if (static_cast<int>(stack.size()) >= limits.maxDepth)
                 return fail(
                     QStringLiteral("formula nested too deeply (more than %1 levels)").arg(limits.maxDepth));
-            if (!stack.empty() && isTokenElement(stack.back()->element))
-                return fail(
-                    QStringLiteral("<%1> inside the token element <%2>")
-                        .arg(name.toString(), QString::fromLatin1(elementName(stack.back()->element))));
 
             auto node = std::make_unique<MathmlNode>();
             node->element = elementFromName(name).value_or(Element::Unknown);

@@ -64,6 +64,8 @@ QHash<char32_t, Entry> buildTable() {
     setAll(verticalArrows, [](OperatorProperties& p) {
         p.atomClass = AtomClass::Rel;
         p.stretchy = true;
+        p.symmetric = true;
+        p.stretchyOnlyAsFence = true;
     });
     setAll(binaries, [](OperatorProperties& p) { p.atomClass = AtomClass::Bin; });
     setAll(punctuation, [](OperatorProperties& p) { p.atomClass = AtomClass::Punct; });
@@ -84,6 +86,8 @@ QHash<char32_t, Entry> buildTable() {
             Entry& entry = table[c];
             fence(infixClass)(entry.infix);
             entry.infix.fence = false;
+            for (OperatorProperties* p : {&entry.infix, &entry.prefix, &entry.postfix})
+                p->stretchyOnlyAsFence = true;
             fence(AtomClass::Open)(entry.prefix);
             fence(AtomClass::Close)(entry.postfix);
         }
@@ -110,6 +114,7 @@ QHash<char32_t, Entry> buildTable() {
     setAll(verticalStretchyOthers, [](OperatorProperties& p) {
         p.stretchy = true;
         p.symmetric = true;
+        p.stretchyOnlyAsFence = true;
     });
     for (char32_t c : {U'\u2061', U'\u2062', U'\u2063', U'\u2064'}) {
         setAll(std::u32string_view(&c, 1), [](OperatorProperties& p) {

@@ -18,6 +18,9 @@ struct OperatorProperties {
     bool largeOp = false;
     bool movableLimits = false;
     bool fence = false;
+    // Stretches only as a \left, \middle or \right fence (bars, vertical arrows, slashes): TeX draws
+    // \mid, \uparrow and / at their own size.
+    bool stretchyOnlyAsFence = false;
     bool invisible = false; // U+2061…U+2064: no glyph, no space
 };
 

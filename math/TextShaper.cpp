@@ -14,6 +14,29 @@ constexpr int maxCachedShapes = 8192;
 // System fallback text is laid out at this size and scaled; its glyph indexes do not depend on size.
 constexpr qreal fallbackReferenceSize = 100;
 
+// The text face of a variant, for text runs; none for the purely mathematical alphabets.
+std::optional<FaceId> textRunFace(MathVariant variant) {
+    switch (variant) {
+    case MathVariant::Bold:
+        return FaceId::RomanBold;
+    case MathVariant::Italic:
+        return FaceId::RomanItalic;
+    case MathVariant::BoldItalic:
+        return FaceId::RomanBoldItalic;
+    case MathVariant::SansSerif:
+        return FaceId::Sans;
+    case MathVariant::BoldSansSerif:
+    case MathVariant::SansSerifBoldItalic:
+        return FaceId::SansBold;
+    case MathVariant::SansSerifItalic:
+        return FaceId::SansOblique;
+    case MathVariant::Monospace:
+        return FaceId::Mono;
+    default:
+        return std::nullopt;
+    }
+}
+
 FaceId textFaceFor(MathVariant variant) {
     switch (variant) {
     case MathVariant::Bold:
@@ -44,11 +67,12 @@ bool isCombiningMark(char32_t c) {
            category == QChar::Mark_SpacingCombining;
 }
 
-QString cacheKey(const QString& text, MathVariant variant, int scriptLevel) {
+QString cacheKey(const QString& text, MathVariant variant, int scriptLevel, bool isText) {
     QString key;
-    key.reserve(text.size() + 2);
+    key.reserve(text.size() + 3);
     key.append(QChar(u'0' + static_cast<int>(variant)));
     key.append(QChar(u'0' + scriptLevel));
+    key.append(isText ? u't' : u'm');
     key.append(text);
     return key;
 }
@@ -62,9 +86,13 @@ TextShaper::~TextShaper() {
     hb_buffer_destroy(m_buffer);
 }
 
-std::vector<TextShaper::Segment> TextShaper::itemize(const QString& text, MathVariant variant) const {
+std::vector<TextShaper::Segment> TextShaper::itemize(const QString& text, MathVariant variant,
+                                                     bool isText) const {
     std::vector<Segment> segments;
     const FaceId styledFace = textFaceFor(variant);
+    const std::optional<FaceId> runFace = textRunFace(variant);
+    const bool useTextFace = isText && runFace.has_value();
+    const FaceId textFace = runFace.value_or(FaceId::Roman);
     const auto codepoints = text.toUcs4();
     for (char32_t c : codepoints) {
         Segment choice{FaceId::Math, false, {}};
@@ -76,7 +104,10 @@ std::vector<TextShaper::Segment> TextShaper::itemize(const QString& text, MathVa
             continue;
         }
         const char32_t mapped = mapToVariant(c, variant);
-        if (m_fonts.math().glyphFor(mapped)) {
+        if (useTextFace && m_fonts.face(textFace).glyphFor(c)) {
+            choice.face = textFace;
+        } else if (m_fonts.math().glyphFor(mapped) &&
+                   (mapped != c || variant == MathVariant::Normal || !m_fonts.face(styledFace).glyphFor(c))) {
             drawn = mapped;
         } else if (m_fonts.face(styledFace).glyphFor(c)) {
             choice.face = styledFace;
@@ -202,16 +233,16 @@ void TextShaper::shapeSystem(const Segment& segment, MathVariant variant, Shaped
     out.italicCorrection = 0;
 }
 
-std::shared_ptr<const ShapedText> TextShaper::shape(const QString& text, MathVariant variant,
-                                                    int scriptLevel) {
+std::shared_ptr<const ShapedText> TextShaper::shape(const QString& text, MathVariant variant, int scriptLevel,
+                                                    bool isText) {
     scriptLevel = std::clamp(scriptLevel, 0, 2);
-    const QString key = cacheKey(text, variant, scriptLevel);
+    const QString key = cacheKey(text, variant, scriptLevel, isText);
     if (const auto found = m_cache.constFind(key); found != m_cache.constEnd())
         return *found;
 
     auto result = std::make_shared<ShapedText>();
     float pen = 0;
-    for (const Segment& segment : itemize(text, variant)) {
+    for (const Segment& segment : itemize(text, variant, isText)) {
         if (segment.system)
             shapeSystem(segment, variant, *result, pen);
         else

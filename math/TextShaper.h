@@ -46,7 +46,10 @@ public:
     TextShaper(const TextShaper&) = delete;
     TextShaper& operator=(const TextShaper&) = delete;
 
-    std::shared_ptr<const ShapedText> shape(const QString& text, MathVariant variant, int scriptLevel);
+    // `isText`: the text of <mtext> (\text, \textbf…), drawn with the Latin Modern text face of its
+    // variant; identifiers and numbers use the math font's alphanumeric symbols instead.
+    std::shared_ptr<const ShapedText> shape(const QString& text, MathVariant variant, int scriptLevel,
+                                            bool isText = false);
 
 private:
     struct Segment {
@@ -54,7 +57,7 @@ private:
         bool system = false;
         std::vector<char32_t> codepoints;
     };
-    std::vector<Segment> itemize(const QString& text, MathVariant variant) const;
+    std::vector<Segment> itemize(const QString& text, MathVariant variant, bool isText) const;
     void shapeEmbedded(const Segment& segment, int scriptLevel, ShapedText& out, float& pen);
     void shapeSystem(const Segment& segment, MathVariant variant, ShapedText& out, float& pen);
     void addInk(ShapedText& out, float left, float right, float top, float bottom, bool first);
