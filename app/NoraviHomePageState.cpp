@@ -1,6 +1,7 @@
 #include "app/NoraviHomePageState.h"
 
 #include "app/Subjects.h"
+#include "attachments/NoticeQueue.h"
 #include "store/PreferenceStore.h"
 
 #include <QCoroSignal>
@@ -15,7 +16,9 @@ NoraviHomePageState::NoraviHomePageState(QUrl serverBaseUrl, QString dataFolder,
       m_dashboardScroll(new ScrollPosition(this)), m_chatScroll(new ScrollPosition(this)),
       m_conversations(new ConversationListModel(this)), m_messages(new MessageListModel(this)),
       m_store(new PreferenceStore(QDir(m_dataFolder).filePath(QStringLiteral("preferences.sqlite3")), this)),
-      m_network(new QNetworkAccessManager(this)) {
+      m_network(new QNetworkAccessManager(this)), m_notices(new NoticeQueue(this)),
+      m_clearConfirmation(new ConfirmationRequest(this)), m_fileRequest(new FileDialogRequest(this)) {
+    connect(m_notices, &NoticeQueue::currentChanged, this, &NoraviHomePageState::currentNoticeChanged);
     connect(m_conversations, &QAbstractItemModel::rowsRemoved, this,
             &NoraviHomePageState::syncCurrentConversation);
     connect(m_conversations, &QAbstractItemModel::modelReset, this,
@@ -36,7 +39,17 @@ void NoraviHomePageState::start() {
 }
 
 void NoraviHomePageState::dispose() {
+    // A reply received in full is not lost because the window closed while it was being revealed: it is
+    // committed now and its save is issued before the store closes, which waits for it.
+    if (m_attached && m_reveal && !m_reveal->committed) {
+        const std::shared_ptr<RevealInFlight> reveal = std::move(m_reveal);
+        commitReveal(*reveal);
+        saveHistory();
+    }
     m_attached = false;
+    // Operations waiting for a dialog end with a no.
+    m_clearConfirmation->answer(false);
+    m_fileRequest->cancel();
     // Released in this order; QPointer turns each into null for anything still holding it.
     for (QObject* owned : std::initializer_list<QObject*>{m_composerController, m_composerFocus,
                                                           m_dashboardScroll, m_chatScroll})
@@ -52,6 +65,21 @@ ConversationPtr NoraviHomePageState::currentConversation() const {
 QString NoraviHomePageState::currentConversationTitle() const {
     const ConversationPtr c = currentConversation();
     return c ? c->title : QString();
+}
+
+QString NoraviHomePageState::currentNotice() const {
+    return m_notices->current();
+}
+
+QQuickWindow* NoraviHomePageState::window() const {
+    return m_window;
+}
+
+void NoraviHomePageState::setWindow(QQuickWindow* window) {
+    if (window == m_window)
+        return;
+    m_window = window;
+    emit windowChanged();
 }
 
 QVariantList NoraviHomePageState::subjects() const {

@@ -5,20 +5,27 @@
 #include "app/MessageListModel.h"
 #include "app/ScrollPosition.h"
 #include "app/TextController.h"
+#include "attachments/FileDialogRequest.h"
 #include "store/ChatRecords.h"
+#include "store/ConfirmationRequest.h"
 
 #include <QCoroQmlTask>
 #include <QCoroTask>
 #include <QObject>
 #include <QPointer>
+#include <QQuickWindow>
 #include <QUrl>
 #include <QVariantList>
+#include <chrono>
+#include <functional>
+#include <memory>
 #include <optional>
 
 class QNetworkAccessManager;
 
 namespace noravi {
 
+class NoticeQueue;
 class PreferenceStore;
 
 // The one state holder of the home screen. It owns every piece of mutable state; the screens read its
@@ -54,6 +61,13 @@ class NoraviHomePageState : public QObject {
     Q_PROPERTY(qint64 typingSpeed READ typingSpeed NOTIFY typingSpeedChanged)
     Q_PROPERTY(QVariantList subjects READ subjects CONSTANT)
     Q_PROPERTY(QUrl serverBaseUrl READ serverBaseUrl CONSTANT)
+    // The transient notice on screen, "" when none shows.
+    Q_PROPERTY(QString currentNotice READ currentNotice NOTIFY currentNoticeChanged)
+    // The seams of the two dialogs the operations open: the window's dialogs follow them and answer.
+    Q_PROPERTY(noravi::ConfirmationRequest* clearHistoryConfirmation READ clearHistoryConfirmation CONSTANT)
+    Q_PROPERTY(noravi::FileDialogRequest* attachmentFileRequest READ attachmentFileRequest CONSTANT)
+    // The window whose frames pace the scrolls and the focus that wait for the next frame.
+    Q_PROPERTY(QQuickWindow* window READ window WRITE setWindow NOTIFY windowChanged)
 
 public:
     static inline const QString historyKey = QStringLiteral("noravi_conversations_v2");
@@ -67,8 +81,9 @@ public:
 
     // Start-up once attached to the window: starts loadHistory, then loadSettings, awaiting neither.
     Q_INVOKABLE void start();
-    // The window is closing: releases the composer's controller, its focus handle and the two scroll
-    // positions; operations still waiting end without touching anything.
+    // The window is closing: a reply being revealed is committed and saved, pending dialogs are answered
+    // no, then the composer's controller, its focus handle and the two scroll positions are released;
+    // operations still waiting end without touching anything.
     Q_INVOKABLE void dispose();
     bool isAttached() const { return m_attached; }
 
@@ -114,6 +129,12 @@ public:
     QUrl serverBaseUrl() const { return m_serverBaseUrl; }
     QString dataFolder() const { return m_dataFolder; }
     PreferenceStore* preferenceStore() const { return m_store; }
+    QNetworkAccessManager* networkAccessManager() const { return m_network; }
+    QString currentNotice() const;
+    ConfirmationRequest* clearHistoryConfirmation() const { return m_clearConfirmation; }
+    FileDialogRequest* attachmentFileRequest() const { return m_fileRequest; }
+    QQuickWindow* window() const;
+    void setWindow(QQuickWindow* window);
 
     // Drag enter and leave over the window.
     Q_INVOKABLE void setDragging(bool dragging);
@@ -131,6 +152,48 @@ public:
     QCoro::Task<> setTypingSpeedTask(qint64 milliseconds);
     QCoro::Task<> setTextScaleTask(double factor);
 
+    // Conversation operations (store/ConversationOperations.cpp).
+    ConversationPtr createConversation(const QString& titleSeed);
+    void moveConversationToTop(const QString& id);
+    Q_INVOKABLE void openConversation(const QString& id);
+    Q_INVOKABLE QCoro::QmlTask deleteConversation(const QString& id) { return deleteConversationTask(id); }
+    QCoro::Task<> deleteConversationTask(QString id);
+    Q_INVOKABLE void newConversation();
+    Q_INVOKABLE QCoro::QmlTask clearHistory() { return clearHistoryTask(); }
+    QCoro::Task<> clearHistoryTask();
+
+    // The send pipeline (exchange/SendPipeline.cpp).
+    static constexpr std::chrono::milliseconds defaultExchangeLimit{90'000};
+    static constexpr std::chrono::milliseconds defaultExchangeLimitWithFile{180'000};
+    Q_INVOKABLE QCoro::QmlTask sendMessage() { return sendMessageTask(); }
+    QCoro::Task<> sendMessageTask();
+    // Bounds on a whole exchange, without and with a file; tests shorten them.
+    void setExchangeTimeLimits(std::chrono::milliseconds withoutFile, std::chrono::milliseconds withFile);
+
+    // The typed reveal of a reply and the moves of the conversation view (exchange/TypedReveal.cpp,
+    // exchange/ChatScrolling.cpp).
+    static constexpr qsizetype revealStepUnits = 4;
+    static constexpr qsizetype revealScrollUnits = 24;
+    static constexpr int chatScrollMilliseconds = 250;
+    QCoro::Task<> typeAssistantResponse(ConversationPtr conversation, QString reply);
+    void scrollChatToBottom();
+    void jumpChatToBottom();
+
+    // Attachment intake (attachments/AttachmentIntake.cpp).
+    Q_INVOKABLE QCoro::QmlTask pickAttachment() { return pickAttachmentTask(); }
+    QCoro::Task<> pickAttachmentTask();
+    // The files of a drop on the window, as file URLs.
+    Q_INVOKABLE void handleDroppedFiles(const QVariantList& urls);
+    Q_INVOKABLE void acceptAttachment(const QString& extension, const QString& name, const QString& path);
+    Q_INVOKABLE void showAttachmentError(const QString& message);
+    Q_INVOKABLE void removeAttachment();
+    void setNoticeDuration(std::chrono::milliseconds duration);
+
+    // Permanent copies of sent files (attachments/AttachmentStorage.cpp). Fills `copy` and gives true
+    // when the copy was made; never fails towards the caller.
+    QCoro::Task<bool> persistAttachment(SelectedAttachment selection, std::shared_ptr<SavedAttachment> copy);
+    QString attachmentsFolder() const;
+
 signals:
     void currentConversationIdChanged();
     void currentConversationChanged();
@@ -145,6 +208,8 @@ signals:
     void typingSpeedChanged();
     // The attempt to read the stored history ended, whether or not the window is still there.
     void historyReadEnded();
+    void currentNoticeChanged();
+    void windowChanged();
 
 private:
     // Field setters: each emits its change signal, so QML redraws what depends on it.
@@ -158,6 +223,19 @@ private:
     void syncCurrentConversation();
     // Saves wait for the stored history to be read, so that nothing written before overwrites it.
     QCoro::Task<> waitForHistoryRead();
+
+    // A reply being revealed, kept so that closing the window can still commit it.
+    struct RevealInFlight {
+        ConversationPtr conversation;
+        QString reply;
+        bool committed = false;
+    };
+    // Appends the revealed reply to its conversation and returns to idle, in one state update.
+    void commitReveal(RevealInFlight& reveal);
+    // Runs `action` once the window has drawn its next frame; without a window, on the next turn of the
+    // event loop.
+    void afterNextFrame(std::function<void()> action);
+    void clearComposerAndSelection();
 
     QUrl m_serverBaseUrl;
     QString m_dataFolder;
@@ -173,6 +251,15 @@ private:
     MessageListModel* m_messages;
     PreferenceStore* m_store;
     QNetworkAccessManager* m_network;
+    NoticeQueue* m_notices;
+    ConfirmationRequest* m_clearConfirmation;
+    FileDialogRequest* m_fileRequest;
+    QPointer<QQuickWindow> m_window;
+    std::shared_ptr<RevealInFlight> m_reveal;
+    // A send between its start and the moment it sets isSending, while it prepares its file.
+    bool m_preparingSend = false;
+    std::chrono::milliseconds m_exchangeLimit = defaultExchangeLimit;
+    std::chrono::milliseconds m_exchangeLimitWithFile = defaultExchangeLimitWithFile;
 
     std::optional<QString> m_currentConversationId;
     bool m_historyLoaded = false;

@@ -1,0 +1,26 @@
+#include "app/NoraviIAApp.h"
+#include "app/PlatformServices.h"
+
+#include <QDir>
+#include <QGuiApplication>
+#include <QLocale>
+#include <QQuickStyle>
+#include <QStandardPaths>
+
+int main(int argc, char* argv[]) {
+    QGuiApplication::setOrganizationName(QStringLiteral("Noravi"));
+    QGuiApplication::setApplicationName(QStringLiteral("Noravi IA"));
+    QGuiApplication::setApplicationDisplayName(QStringLiteral("Noravi IA"));
+    QGuiApplication app(argc, argv);
+    // The program's own texts are Spanish literals; only the toolkit's own texts follow this locale.
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    QQuickStyle::setStyle(QStringLiteral("Basic"));
+
+    noravi::registerPlatformServices();
+
+    const QString dataFolder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    noravi::NoraviIAApp noravi(QUrl(QStringLiteral("http://localhost:3000")), dataFolder);
+    if (!noravi.show())
+        return 1;
+    return app.exec();
+}

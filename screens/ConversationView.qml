@@ -1,0 +1,8 @@
+import QtQuick
+import Noravi 1.0
+
+// Slot of the main window; its section is built here.
+Item {
+    objectName: "conversationView"
+    required property NoraviHomePageState homeState
+}

@@ -1,0 +1,23 @@
+import QtQuick
+import QtQuick.Controls
+import Noravi 1.0
+
+ApplicationWindow {
+    id: window
+    required property NoraviHomePageState homeState
+
+    title: "Noravi IA"
+    width: 1280
+    height: 800
+    minimumWidth: 420
+    minimumHeight: 420
+    visible: true
+    color: Theme.background
+
+    NoraviHomePage {
+        anchors.fill: parent
+        homeState: window.homeState
+    }
+
+    Component.onCompleted: homeState.start()
+}
