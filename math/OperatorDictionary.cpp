@@ -35,7 +35,7 @@ constexpr std::u32string_view inners = U"…⋯⋱⋰";
 
 // Horizontal stretchy characters used as accents, bars, braces and brackets over or under a base.
 constexpr std::u32string_view horizontalStretchy =
-    U"‾_^ˆ~˜ˇ˘¯ˉ⏞⏟⎴⎵⏜⏝⏠⏡−=≡\u0302\u0303\u030C\u0306\u0305\u0332\u20D7\u20D6\u20E1\u20D0\u20D1";
+    U"‾_^ˆ~˜ˇ˘¯ˉ⏞⏟⎴⎵⏜⏝⏠⏡−≡\u0302\u0303\u030C\u0306\u0305\u0332\u20D7\u20D6\u20E1\u20D0\u20D1";
 
 constexpr std::u32string_view verticalStretchyOthers = U"/\\⎪⎮⎸⎹";
 

@@ -1,0 +1,199 @@
+// The renderer end to end: formulas or error lines for any input, the cache, painting at any scale.
+#include "math/Formula.h"
+#include "math/FormulaPainter.h"
+#include "math/FormulaRenderer.h"
+
+#include <QFile>
+#include <QImage>
+#include <QPainter>
+#include <QTest>
+
+using namespace noravi::math;
+
+namespace {
+
+QStringList corpusLines(const QString& name) {
+    QFile file(qEnvironmentVariable("NORAVI_SOURCE_DIR") + QStringLiteral("/tests/math/corpus/") + name);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QStringList lines = QString::fromUtf8(file.readAll()).split(u'\n', Qt::SkipEmptyParts);
+    return lines;
+}
+
+// Bounding box of the pixels that differ from the background.
+QRect inkRect(const QImage& image) {
+    QRect rect;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (qAlpha(image.pixel(x, y)) > 0)
+                rect = rect.united(QRect(x, y, 1, 1));
+        }
+    }
+    return rect;
+}
+
+QImage paint(const Formula& formula, qreal dpr, const QColor& color) {
+    const QRectF bounds = formula.paintBounds().adjusted(-2, -2, 2, 2);
+    QImage image(qCeil(bounds.width() * dpr), qCeil(bounds.height() * dpr),
+                 QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(dpr);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    paintFormula(painter, formula, -bounds.topLeft(), color);
+    painter.end();
+    return image;
+}
+
+} // namespace
+
+class FormulaRendererTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void errorLinesNameTheirStage_data();
+    void errorLinesNameTheirStage();
+    void hostileInputEndsInAFormulaOrAnErrorLine_data();
+    void hostileInputEndsInAFormulaOrAnErrorLine();
+    void studentCorpusRendersWithoutErrors();
+    void cacheReturnsTheSameFormula();
+    void cacheDropsTheLeastRecentlyUsed();
+    void paintsAtAnyDevicePixelRatio();
+    void paintsInTheGivenColourUnlessTheFormulaSetsOne();
+};
+
+void FormulaRendererTest::errorLinesNameTheirStage_data() {
+    QTest::addColumn<QString>("tex");
+    QTest::addColumn<QString>("mathml");
+    QTest::addColumn<QString>("line");
+    QTest::newRow("parse error")
+        << "\\frac{a}{" << QString()
+        << "Parser Error: Unexpected end of input in a macro argument, expected '}' at end of "
+           "input: \\frac{a}{";
+    QTest::newRow("undefined command")
+        << "\\notacommand" << QString()
+        << "Parser Error: Undefined control sequence: \\notacommand at position 1: "
+           "\\̲n̲o̲t̲a̲c̲o̲m̲m̲a̲n̲d̲";
+    QTest::newRow("fraction without denominator") << QString() << "<math><mfrac><mi>a</mi></mfrac></math>"
+                                                  << "Build Exception: <mfrac> needs 2 children, not 1";
+    QTest::newRow("broken markup") << QString() << "<math><mrow>"
+                                   << "Build Exception: invalid MathML: ";
+}
+
+void FormulaRendererTest::errorLinesNameTheirStage() {
+    QFETCH(QString, tex);
+    QFETCH(QString, mathml);
+    QFETCH(QString, line);
+    FormulaRenderer& renderer = FormulaRenderer::instance();
+    const auto formula = tex.isEmpty() ? renderer.renderMathml(mathml, 14) : renderer.render(tex, 14);
+    QVERIFY(formula->isError());
+    QVERIFY2(formula->errorLine().startsWith(line), qPrintable(formula->errorLine()));
+    QCOMPARE(formula->width(), 0.0f);
+}
+
+void FormulaRendererTest::hostileInputEndsInAFormulaOrAnErrorLine_data() {
+    QTest::addColumn<QString>("tex");
+    QTest::newRow("500 nested braces")
+        << QString(QStringLiteral("{").repeated(500) + u'x' + QStringLiteral("}").repeated(500));
+    QTest::newRow("250 nested superscripts")
+        << QString(QStringLiteral("x^{").repeated(250) + u'x' + QStringLiteral("}").repeated(250));
+    QTest::newRow("200 nested fractions")
+        << QString(QStringLiteral("\\frac{1}{").repeated(200) + u'x' + QStringLiteral("}").repeated(200));
+    QTest::newRow("20000 characters") << QString(QStringLiteral("a+").repeated(10000)) + u'b';
+    QTest::newRow("endless macro") << "\\def\\a{\\a}\\a";
+    QTest::newRow("href") << "\\href{https://example.com}{\\text{clic}}";
+    QTest::newRow("url") << "\\url{file:///etc/passwd}";
+    QTest::newRow("includegraphics") << "\\includegraphics{https://example.com/x.png}";
+    QTest::newRow("huge rule") << "\\rule{10000em}{10000em}";
+    QTest::newRow("huge delimiter") << "\\left(\\rule{1em}{90em}\\right)";
+    QTest::newRow("nul and controls") << QString(QStringLiteral("a\u0000b\u0001c"));
+    QTest::newRow("lone surrogate") << QString(QChar(0xD800)) + QStringLiteral("x");
+    QTest::newRow("empty") << QString();
+}
+
+void FormulaRendererTest::hostileInputEndsInAFormulaOrAnErrorLine() {
+    QFETCH(QString, tex);
+    const auto formula = FormulaRenderer::instance().render(tex, 14);
+    QVERIFY(formula);
+    if (formula->isError()) {
+        QVERIFY2(formula->errorLine().startsWith(QStringLiteral("Parser Error: ")) ||
+                     formula->errorLine().startsWith(QStringLiteral("Build Exception: ")),
+                 qPrintable(formula->errorLine()));
+    } else {
+        QVERIFY(std::isfinite(formula->width()) && formula->width() >= 0);
+        QVERIFY(std::isfinite(formula->ascent()) && std::isfinite(formula->descent()));
+    }
+}
+
+void FormulaRendererTest::studentCorpusRendersWithoutErrors() {
+    const QStringList lines = corpusLines(QStringLiteral("students.tex"));
+    QVERIFY(lines.size() > 50);
+    for (const QString& tex : lines) {
+        const auto formula = FormulaRenderer::instance().render(tex, 14);
+        QVERIFY2(!formula->isError(), qPrintable(tex + QStringLiteral(" → ") + formula->errorLine()));
+        QVERIFY2(formula->width() > 0 && formula->ascent() > 0, qPrintable(tex));
+        // Ink stays near the box: nothing is placed wildly off.
+        const QRectF box(0, -formula->ascent(), formula->width(), formula->ascent() + formula->descent());
+        QVERIFY2(box.adjusted(-14, -14, 14, 14).contains(formula->inkBounds()), qPrintable(tex));
+    }
+}
+
+void FormulaRendererTest::cacheReturnsTheSameFormula() {
+    FormulaRenderer& renderer = FormulaRenderer::instance();
+    const QString tex = QStringLiteral("C_{ss} = \\frac{F \\cdot D}{CL \\cdot \\tau}");
+    const auto first = renderer.render(tex, 14);
+    QCOMPARE(renderer.render(tex, 14), first);
+    const auto larger = renderer.render(tex, 28);
+    QVERIFY(larger != first);
+    QVERIFY(qAbs(larger->width() - 2 * first->width()) < 0.5f);
+    // Errors are cached as well: a reveal re-renders a broken formula at every step too.
+    const auto broken = renderer.render(QStringLiteral("\\frac{"), 14);
+    QCOMPARE(renderer.render(QStringLiteral("\\frac{"), 14), broken);
+}
+
+void FormulaRendererTest::cacheDropsTheLeastRecentlyUsed() {
+    FormulaCache cache(2);
+    auto a = std::make_shared<const Formula>(Formula::error(QStringLiteral("a")));
+    auto b = std::make_shared<const Formula>(Formula::error(QStringLiteral("b")));
+    auto c = std::make_shared<const Formula>(Formula::error(QStringLiteral("c")));
+    cache.insert(QStringLiteral("a"), 14, true, a);
+    cache.insert(QStringLiteral("b"), 14, true, b);
+    QCOMPARE(cache.find(QStringLiteral("a"), 14, true), a); // a is now the most recent
+    cache.insert(QStringLiteral("c"), 14, true, c);
+    QCOMPARE(cache.size(), std::size_t(2));
+    QVERIFY(!cache.find(QStringLiteral("b"), 14, true));
+    QCOMPARE(cache.find(QStringLiteral("a"), 14, true), a);
+    QCOMPARE(cache.find(QStringLiteral("c"), 14, true), c);
+    QVERIFY(!cache.find(QStringLiteral("c"), 14, false));
+}
+
+void FormulaRendererTest::paintsAtAnyDevicePixelRatio() {
+    const auto formula = FormulaRenderer::instance().render(QStringLiteral("\\sqrt{\\frac{a}{b}}"), 14);
+    QVERIFY(!formula->isError());
+    const QRect one = inkRect(paint(*formula, 1, Qt::black));
+    const QRect two = inkRect(paint(*formula, 2, Qt::black));
+    QVERIFY(!one.isEmpty() && !two.isEmpty());
+    // Twice the device pixels, the same picture.
+    QVERIFY(qAbs(two.width() - 2 * one.width()) <= 3);
+    QVERIFY(qAbs(two.height() - 2 * one.height()) <= 3);
+}
+
+void FormulaRendererTest::paintsInTheGivenColourUnlessTheFormulaSetsOne() {
+    const auto formula = FormulaRenderer::instance().render(
+        QStringLiteral("a\\rule{1em}{1em}\\color{red}{\\rule{1em}{1em}}"), 20);
+    QVERIFY(!formula->isError());
+    const QImage image = paint(*formula, 1, QColor(0, 0, 255));
+    bool blue = false;
+    bool red = false;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb pixel = image.pixel(x, y);
+            blue = blue || (qAlpha(pixel) == 255 && qBlue(pixel) == 255 && qRed(pixel) == 0);
+            red = red || (qAlpha(pixel) == 255 && qRed(pixel) == 255 && qBlue(pixel) == 0);
+        }
+    }
+    QVERIFY(blue);
+    QVERIFY(red);
+}
+
+QTEST_MAIN(FormulaRendererTest)
+#include "tst_formula_renderer.moc"
