@@ -1,0 +1,36 @@
+#include "attachments/FileDialogRequest.h"
+
+#include <QMetaMethod>
+
+namespace noravi {
+
+bool FileDialogRequest::hasHost() const {
+    return isSignalConnected(QMetaMethod::fromSignal(&FileDialogRequest::pendingChanged));
+}
+
+void FileDialogRequest::open() {
+    if (m_pending)
+        return;
+    m_chosen.reset();
+    m_pending = true;
+    emit pendingChanged();
+}
+
+void FileDialogRequest::choose(const QUrl& file) {
+    finish(file);
+}
+
+void FileDialogRequest::cancel() {
+    finish(std::nullopt);
+}
+
+void FileDialogRequest::finish(std::optional<QUrl> chosen) {
+    if (!m_pending)
+        return;
+    m_chosen = std::move(chosen);
+    m_pending = false;
+    emit pendingChanged();
+    emit answered();
+}
+
+} // namespace noravi

@@ -1,0 +1,27 @@
+#include "exchange/AssistantNotices.h"
+
+#include <algorithm>
+
+namespace noravi {
+
+QString replyOrFallback(const QString& reply) {
+    const bool blank = std::all_of(reply.begin(), reply.end(), [](QChar c) { return c.isSpace(); });
+    return blank ? QStringLiteral("No pude obtener una respuesta en este momento.") : reply;
+}
+
+QString serverErrorNotice(const QString& detail) {
+    return QStringLiteral("No pude completar el análisis.\n\n") + detail;
+}
+
+QString timeLimitNotice() {
+    return QStringLiteral(
+        "El análisis está tardando más de lo esperado. Intentá nuevamente en unos instantes.");
+}
+
+QString connectionFailureNotice(const QString& failure) {
+    return QStringLiteral(
+               "No pude conectar con Noravi IA.\n\nVerificá que el servidor esté iniciado.\n\nDetalle: ") +
+           failure;
+}
+
+} // namespace noravi

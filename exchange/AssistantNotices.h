@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QString>
+
+namespace noravi {
+
+// The fixed texts the assistant's side of a conversation shows when an exchange gives no usable reply.
+
+// The reply to reveal: the reply itself when it holds anything but white space, else the fallback text.
+QString replyOrFallback(const QString& reply);
+
+QString serverErrorNotice(const QString& detail);
+QString timeLimitNotice();
+QString connectionFailureNotice(const QString& failure);
+
+} // namespace noravi

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QByteArray>
+#include <QCoroTask>
+#include <QObject>
+#include <QString>
+#include <QTimer>
+#include <chrono>
+#include <memory>
+
+class QNetworkReply;
+
+namespace noravi {
+
+// How one HTTP exchange ended.
+struct HttpOutcome {
+    enum class Kind {
+        Response, // a status and a whole body arrived
+        TimedOut, // the time limit passed first
+        Failed,   // no usable response: refused, reset, closed early, malformed
+    };
+    Kind kind = Kind::Failed;
+    int status = 0;
+    QByteArray body;
+    QString failure; // the HTTP client's description, for Failed
+};
+
+// Waits for a reply for at most `limit` and fills `outcome`. The reply is deleted once it has
+// finished; after a time-out it is left to run, and its late answer is dropped.
+QCoro::Task<> awaitBoundedReply(QNetworkReply* reply, std::chrono::milliseconds limit,
+                                std::shared_ptr<HttpOutcome> outcome);
+
+// Whichever comes first of the reply's end and the time limit. Lives in the waiting coroutine, so the
+// object awaited always outlives the wait.
+class ReplyDeadline : public QObject {
+    Q_OBJECT
+public:
+    enum class End { Pending, Finished, TimedOut, Lost };
+
+    ReplyDeadline(QNetworkReply* reply, std::chrono::milliseconds limit);
+
+    End end() const { return m_end; }
+
+signals:
+    void ended();
+
+private:
+    void finish(End how);
+
+    QTimer m_timer;
+    End m_end = End::Pending;
+};
+
+} // namespace noravi

@@ -1,0 +1,65 @@
+#include "exchange/ServerStatusCheck.h"
+
+#include "app/NoraviHomePageState.h"
+#include "exchange/BoundedReply.h"
+#include "exchange/ServerStatusText.h"
+
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QQmlEngine>
+
+namespace noravi {
+
+ServerStatusCheck::ServerStatusCheck(QObject* parent)
+    : QObject(parent), m_serverStatus(serverStatus::unchecked()) {
+}
+
+void ServerStatusCheck::setHomeState(NoraviHomePageState* state) {
+    if (state == m_homeState)
+        return;
+    m_homeState = state;
+    emit homeStateChanged();
+}
+
+void ServerStatusCheck::show(const QString& status, bool checking) {
+    if (status != m_serverStatus) {
+        m_serverStatus = status;
+        emit serverStatusChanged();
+    }
+    if (checking != m_checkingServer) {
+        m_checkingServer = checking;
+        emit checkingServerChanged();
+    }
+}
+
+QCoro::Task<> ServerStatusCheck::checkServerTask() {
+    if (m_checkingServer)
+        co_return;
+    QPointer<ServerStatusCheck> self(this);
+    show(serverStatus::checking(), true);
+    if (!m_homeState) {
+        show(serverStatus::unreachable(), false);
+        co_return;
+    }
+    QNetworkRequest request(m_homeState->serverBaseUrl().resolved(QUrl(QStringLiteral("/"))));
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
+    request.setMaximumRedirectsAllowed(maxRedirects);
+    QNetworkReply* reply = m_homeState->networkAccessManager()->get(request);
+
+    auto outcome = std::make_shared<HttpOutcome>();
+    auto waiting = awaitBoundedReply(reply, m_timeLimit, outcome);
+    co_await std::move(waiting);
+    // A dialog closed meanwhile took this check with it: there is nothing left to show the result on.
+    if (!self)
+        co_return;
+    if (outcome->kind == HttpOutcome::Kind::Response)
+        show(serverStatusForResponse(outcome->status, outcome->body), false);
+    else
+        show(serverStatus::unreachable(), false);
+}
+
+void registerExchangeQmlTypes() {
+    qmlRegisterType<ServerStatusCheck>("Noravi", 1, 0, "ServerStatusCheck");
+}
+
+} // namespace noravi

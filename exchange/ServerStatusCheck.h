@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QCoroQmlTask>
+#include <QCoroTask>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <chrono>
+
+namespace noravi {
+
+class NoraviHomePageState;
+
+// The connection card of the settings dialog: asks the assistant server's root whether it answers and
+// keeps the resulting status line. The dialog makes one for each opening, so nothing carries over.
+class ServerStatusCheck : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(
+        noravi::NoraviHomePageState* homeState READ homeState WRITE setHomeState NOTIFY homeStateChanged)
+    Q_PROPERTY(QString serverStatus READ serverStatus NOTIFY serverStatusChanged)
+    Q_PROPERTY(bool checkingServer READ checkingServer NOTIFY checkingServerChanged)
+public:
+    static constexpr std::chrono::milliseconds defaultTimeLimit{4000};
+    static constexpr int maxRedirects = 5;
+
+    explicit ServerStatusCheck(QObject* parent = nullptr);
+
+    NoraviHomePageState* homeState() const { return m_homeState; }
+    void setHomeState(NoraviHomePageState* state);
+    QString serverStatus() const { return m_serverStatus; }
+    bool checkingServer() const { return m_checkingServer; }
+
+    void setTimeLimit(std::chrono::milliseconds limit) { m_timeLimit = limit; }
+
+    Q_INVOKABLE QCoro::QmlTask checkServer() { return checkServerTask(); }
+    QCoro::Task<> checkServerTask();
+
+signals:
+    void homeStateChanged();
+    void serverStatusChanged();
+    void checkingServerChanged();
+
+private:
+    void show(const QString& status, bool checking);
+
+    QPointer<NoraviHomePageState> m_homeState;
+    QString m_serverStatus;
+    bool m_checkingServer = false;
+    std::chrono::milliseconds m_timeLimit = defaultTimeLimit;
+};
+
+// Makes ServerStatusCheck creatable in QML as Noravi 1.0 ServerStatusCheck.
+void registerExchangeQmlTypes();
+
+} // namespace noravi
