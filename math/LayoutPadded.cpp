@@ -17,11 +17,19 @@ Box layoutPadded(const MathmlNode& node, const Style& style, LayoutContext& cont
     basis.width = inner.width;
     basis.height = inner.ascent;
     basis.depth = inner.descent;
+    // KaTeX raises \rule with height="<shift>" voffset="<shift>" where it means height="+<shift>": read
+    // such a height (and depth) as growth, or every rule would have no height.
+    const QString* voffsetText = node.attribute(Attribute::Voffset);
+    const QString* heightText = node.attribute(Attribute::Height);
+    const bool katexRaise = voffsetText && heightText && *voffsetText == *heightText;
     auto dimension = [&](Attribute attribute, float current) {
         const QString* text = node.attribute(attribute);
-        const auto length = text ? parseLength(*text) : std::nullopt;
+        auto length = text ? parseLength(*text) : std::nullopt;
         if (!length)
             return current;
+        if (katexRaise && (attribute == Attribute::Height || attribute == Attribute::Depth) &&
+            length->sign == Length::Sign::None)
+            length->sign = Length::Sign::Plus;
         LengthBasis withPercent = basis;
         withPercent.percentOf = current;
         return resolveDimension(*length, withPercent, current);

@@ -134,11 +134,14 @@ Box layoutSpace(const MathmlNode& node, const Style& style, LayoutContext& conte
     box.ascent = std::max(0.0f, dimension(Attribute::Height));
     box.descent = std::max(0.0f, dimension(Attribute::Depth));
     if (const QString* background = node.attribute(Attribute::MathBackground)) {
-        if (const auto color = parseColor(*background)) {
-            if (box.width > 0 && box.height() > 0)
-                box.items.push_back(
-                    {RuleItem{QRectF(0, -box.ascent, box.width, box.height())}, color->rgba()});
+        // KaTeX paints \rule with mathbackground="black" when no colour is set: that means the text colour.
+        std::optional<QRgb> fill = style.color;
+        if (!(*background == u"black" && !style.color)) {
+            if (const auto color = parseColor(*background))
+                fill = color->rgba();
         }
+        if (box.width > 0 && box.height() > 0)
+            box.items.push_back({RuleItem{QRectF(0, -box.ascent, box.width, box.height())}, fill});
     }
     return box;
 }

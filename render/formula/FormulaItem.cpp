@@ -1,0 +1,154 @@
+#include "render/formula/FormulaItem.h"
+
+#include "math/Formula.h"
+#include "math/FormulaPainter.h"
+#include "math/FormulaRenderer.h"
+
+#include <QPainter>
+#include <QQuickWindow>
+#include <QSGSimpleTextureNode>
+#include <cmath>
+
+namespace noravi {
+namespace {
+
+// Textures are cut into tiles no GPU refuses; a formula whose picture would pass the pixel budget (a
+// hostile 20,000-character one) is drawn at a lower resolution instead of exhausting memory.
+constexpr int maxTileSide = 2048;
+constexpr qreal pixelBudget = 32.0 * 1024 * 1024;
+
+} // namespace
+
+FormulaItem::FormulaItem(QQuickItem* parent) : QQuickItem(parent) {
+    setFlag(ItemHasContents, true);
+    relayout();
+}
+
+FormulaItem::~FormulaItem() = default;
+
+void FormulaItem::setTex(const QString& tex) {
+    if (tex == m_tex)
+        return;
+    m_tex = tex;
+    emit texChanged();
+    relayout();
+}
+
+void FormulaItem::setPixelSize(qreal pixelSize) {
+    if (!std::isfinite(pixelSize) || pixelSize <= 0 || qFuzzyCompare(pixelSize, m_pixelSize))
+        return;
+    m_pixelSize = pixelSize;
+    emit pixelSizeChanged();
+    relayout();
+}
+
+void FormulaItem::setColor(const QColor& color) {
+    if (color == m_color)
+        return;
+    m_color = color;
+    emit colorChanged();
+    repaintLater();
+}
+
+qreal FormulaItem::ascent() const {
+    return m_formula && !m_formula->isError() ? m_formula->ascent() : 0;
+}
+
+qreal FormulaItem::descent() const {
+    return m_formula && !m_formula->isError() ? m_formula->descent() : 0;
+}
+
+bool FormulaItem::isError() const {
+    return m_formula && m_formula->isError();
+}
+
+QString FormulaItem::errorText() const {
+    return m_formula ? m_formula->errorLine() : QString();
+}
+
+void FormulaItem::relayout() {
+    m_formula = math::FormulaRenderer::instance().render(m_tex, static_cast<float>(m_pixelSize));
+    if (m_formula->isError()) {
+        setImplicitSize(0, 0);
+        setBaselineOffset(0);
+    } else {
+        setImplicitSize(m_formula->width(), m_formula->ascent() + m_formula->descent());
+        setBaselineOffset(m_formula->ascent());
+    }
+    emit formulaChanged();
+    repaintLater();
+}
+
+void FormulaItem::repaintLater() {
+    m_tilesDirty = true;
+    polish();
+    update();
+}
+
+void FormulaItem::itemChange(ItemChange change, const ItemChangeData& value) {
+    if (change == ItemDevicePixelRatioHasChanged || change == ItemSceneChange)
+        repaintLater();
+    QQuickItem::itemChange(change, value);
+}
+
+// Painted on the user-interface thread, where the formula's fonts live; the render thread only uploads.
+void FormulaItem::updatePolish() {
+    if (!m_tilesDirty)
+        return;
+    m_tilesDirty = false;
+    m_nodesDirty = true;
+    m_tiles.clear();
+    if (!m_formula || m_formula->isError() || !window())
+        return;
+    const QRectF bounds = m_formula->paintBounds().adjusted(-1, -1, 1, 1);
+    if (bounds.isEmpty())
+        return;
+    qreal scale = window()->effectiveDevicePixelRatio();
+    const qreal area = bounds.width() * bounds.height() * scale * scale;
+    if (area > pixelBudget)
+        scale *= std::sqrt(pixelBudget / area);
+    const qreal baseline = m_formula->ascent();
+    const int deviceWidth = std::max(1, static_cast<int>(std::ceil(bounds.width() * scale)));
+    const int deviceHeight = std::max(1, static_cast<int>(std::ceil(bounds.height() * scale)));
+    for (int top = 0; top < deviceHeight; top += maxTileSide) {
+        for (int left = 0; left < deviceWidth; left += maxTileSide) {
+            const int width = std::min(maxTileSide, deviceWidth - left);
+            const int height = std::min(maxTileSide, deviceHeight - top);
+            QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
+            image.fill(Qt::transparent);
+            QPainter painter(&image);
+            painter.translate(-left, -top);
+            painter.scale(scale, scale);
+            math::paintFormula(painter, *m_formula, -bounds.topLeft(), m_color);
+            painter.end();
+            const QRectF rect(bounds.left() + left / scale, baseline + bounds.top() + top / scale,
+                              width / scale, height / scale);
+            m_tiles.push_back({std::move(image), rect});
+        }
+    }
+}
+
+QSGNode* FormulaItem::updatePaintNode(QSGNode* oldNode, UpdatePaintNodeData*) {
+    if (!m_nodesDirty)
+        return oldNode;
+    m_nodesDirty = false;
+    delete oldNode;
+    if (m_tiles.empty())
+        return nullptr;
+    auto* root = new QSGNode;
+    for (const Tile& tile : m_tiles) {
+        auto* node = new QSGSimpleTextureNode;
+        node->setTexture(window()->createTextureFromImage(tile.image, QQuickWindow::TextureHasAlphaChannel));
+        node->setOwnsTexture(true);
+        node->setFiltering(QSGTexture::Linear);
+        node->setRect(tile.rect);
+        root->appendChildNode(node);
+    }
+    return root;
+}
+
+void registerFormulaItem() {
+    qmlRegisterType<FormulaItem>("Noravi", 1, 0, "FormulaItem");
+}
+
+} // namespace noravi
