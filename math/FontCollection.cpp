@@ -23,8 +23,9 @@ QByteArray readResource(const char* path) {
 } // namespace
 
 FontCollection& FontCollection::shared() {
-    static FontCollection collection;
-    return collection;
+    // Never destroyed: QRawFont must not be released after the application object at exit.
+    static FontCollection* collection = new FontCollection;
+    return *collection;
 }
 
 FontCollection::FontCollection() {
@@ -34,13 +35,15 @@ FontCollection::FontCollection() {
 }
 
 FontRef FontCollection::registerSystemFont(const QRawFont& font) {
-    const QString key = font.familyName() + u'\n' + font.styleName() + u'\n' +
-                        QString::number(font.weight()) + u'\n' + QString::number(int(font.style()));
+    // Fonts compare by their engine; familyName() is unsafe here (an empty family list in Qt 6.4 fallback
+    // engines makes it crash).
     for (std::size_t i = 0; i < m_systemFonts.size(); ++i) {
-        if (m_systemFonts[i].key == key)
+        if (m_systemFonts[i].font == font)
             return static_cast<FontRef>(embeddedFaceCount + i);
     }
-    m_systemFonts.push_back({font, key});
+    if (m_systemFonts.size() >= 0xFFFF - embeddedFaceCount)
+        return FontCollection::refFor(FaceId::Roman);
+    m_systemFonts.push_back({font});
     return static_cast<FontRef>(embeddedFaceCount + m_systemFonts.size() - 1);
 }
 

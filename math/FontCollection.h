@@ -52,7 +52,6 @@ private:
     std::unique_ptr<MathTable> m_mathTable;
     struct SystemFont {
         QRawFont font;
-        QString key;
     };
     std::vector<SystemFont> m_systemFonts;
 };

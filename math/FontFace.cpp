@@ -102,6 +102,28 @@ QPainterPath FontFace::outline(std::uint32_t glyph) const {
     return path;
 }
 
+QPainterPath FontFace::mergedOutline(const std::vector<std::pair<std::uint32_t, QPointF>>& glyphs) const {
+    QByteArray key;
+    key.reserve(static_cast<qsizetype>(glyphs.size() * 12));
+    for (const auto& [glyph, offset] : glyphs) {
+        const qint32 values[3] = {static_cast<qint32>(glyph), qRound(offset.x() * 4), qRound(offset.y() * 4)};
+        key.append(reinterpret_cast<const char*>(values), sizeof values);
+    }
+    const auto cached = m_mergedOutlines.constFind(key);
+    if (cached != m_mergedOutlines.constEnd())
+        return *cached;
+    QPainterPath path;
+    path.setFillRule(Qt::WindingFill);
+    for (const auto& [glyph, offset] : glyphs)
+        path.addPath(outline(glyph).translated(offset));
+    // Overlapping contours would add up their edge coverage when filled: merge them.
+    path = path.simplified();
+    if (m_mergedOutlines.size() > 512)
+        m_mergedOutlines.clear();
+    m_mergedOutlines.insert(key, path);
+    return path;
+}
+
 QRawFont FontFace::rawFont(qreal pixelSize) const {
     const int key = qRound(pixelSize * 64);
     auto found = m_rawFonts.find(key);

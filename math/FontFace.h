@@ -6,6 +6,7 @@
 #include <QRawFont>
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 struct hb_blob_t;
 struct hb_face_t;
@@ -39,6 +40,9 @@ public:
     GlyphInk ink(std::uint32_t glyph) const;
     // The glyph's outline in font units, y down (as Qt draws), origin on the baseline.
     QPainterPath outline(std::uint32_t glyph) const;
+    // The outline of several glyphs at offsets (font units, y down) with their overlaps merged into one
+    // shape; cached, since merging is costly and the same stretched operators come back.
+    QPainterPath mergedOutline(const std::vector<std::pair<std::uint32_t, QPointF>>& glyphs) const;
     QRawFont rawFont(qreal pixelSize) const;
 
 private:
@@ -51,6 +55,7 @@ private:
     float m_xHeight = 430;
     mutable QHash<std::uint32_t, GlyphInk> m_inkCache;
     mutable QHash<std::uint32_t, QPainterPath> m_outlines;
+    mutable QHash<QByteArray, QPainterPath> m_mergedOutlines;
     mutable QHash<int, QRawFont> m_rawFonts;
 };
 

@@ -89,18 +89,15 @@ void addStretched(Box& box, const StretchedGlyph& glyph, bool vertical, QPointF 
             addGlyph(box, part.glyph, partOrigin(part), style);
         return;
     }
+    std::vector<std::pair<std::uint32_t, QPointF>> parts;
+    parts.reserve(glyph.parts.size());
+    for (const StretchedGlyph::Part& part : glyph.parts)
+        parts.emplace_back(part.glyph, vertical ? QPointF(0, -part.offset) : QPointF(part.offset, 0));
     const float scale = style.fontSize / context.mathFont.unitsPerEm();
-    QPainterPath path;
-    path.setFillRule(Qt::WindingFill);
-    for (const StretchedGlyph::Part& part : glyph.parts) {
-        QTransform transform;
-        const QPointF at = partOrigin(part);
-        transform.translate(at.x(), at.y());
-        transform.scale(scale, scale);
-        path.addPath(transform.map(context.mathFont.outline(part.glyph)));
-    }
-    // Overlapping contours would still add up their edge coverage when filled: merge them first.
-    box.items.push_back({PathItem{path.simplified(), 0}, style.color});
+    QTransform transform;
+    transform.translate(origin.x(), origin.y());
+    transform.scale(scale, scale);
+    box.items.push_back({PathItem{transform.map(context.mathFont.mergedOutline(parts)), 0}, style.color});
 }
 
 void addGlyph(Box& box, std::uint32_t glyph, QPointF position, const Style& style) {

@@ -108,8 +108,12 @@ void mergeSingleRow(MathmlNode& node) {
 
 } // namespace
 
-ReadResult readMathml(QStringView xml, const ReadLimits& limits) {
-    QXmlStreamReader reader(xml.toString());
+ReadResult readMathml(const QString& xml, const ReadLimits& limits) {
+    // Setting up a reader costs about as much as reading a short formula: keep one per thread.
+    thread_local QXmlStreamReader reader;
+    reader.clear();
+    reader.setNamespaceProcessing(false);
+    reader.addData(xml);
     std::unique_ptr<MathmlNode> root;
     std::vector<MathmlNode*> stack;
     int skipDepth = 0; // inside <annotation> or other ignored content

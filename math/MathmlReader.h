@@ -23,6 +23,6 @@ struct ReadResult {
 // token text is trimmed of XML whitespace, a row whose only child is a row is merged into it, KaTeX's
 // text-mode accents (<mover accent="true"><mtext>a</mtext><mo>ˊ</mo></mover>) become precomposed text and
 // neighbouring <mtext> runs one text.
-ReadResult readMathml(QStringView xml, const ReadLimits& limits = {});
+ReadResult readMathml(const QString& xml, const ReadLimits& limits = {});
 
 } // namespace noravi::math

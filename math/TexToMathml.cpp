@@ -110,8 +110,14 @@ TexConversion TexToMathml::convert(const QString& tex) {
         return {false, result.toString()};
     const bool ok = result.property(0).toBool();
     QString text = result.property(1).toString();
-    if (ok)
+    if (ok) {
+        // The TeX annotation repeats the source: drop it before anyone parses the markup.
+        const qsizetype start = text.indexOf(QLatin1String("<annotation"));
+        const qsizetype end = text.indexOf(QLatin1String("</annotation>"), start);
+        if (start >= 0 && end > start)
+            text.remove(start, end + 13 - start);
         return {true, std::move(text)};
+    }
     if (result.property(3).toBool())
         return {false, QStringLiteral("Formula nested too deeply (%1)").arg(text)};
     if (text.startsWith(parsePrefix))

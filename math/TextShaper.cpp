@@ -215,6 +215,8 @@ void TextShaper::shapeSystem(const Segment& segment, MathVariant variant, Shaped
     const qreal baseline = line.y() + line.ascent();
     for (const QGlyphRun& run : layout.glyphRuns()) {
         const QRawFont raw = run.rawFont();
+        if (!raw.isValid())
+            continue; // no font at all for these characters: they take room but show nothing
         const FontRef ref = m_fonts.registerSystemFont(raw);
         const auto indexes = run.glyphIndexes();
         const auto points = run.positions();

@@ -1,0 +1,6 @@
+# The formula engine stage by stage over the student corpus, and the whole pipeline for the comparison with
+# KaTeX under Node.js (math/compare-katex.sh).
+add_executable(bench_math ${CMAKE_CURRENT_LIST_DIR}/math/MathPipelineBench.cpp)
+target_include_directories(bench_math PRIVATE ${PROJECT_SOURCE_DIR})
+target_compile_definitions(bench_math PRIVATE NORAVI_MATH_CORPUS="${PROJECT_SOURCE_DIR}/tests/math/corpus/students.tex")
+target_link_libraries(bench_math PRIVATE noravi_math benchmark::benchmark Qt6::Gui)

@@ -1,0 +1,147 @@
+// The formula engine over the student corpus (tests/math/corpus/students.tex), one stage at a time:
+// TeX → MathML (KaTeX in QJSEngine), MathML → layout (reading, layout, flattening), layout → paint
+// (a 14 px formula into an image), a cached re-render, and the whole uncached pipeline. Items are
+// formulas, so items_per_second is formulas per second and the time per formula is its inverse.
+
+#include "math/Formula.h"
+#include "math/FormulaPainter.h"
+#include "math/FormulaRenderer.h"
+#include "math/TexToMathml.h"
+
+#include <QFile>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+#include <benchmark/benchmark.h>
+
+using namespace noravi::math;
+
+namespace {
+
+constexpr float pixelSize = 14;
+
+const QStringList& corpus() {
+    static const QStringList lines = [] {
+        QFile file(QStringLiteral(NORAVI_MATH_CORPUS));
+        if (!file.open(QIODevice::ReadOnly))
+            qFatal("cannot read the corpus %s", NORAVI_MATH_CORPUS);
+        return QString::fromUtf8(file.readAll()).split(u'\n', Qt::SkipEmptyParts);
+    }();
+    return lines;
+}
+
+const QStringList& mathml() {
+    static const QStringList converted = [] {
+        QStringList out;
+        for (const QString& tex : corpus()) {
+            const TexConversion conversion = FormulaRenderer::instance().converter().convert(tex);
+            if (conversion.ok)
+                out << conversion.text;
+        }
+        return out;
+    }();
+    return converted;
+}
+
+std::vector<std::shared_ptr<const Formula>> laidOut() {
+    std::vector<std::shared_ptr<const Formula>> formulas;
+    for (const QString& markup : mathml())
+        formulas.push_back(FormulaRenderer::instance().renderMathml(markup, pixelSize));
+    return formulas;
+}
+
+QImage canvasFor(const Formula& formula, qreal dpr) {
+    const QRectF bounds = formula.paintBounds();
+    QImage image(qCeil(bounds.width() * dpr) + 2, qCeil(bounds.height() * dpr) + 2,
+                 QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(dpr);
+    return image;
+}
+
+void paint(QImage& image, const Formula& formula) {
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    paintFormula(painter, formula, -formula.paintBounds().topLeft(), QColor::fromRgba(0xFF282B2A));
+}
+
+void texToMathml(benchmark::State& state) {
+    TexToMathml& converter = FormulaRenderer::instance().converter();
+    const QStringList& lines = corpus();
+    for (auto _ : state) {
+        for (const QString& tex : lines)
+            benchmark::DoNotOptimize(converter.convert(tex));
+    }
+    state.SetItemsProcessed(state.iterations() * lines.size());
+}
+
+void mathmlToLayout(benchmark::State& state) {
+    const QStringList& markup = mathml();
+    FormulaRenderer& renderer = FormulaRenderer::instance();
+    for (auto _ : state) {
+        for (const QString& formula : markup)
+            benchmark::DoNotOptimize(renderer.renderMathml(formula, pixelSize));
+    }
+    state.SetItemsProcessed(state.iterations() * markup.size());
+}
+
+void layoutToPaint(benchmark::State& state) {
+    const qreal dpr = state.range(0) / 100.0;
+    const auto formulas = laidOut();
+    std::vector<QImage> images;
+    for (const auto& formula : formulas)
+        images.push_back(canvasFor(*formula, dpr));
+    for (auto _ : state) {
+        for (std::size_t i = 0; i < formulas.size(); ++i)
+            paint(images[i], *formulas[i]);
+    }
+    state.SetItemsProcessed(state.iterations() * formulas.size());
+}
+
+void cachedRerender(benchmark::State& state) {
+    FormulaRenderer& renderer = FormulaRenderer::instance();
+    const QStringList& lines = corpus();
+    for (const QString& tex : lines)
+        renderer.render(tex, pixelSize);
+    for (auto _ : state) {
+        for (const QString& tex : lines)
+            benchmark::DoNotOptimize(renderer.render(tex, pixelSize));
+    }
+    state.SetItemsProcessed(state.iterations() * lines.size());
+}
+
+// TeX in, picture out, nothing cached between rounds: what the comparison with KaTeX measures.
+void wholePipeline(benchmark::State& state) {
+    FormulaRenderer& renderer = FormulaRenderer::instance();
+    const QStringList& lines = corpus();
+    QImage image(1200, 200, QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state) {
+        renderer.cache().clear();
+        for (const QString& tex : lines) {
+            const auto formula = renderer.render(tex, pixelSize);
+            if (!formula->isError())
+                paint(image, *formula);
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * lines.size());
+}
+
+} // namespace
+
+BENCHMARK(texToMathml)->Unit(benchmark::kMillisecond);
+BENCHMARK(mathmlToLayout)->Unit(benchmark::kMillisecond);
+BENCHMARK(layoutToPaint)->Arg(100)->Arg(200)->Unit(benchmark::kMillisecond);
+BENCHMARK(cachedRerender)->Unit(benchmark::kMicrosecond);
+BENCHMARK(wholePipeline)->Unit(benchmark::kMillisecond);
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    FormulaRenderer::instance().warmUp();
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
