@@ -131,7 +131,8 @@ BENCHMARK(texToMathml)->Unit(benchmark::kMillisecond);
 BENCHMARK(mathmlToLayout)->Unit(benchmark::kMillisecond);
 BENCHMARK(layoutToPaint)->Arg(100)->Arg(200)->Unit(benchmark::kMillisecond);
 BENCHMARK(cachedRerender)->Unit(benchmark::kMicrosecond);
-BENCHMARK(wholePipeline)->Unit(benchmark::kMillisecond);
+// Wall clock, as the Node.js side of compare-katex.sh measures.
+BENCHMARK(wholePipeline)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
