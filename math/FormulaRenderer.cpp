@@ -4,6 +4,7 @@
 #include "math/MathmlReader.h"
 #include "math/TextShaper.h"
 
+#include <QThread>
 #include <cmath>
 
 namespace noravi::math {
@@ -20,7 +21,8 @@ float saneSize(float pixelSize) {
 
 } // namespace
 
-FormulaRenderer::FormulaRenderer() : m_shaper(std::make_unique<TextShaper>(FontCollection::shared())) {
+FormulaRenderer::FormulaRenderer()
+    : m_shaper(std::make_unique<TextShaper>(FontCollection::shared())), m_thread(QThread::currentThread()) {
 }
 
 FormulaRenderer::~FormulaRenderer() = default;
@@ -28,6 +30,8 @@ FormulaRenderer::~FormulaRenderer() = default;
 FormulaRenderer& FormulaRenderer::instance() {
     // Never destroyed: QJSEngine and QRawFont must not outlive the application object at exit.
     static FormulaRenderer* renderer = new FormulaRenderer;
+    Q_ASSERT_X(QThread::currentThread() == renderer->m_thread, "FormulaRenderer::instance",
+               "formulas are rendered on the thread that rendered the first one");
     return *renderer;
 }
 
@@ -43,7 +47,8 @@ std::shared_ptr<const Formula> FormulaRenderer::render(const QString& tex, float
     std::shared_ptr<const Formula> formula;
     const TexConversion conversion = m_converter.convert(tex);
     if (!conversion.ok)
-        formula = std::make_shared<const Formula>(Formula::error(parserError + conversion.text));
+        formula = std::make_shared<const Formula>(
+            Formula::error((conversion.buildFailure ? buildException : parserError) + conversion.text));
     else
         formula = renderMathml(conversion.text, pixelSize);
     m_cache.insert(tex, pixelSize, true, formula);

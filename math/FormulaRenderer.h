@@ -7,6 +7,8 @@
 #include <QString>
 #include <memory>
 
+class QThread;
+
 namespace noravi::math {
 
 class TextShaper;
@@ -39,6 +41,7 @@ private:
     TexToMathml m_converter;
     FormulaCache m_cache;
     std::unique_ptr<TextShaper> m_shaper;
+    QThread* m_thread;
 };
 
 } // namespace noravi::math

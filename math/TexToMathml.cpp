@@ -120,6 +120,8 @@ TexConversion TexToMathml::convert(const QString& tex) {
     }
     if (result.property(3).toBool())
         return {false, QStringLiteral("Formula nested too deeply (%1)").arg(text)};
+    if (!result.property(2).toBool())
+        return {false, std::move(text), true};
     if (text.startsWith(parsePrefix))
         text.remove(0, parsePrefix.size());
     return {false, std::move(text)};

@@ -11,11 +11,13 @@ namespace noravi::math {
 
 class ScriptWatchdog;
 
-// The outcome of one conversion: MathML on success, otherwise the parser's description of the problem
-// (KaTeX's message without its "KaTeX parse error: " prefix).
+// The outcome of one conversion: MathML on success, otherwise KaTeX's description of the problem without
+// its "KaTeX parse error: " prefix. `buildFailure` tells a formula that parsed but that KaTeX could not turn
+// into MathML (its own error, not a ParseError) from one that did not parse.
 struct TexConversion {
     bool ok = false;
     QString text;
+    bool buildFailure = false;
 };
 
 // TeX → MathML with KaTeX and mhchem in one QJSEngine, created on first use on the calling thread. The
@@ -23,7 +25,8 @@ struct TexConversion {
 class TexToMathml {
 public:
     static constexpr qsizetype maxTexLength = 50'000;
-    static constexpr std::chrono::milliseconds defaultTimeLimit{3000};
+    // Long enough for a 20,000-character formula on a slow machine, short enough not to look frozen.
+    static constexpr std::chrono::milliseconds defaultTimeLimit{2000};
 
     TexToMathml();
     ~TexToMathml();
