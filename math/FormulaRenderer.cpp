@@ -63,7 +63,16 @@ std::shared_ptr<const Formula> FormulaRenderer::renderMathml(const QString& math
             return std::make_shared<const Formula>(Formula::error(buildException + read.error));
         LayoutContext context(FontCollection::shared(), *m_shaper);
         const Box box = layoutMath(*read.root, pixelSize, context);
-        return std::make_shared<const Formula>(Formula::fromBox(box, pixelSize));
+        auto formula = std::make_shared<const Formula>(Formula::fromBox(box, pixelSize));
+        // Lengths in the markup are not bounded one by one; a formula that ends up beyond any screen (or
+        // not finite) is refused here, before anything sizes a picture from it.
+        const QRectF bounds = formula->paintBounds();
+        const qreal limit = 1e6;
+        if (!std::isfinite(bounds.left()) || !std::isfinite(bounds.right()) || !std::isfinite(bounds.top()) ||
+            !std::isfinite(bounds.bottom()) || bounds.width() > limit || bounds.height() > limit)
+            return std::make_shared<const Formula>(
+                Formula::error(buildException + QStringLiteral("formula too large to draw")));
+        return formula;
     } catch (const LayoutError& error) {
         return std::make_shared<const Formula>(
             Formula::error(buildException + QString::fromStdString(error.what())));

@@ -77,6 +77,8 @@ void FormulaRendererTest::errorLinesNameTheirStage_data() {
                                                   << "Build Exception: <mfrac> needs 2 children, not 1";
     QTest::newRow("broken markup") << QString() << "<math><mrow>"
                                    << "Build Exception: invalid MathML: ";
+    QTest::newRow("endless space") << QString() << "<math><mspace width=\"99999999999em\"/></math>"
+                                   << "Build Exception: formula too large to draw";
 }
 
 void FormulaRendererTest::errorLinesNameTheirStage() {
