@@ -100,16 +100,20 @@ void FormulaItem::updatePolish() {
     m_tiles.clear();
     if (!m_formula || m_formula->isError() || !window())
         return;
-    const QRectF bounds = m_formula->paintBounds().adjusted(-1, -1, 1, 1);
+    // Everything painted, in item coordinates (the baseline is at y = ascent).
+    const QRectF bounds = m_formula->paintBounds().translated(0, m_formula->ascent()).adjusted(-1, -1, 1, 1);
     if (bounds.isEmpty())
         return;
     qreal scale = window()->effectiveDevicePixelRatio();
     const qreal area = bounds.width() * bounds.height() * scale * scale;
     if (area > pixelBudget)
         scale *= std::sqrt(pixelBudget / area);
-    const qreal baseline = m_formula->ascent();
-    const int deviceWidth = std::max(1, static_cast<int>(std::ceil(bounds.width() * scale)));
-    const int deviceHeight = std::max(1, static_cast<int>(std::ceil(bounds.height() * scale)));
+    // Tiles start on whole device pixels of the item, so textures are not resampled between pixels.
+    const int x0 = static_cast<int>(std::floor(bounds.left() * scale));
+    const int y0 = static_cast<int>(std::floor(bounds.top() * scale));
+    const int deviceWidth = std::max(1, static_cast<int>(std::ceil(bounds.right() * scale)) - x0);
+    const int deviceHeight = std::max(1, static_cast<int>(std::ceil(bounds.bottom() * scale)) - y0);
+    const QPointF origin(0, m_formula->ascent());
     for (int top = 0; top < deviceHeight; top += maxTileSide) {
         for (int left = 0; left < deviceWidth; left += maxTileSide) {
             const int width = std::min(maxTileSide, deviceWidth - left);
@@ -117,12 +121,11 @@ void FormulaItem::updatePolish() {
             QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
             image.fill(Qt::transparent);
             QPainter painter(&image);
-            painter.translate(-left, -top);
+            painter.translate(-(x0 + left), -(y0 + top));
             painter.scale(scale, scale);
-            math::paintFormula(painter, *m_formula, -bounds.topLeft(), m_color);
+            math::paintFormula(painter, *m_formula, origin, m_color);
             painter.end();
-            const QRectF rect(bounds.left() + left / scale, baseline + bounds.top() + top / scale,
-                              width / scale, height / scale);
+            const QRectF rect((x0 + left) / scale, (y0 + top) / scale, width / scale, height / scale);
             m_tiles.push_back({std::move(image), rect});
         }
     }
