@@ -44,6 +44,8 @@ private slots:
     void spacingFollowsAtomClasses();
     void tableColumnsAlignAndTableCentersOnAxis();
     void lineBreaksStackLines();
+    void matrixColumnsAreCentred();
+    void paddingPhantomsAndFrames();
 };
 
 void MathLayoutTest::fractionShifts_data() {
@@ -385,6 +387,47 @@ void MathLayoutTest::lineBreaksStackLines() {
     QCOMPARE_GE(c.baseline() - a.baseline(), size * 1.2f - tolerance);
     // Display lines are centred, as in KaTeX.
     QVERIFY(qAbs((a.left() + b.right()) - (c.left() + d.right())) < tolerance);
+}
+
+void MathLayoutTest::matrixColumnsAreCentred() {
+    const LayoutProbe probe =
+        LayoutProbe::fromTex(QStringLiteral("\\begin{pmatrix} 1 & 100 \\\\ 10 & 1 \\end{pmatrix}"), size);
+    QVERIFY2(probe.ok(), qPrintable(probe.error()));
+    const auto one = probe.all(Element::Mn, "1");
+    const auto hundred = probe.first(Element::Mn, "100");
+    const auto ten = probe.first(Element::Mn, "10");
+    QCOMPARE(one.size(), std::size_t(2));
+    auto centre = [](const LayoutProbe::Found& f) { return (f.left() + f.right()) / 2; };
+    QVERIFY(qAbs(centre(one[0]) - centre(ten)) < tolerance);
+    QVERIFY(qAbs(centre(hundred) - centre(one[1])) < tolerance);
+    // KaTeX's matrix column gap is 1 em between the widest cells.
+    QVERIFY(qAbs(hundred.left() - ten.right() - size) < tolerance);
+    // Rows are a baselineskip (1.2 em) apart when their content is short.
+    QVERIFY(qAbs(ten.baseline() - one[0].baseline() - 1.2f * size) < 0.5f);
+}
+
+void MathLayoutTest::paddingPhantomsAndFrames() {
+    const LayoutProbe probe = LayoutProbe::fromMathml(
+        QStringLiteral(
+            "<math><mpadded width=\"+0.5em\" lspace=\"0.25em\" height=\"0px\"><mi>x</mi></mpadded>"
+            "<mphantom><mi>y</mi></mphantom><menclose notation=\"box\"><mi>z</mi></menclose></math>"),
+        size);
+    QVERIFY2(probe.ok(), qPrintable(probe.error()));
+    const auto padded = probe.first(Element::Mpadded);
+    const auto x = probe.first(Element::Mi, "x");
+    QVERIFY(qAbs(padded.box->width - (x.box->width + 0.5f * size)) < tolerance);
+    QVERIFY(qAbs(x.left() - padded.left() - 0.25f * size) < tolerance);
+    QCOMPARE(padded.box->ascent, 0.0f);
+    // A phantom takes the room of its content and draws nothing.
+    const auto phantom = probe.first(Element::Mphantom);
+    QVERIFY(phantom.box->width > 0 && phantom.box->ascent > 0);
+    QVERIFY(phantom.box->items.empty() && phantom.box->children.empty());
+    // \boxed: TeX's 0.3 em \fboxsep and 0.04 em rule on every side.
+    const auto frame = probe.first(Element::Menclose);
+    const auto z = probe.first(Element::Mi, "z");
+    QVERIFY(qAbs(z.left() - frame.left() - 0.34f * size) < tolerance);
+    QVERIFY(qAbs(frame.box->width - z.box->width - 0.68f * size) < tolerance);
+    QCOMPARE(frame.box->items.size(), std::size_t(4));
 }
 
 QTEST_MAIN(MathLayoutTest)
