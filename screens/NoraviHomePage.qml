@@ -11,6 +11,11 @@ Item {
     required property NoraviHomePageState homeState
     readonly property bool isWide: width >= 880
 
+    // The settings dialog is modal over the whole window; it is not refused while a reply is pending.
+    function openSettings() {
+        settingsDialog.openSettings();
+    }
+
     DropArea {
         id: dropTarget
         objectName: "dropTarget"
@@ -39,6 +44,7 @@ Item {
                 Layout.fillHeight: true
                 Layout.preferredWidth: implicitWidth
                 homeState: page.homeState
+                onSettingsRequested: page.openSettings()
             }
 
             ColumnLayout {
@@ -104,6 +110,11 @@ Item {
         anchors.fill: parent
         enabled: false
         visible: page.homeState.isDragging
+    }
+
+    SettingsDialog {
+        id: settingsDialog
+        homeState: page.homeState
     }
 
     NoticeHost {

@@ -1,0 +1,29 @@
+import QtQuick
+import QtQuick.Layouts
+
+// A label at the left and its value at the right, in the settings dialog's information card.
+RowLayout {
+    id: row
+    property string label
+    property string value
+    spacing: 12
+
+    Text {
+        objectName: "aboutRowLabel"
+        Layout.fillWidth: true
+        text: row.label
+        font.pixelSize: 12
+        color: "#FF858A88"
+        Accessible.role: Accessible.StaticText
+        Accessible.name: text
+    }
+    Text {
+        objectName: "aboutRowValue"
+        text: row.value
+        font.pixelSize: 12
+        font.weight: Font.DemiBold
+        color: "#FF2F3332"
+        Accessible.role: Accessible.StaticText
+        Accessible.name: row.label + ": " + text
+    }
+}
