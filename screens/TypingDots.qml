@@ -1,0 +1,42 @@
+import QtQuick
+
+// Three dots while a request is outstanding: one of them lit, moving on every 300 ms. Each appearance
+// starts its own animation at the first dot.
+Row {
+    id: dots
+    objectName: "typingDots"
+
+    // Runs from 0 towards 1 every 900 ms, then starts again at 0.
+    property real progress: 0
+    readonly property int litIndex: Math.min(2, Math.floor(progress * 3))
+
+    spacing: 0
+    Accessible.role: Accessible.Animation
+    Accessible.name: "Noravi IA está escribiendo"
+
+    NumberAnimation on progress {
+        from: 0
+        to: 1
+        duration: 900
+        loops: Animation.Infinite
+        running: true
+    }
+
+    Repeater {
+        model: 3
+        delegate: Item {
+            required property int index
+            width: 6 + 5
+            height: 6
+
+            Rectangle {
+                objectName: "typingDot" + parent.index
+                width: 6
+                height: 6
+                radius: 3
+                color: parent.index === dots.litIndex ? "#FF0D745F" : "#FFB8CCC7"
+                Accessible.ignored: true
+            }
+        }
+    }
+}
