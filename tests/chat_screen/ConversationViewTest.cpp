@@ -325,6 +325,56 @@ private slots:
         QVERIFY(label->property("truncated").toBool());
     }
 
+    // While a request is outstanding: three dots after the last message, exactly one of them lit, the
+    // lit one moving on as the animation runs.
+    void typingDotsFollowTheLastMessageWhileSending() {
+        ChatWindow w;
+        w.server().on("/chat",
+                      LoopbackScript::json(200, R"({"reply":"Hola"})").delayedBy(std::chrono::seconds(3)));
+        w.openConversation({assistantMessage(QStringLiteral("Bienvenida"))});
+        w.state().composerController()->setText(QStringLiteral("Hola"));
+        w.state().sendMessageTask();
+        QQuickItem* dots = nullptr;
+        QTRY_VERIFY((dots = w.find(QStringLiteral("typingDots"))));
+        QQuickItem* view = w.find(QStringLiteral("conversationView"));
+        QCOMPARE(view->property("rowCount").toInt(), 3);
+        // At the left edge of the list, below the student's bubble, 22 above the end of the content.
+        QCOMPARE(dots->mapToItem(view, QPointF()).x(), 30.0);
+        QQuickItem* bubble = nullptr;
+        QTRY_VERIFY((bubble = w.find(QStringLiteral("userBubbleRow"))));
+        w.settle();
+        QVERIFY(dots->mapToScene(QPointF()).y() >= bubble->mapToScene(QPointF(0, bubble->height())).y());
+        QCOMPARE(dots->parentItem()->height(), dots->height() + 22);
+        QCOMPARE(dots->height(), 6.0);
+        QCOMPARE(dots->width(), 3 * (6.0 + 5));
+        QSet<int> litSeen;
+        QTRY_VERIFY_WITH_TIMEOUT(
+            [&] {
+                const int lit = dots->property("litIndex").toInt();
+                int accents = 0;
+                for (int i = 0; i < 3; ++i) {
+                    QQuickItem* dot = child(dots, QStringLiteral("typingDot%1").arg(i));
+                    if (dot->width() != 6 || dot->height() != 6)
+                        return false;
+                    const QColor c = colorOf(dot);
+                    if (c == QColor(0xFF0D745F))
+                        ++accents;
+                    else if (c != QColor(0xFFB8CCC7))
+                        return false;
+                    if ((c == QColor(0xFF0D745F)) != (i == lit))
+                        return false;
+                }
+                // The lit dot is the one the animation's value picks: floor(value × 3).
+                if (accents != 1 || lit != int(dots->property("progress").toReal() * 3))
+                    return false;
+                litSeen.insert(lit);
+                return litSeen.size() == 3;
+            }(),
+            3000);
+        // The dots go when the reply arrives.
+        QTRY_VERIFY_WITH_TIMEOUT(!w.find(QStringLiteral("typingDots")), 10000);
+    }
+
     // Hundreds of messages: the view opens on the newest one and builds only the rows near it.
     void aLongConversationOpensAtItsEndAndBuildsFewRows() {
         ChatWindow w;
