@@ -81,6 +81,10 @@ ItemDelegate {
                     color: "#FFFFFFFF"
                     border.color: "#FFE3E6E5"
                     border.width: 1
+                    SoftShadow {
+                        z: -1
+                        radius: 12
+                    }
                 }
 
                 MenuItem {

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls.Basic
+import Noravi 1.0
 
 // A white card that is one click target over its whole area; the pressed and hover highlight is a
 // layer of the same shape, so it never spills past the rounded corners.
@@ -18,8 +19,8 @@ AbstractButton {
     background: Rectangle {
         radius: card.radius
         color: card.fill
-        border.width: 1
-        border.color: card.hovered ? "#FFCDD3D1" : card.borderColor
+        border.width: card.visualFocus ? 2 : 1
+        border.color: card.visualFocus ? Theme.seed : card.hovered ? "#FFCDD3D1" : card.borderColor
         Behavior on border.color { ColorAnimation { duration: 120 } }
 
         Rectangle {

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls.Basic
+import Noravi 1.0
 
 // A round icon button with an optional tooltip; an empty tooltip shows none.
 AbstractButton {
@@ -21,6 +22,8 @@ AbstractButton {
         radius: width / 2
         color: !button.enabled ? "transparent"
                                : button.pressed ? "#1F1C1F1E" : button.hovered ? "#0F1C1F1E" : "transparent"
+        border.width: button.visualFocus ? 2 : 0
+        border.color: Theme.seed
         Behavior on color { ColorAnimation { duration: 90 } }
     }
 

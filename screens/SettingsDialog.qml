@@ -31,19 +31,11 @@ Popup {
     }
 
     background: Item {
-        // A soft shadow below the panel: stacked faint layers, each a little larger and lower.
-        Repeater {
-            model: 14
-            delegate: Rectangle {
-                required property int index
-                x: -index
-                y: 6 - index + index * 0.6
-                width: dialog.width + 2 * index
-                height: dialog.height + 2 * index
-                radius: 22 + index
-                color: "#FF000000"
-                opacity: 0.011
-            }
+        SoftShadow {
+            radius: 22
+            spread: 14
+            offsetY: 6
+            layerOpacity: 0.011
         }
         Rectangle {
             objectName: "settingsFrame"

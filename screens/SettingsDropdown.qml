@@ -83,6 +83,7 @@ ComboBox {
     popup: Popup {
         objectName: "dropdownMenu"
         y: dropdown.height + 4
+        x: dropdown.width - width
         width: Math.max(dropdown.width, 140)
         implicitHeight: contentItem.implicitHeight + topPadding + bottomPadding
         topPadding: 6
@@ -102,6 +103,10 @@ ComboBox {
             color: "#FFFFFFFF"
             border.width: 1
             border.color: "#FFE3E6E5"
+            SoftShadow {
+                z: -1
+                radius: 12
+            }
         }
     }
 }

@@ -73,8 +73,11 @@ Rectangle {
             Accessible.onPressAction: newConversationButton.clicked()
             onClicked: sidebar.homeState.newConversation()
 
+            focusPolicy: Qt.TabFocus
             background: Rectangle {
                 radius: 11
+                border.width: newConversationButton.visualFocus ? 2 : 0
+                border.color: Theme.seed
                 color: newConversationButton.pressed ? "#FFE3E7E5"
                                                      : newConversationButton.hovered ? "#FFE9ECEB" : "#FFEFF2F1"
                 Behavior on color { ColorAnimation { duration: 90 } }
@@ -192,7 +195,6 @@ Rectangle {
                 anchors.right: parent.right
                 anchors.top: parent.top
                 anchors.margins: 18
-                anchors.topMargin: 10
                 text: "Todavía no hay conversaciones."
                 wrapMode: Text.Wrap
                 font.pixelSize: 12

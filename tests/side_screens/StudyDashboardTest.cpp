@@ -253,10 +253,10 @@ private slots:
         if (decodable) {
             QTRY_VERIFY(dashboardLogo->property("showsPicture").toBool());
             QTRY_VERIFY(sidebarLogo->property("showsPicture").toBool());
-            QCOMPARE(dashboardLogo->height(), 88.0);
-            QCOMPARE(dashboardLogo->width(), 264.0);
-            QCOMPARE(sidebarLogo->height(), 51.0);
-            QCOMPARE(sidebarLogo->width(), 153.0);
+            QTRY_COMPARE(dashboardLogo->height(), 88.0);
+            QTRY_COMPARE(dashboardLogo->width(), 264.0);
+            QTRY_COMPARE(sidebarLogo->height(), 51.0);
+            QTRY_COMPARE(sidebarLogo->width(), 153.0);
             QVERIFY(!isOnScreen(findIn(dashboardLogo, QStringLiteral("brandFallback"))));
             QVERIFY(setDashboardHeight(*harness, 1280, 600));
             QTRY_COMPARE(dashboardLogo->height(), 64.0);

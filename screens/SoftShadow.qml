@@ -1,0 +1,27 @@
+import QtQuick
+
+// A soft shadow under a rounded panel of the parent's size: faint layers, each a little larger, stacked
+// so that the shade fades outwards. Drawn without a blur effect, which this Qt lacks.
+Item {
+    id: shadow
+    property real radius: 12
+    property int spread: 8
+    property real offsetY: 3
+    property real layerOpacity: 0.014
+
+    anchors.fill: parent
+
+    Repeater {
+        model: shadow.spread
+        delegate: Rectangle {
+            required property int index
+            x: -index
+            y: shadow.offsetY - index
+            width: shadow.width + 2 * index
+            height: shadow.height + 2 * index
+            radius: shadow.radius + index
+            color: "#FF000000"
+            opacity: shadow.layerOpacity
+        }
+    }
+}
