@@ -94,6 +94,13 @@ QVariantList NoraviHomePageState::subjects() const {
     return list;
 }
 
+void NoraviHomePageState::setSuggestedPrompt(const QString& prompt) {
+    if (m_composerController)
+        m_composerController->setTextWithCaretAtEnd(prompt);
+    if (m_composerFocus)
+        m_composerFocus->requestFocus();
+}
+
 void NoraviHomePageState::setDragging(bool dragging) {
     if (dragging == m_isDragging)
         return;

@@ -138,6 +138,9 @@ public:
 
     // Drag enter and leave over the window.
     Q_INVOKABLE void setDragging(bool dragging);
+    // The dashboard's cards put their prompt into the composer this way only: the text is replaced, the
+    // caret goes to its end and the composer asks for focus.
+    Q_INVOKABLE void setSuggestedPrompt(const QString& prompt);
 
     // History and settings persistence (store/HistoryPersistence.cpp).
     QCoro::Task<> loadHistory();

@@ -2,6 +2,7 @@
 
 #include "app/NoraviHomePageState.h"
 #include "app/theme/Theme.h"
+#include "exchange/ServerStatusCheck.h"
 
 #include <QCoroQml>
 #include <QFont>
@@ -29,6 +30,7 @@ void registerNoraviQmlTypes(QQmlEngine* engine) {
         qmlRegisterUncreatableType<ConversationListModel>("Noravi", 1, 0, "ConversationListModel", reason);
         qmlRegisterUncreatableType<MessageListModel>("Noravi", 1, 0, "MessageListModel", reason);
         registerThemeSingleton();
+        registerExchangeQmlTypes();
 #ifdef NORAVI_HAVE_FORMULA_ITEM
         registerFormulaItem();
 #endif

@@ -19,5 +19,16 @@ ApplicationWindow {
         homeState: window.homeState
     }
 
-    Component.onCompleted: homeState.start()
+    // The operations' two dialogs: each opens when the state holder asks and answers it when it closes.
+    ClearHistoryDialog {
+        homeState: window.homeState
+    }
+    AttachmentFileDialog {
+        homeState: window.homeState
+    }
+
+    Component.onCompleted: {
+        homeState.window = window;
+        homeState.start();
+    }
 }

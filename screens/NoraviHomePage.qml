@@ -34,23 +34,29 @@ Item {
         anchors.fill: parent
         spacing: 0
 
-        RowLayout {
+        // The working area. Anchors rather than a row layout: Qt 6.4's layouts give an item that turns
+        // visible after start-up its width but not its height.
+        Item {
             Layout.fillWidth: true
             Layout.fillHeight: true
-            spacing: 0
 
             Sidebar {
+                id: sidebar
+                anchors.left: parent.left
+                anchors.top: parent.top
+                anchors.bottom: parent.bottom
+                width: page.isWide ? implicitWidth : 0
                 visible: page.isWide
-                Layout.fillHeight: true
-                Layout.preferredWidth: implicitWidth
                 homeState: page.homeState
                 onSettingsRequested: page.openSettings()
             }
 
             ColumnLayout {
                 objectName: "mainPane"
-                Layout.fillWidth: true
-                Layout.fillHeight: true
+                anchors.left: sidebar.right
+                anchors.right: parent.right
+                anchors.top: parent.top
+                anchors.bottom: parent.bottom
                 spacing: 0
 
                 TopBar {

@@ -217,6 +217,21 @@ private slots:
         QTRY_COMPARE(state->textScale(), 0.9);
     }
 
+    void suggestedPromptReplacesTheComposerTextWithTheCaretAtTheEnd() {
+        QTemporaryDir dir;
+        auto state = startedState(dir.path());
+        state->composerController()->setTextWithCaretAtEnd(QStringLiteral("texto previo"));
+        state->composerController()->setCursorPosition(2);
+        QSignalSpy focus(state->composerFocus(), &FocusHandle::focusRequested);
+        const QString prompt = state->subjects().at(1).toMap().value("prompt").toString();
+        state->setSuggestedPrompt(prompt);
+        QCOMPARE(state->composerController()->text(), prompt);
+        QCOMPARE(state->composerController()->cursorPosition(), int(prompt.size()));
+        QCOMPARE(focus.size(), 1);
+        QVERIFY(!state->hasSelectedAttachment());
+        QVERIFY(!state->hasCurrentConversation());
+    }
+
     void currentConversationThatIsNotListedIsNone() {
         QTemporaryDir dir;
         auto state = startedState(dir.path());
