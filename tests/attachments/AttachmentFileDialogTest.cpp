@@ -47,8 +47,7 @@ private slots:
         QTemporaryDir files;
         const QString path = QDir(files.path()).filePath(QStringLiteral("Corte histológico.webp"));
         QFile(path).open(QIODevice::WriteOnly);
-        bool ended = false;
-        markingEnd(s->pickAttachmentTask(), &ended);
+        const auto ended = startTask(s->pickAttachmentTask());
         QTRY_VERIFY(dialog->property("visible").toBool());
         if (accept) {
             // The dialog answers with what its own view has selected: choose the file there.
@@ -60,7 +59,7 @@ private slots:
         } else {
             QMetaObject::invokeMethod(dialog, "reject");
         }
-        QTRY_VERIFY(ended);
+        QTRY_VERIFY(*ended);
         QCOMPARE(s->hasSelectedAttachment(), accept);
         if (accept)
             QCOMPARE(s->selectedAttachment(), (SelectedAttachment{QStringLiteral("Corte histológico.webp"),

@@ -27,8 +27,7 @@ private slots:
         QObject* dialog = host.screen();
         QVERIFY(!dialog->property("visible").toBool());
 
-        bool ended = false;
-        markingEnd(s->clearHistoryTask(), &ended);
+        const auto ended = startTask(s->clearHistoryTask());
         QTRY_VERIFY(dialog->property("opened").toBool());
         QCOMPARE(dialog->property("title").toString(), QStringLiteral("Borrar historial"));
         QQuickItem* text = host.find(QStringLiteral("clearHistoryText"));
@@ -52,7 +51,7 @@ private slots:
             QTest::keyClick(host.window(), Qt::Key_Escape);
         else
             QTest::mouseClick(host.window(), Qt::LeftButton, {}, QPoint(4, 4));
-        QTRY_VERIFY(ended);
+        QTRY_VERIFY(*ended);
         QVERIFY(!dialog->property("visible").toBool());
         QCOMPARE(s->conversations()->isEmpty(), cleared);
     }

@@ -227,11 +227,10 @@ private slots:
         fill(s, {"100"});
         ConfirmationRequest* request = s->clearHistoryConfirmation();
         connect(request, &ConfirmationRequest::pendingChanged, this, [] {});
-        bool ended = false;
-        markingEnd(s->clearHistoryTask(), &ended);
+        const auto ended = startTask(s->clearHistoryTask());
         QVERIFY(request->isPending());
         s->dispose();
-        QTRY_VERIFY(ended);
+        QTRY_VERIFY(*ended);
         QCOMPARE(s.ids(), QStringList{"100"});
     }
 };

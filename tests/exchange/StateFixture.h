@@ -28,10 +28,17 @@ inline bool finish(QCoro::Task<> task) {
     return QCoro::waitFor(completes(std::move(task)));
 }
 
-// Runs a task without waiting for it here; *ended becomes true when it is over.
-inline QCoro::Task<> markingEnd(QCoro::Task<> task, bool* ended) {
+inline QCoro::Task<> markingEnd(QCoro::Task<> task, std::shared_ptr<bool> ended) {
     co_await completes(std::move(task));
     *ended = true;
+}
+
+// Runs a task without waiting for it here; the flag becomes true when it is over. The flag is shared,
+// since a task may outlive the test that started it.
+inline std::shared_ptr<bool> startTask(QCoro::Task<> task) {
+    auto ended = std::make_shared<bool>(false);
+    markingEnd(std::move(task), ended);
+    return ended;
 }
 
 struct StartedState {
