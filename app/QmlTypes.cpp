@@ -3,6 +3,7 @@
 #include "app/NoraviHomePageState.h"
 #include "app/theme/Theme.h"
 #include "exchange/ServerStatusCheck.h"
+#include "render/view/ChatViewTypes.h"
 
 #include <QCoroQml>
 #include <QFont>
@@ -37,6 +38,7 @@ void registerNoraviQmlTypes(QQmlEngine* engine) {
         return true;
     }();
     Q_UNUSED(once);
+    registerChatViewTypes(engine);
 #ifdef NORAVI_HAVE_RENDER_VIEW
     registerRenderViewTypes(engine);
 #else
