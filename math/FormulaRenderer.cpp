@@ -4,6 +4,7 @@
 #include "math/MathmlReader.h"
 #include "math/TextShaper.h"
 
+#include <QCoreApplication>
 #include <QThread>
 #include <cmath>
 
@@ -29,7 +30,13 @@ FormulaRenderer::~FormulaRenderer() = default;
 
 FormulaRenderer& FormulaRenderer::instance() {
     // Never destroyed: QJSEngine and QRawFont must not outlive the application object at exit.
-    static FormulaRenderer* renderer = new FormulaRenderer;
+    static FormulaRenderer* renderer = [] {
+        auto* created = new FormulaRenderer;
+        // The rest stays (fonts must outlive nothing), but the script engine and its heap go with the
+        // application object.
+        qAddPostRoutine([] { FormulaRenderer::instance().converter().unload(); });
+        return created;
+    }();
     Q_ASSERT_X(QThread::currentThread() == renderer->m_thread, "FormulaRenderer::instance",
                "formulas are rendered on the thread that rendered the first one");
     return *renderer;

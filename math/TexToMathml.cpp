@@ -56,9 +56,14 @@ QString readResource(const QString& path) {
 TexToMathml::TexToMathml() = default;
 
 TexToMathml::~TexToMathml() {
+    unload();
+}
+
+void TexToMathml::unload() {
     m_render.reset();
     m_watchdog.reset();
     m_engine.reset();
+    m_loadError.clear();
 }
 
 void TexToMathml::load() {

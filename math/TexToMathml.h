@@ -37,6 +37,8 @@ public:
     // Loads KaTeX now (about 100 ms) instead of on the first conversion.
     void load();
     bool isLoaded() const { return m_engine != nullptr; }
+    // Frees the engine (about 10 MB); the next conversion loads KaTeX again.
+    void unload();
     void setTimeLimit(std::chrono::milliseconds limit) { m_timeLimit = limit; }
 
 private:

@@ -5,12 +5,18 @@
 #include "math/TexToMathml.h"
 #include "math/TextShaper.h"
 
+#include <QCoreApplication>
+
 using namespace noravi::math;
 
 namespace {
 
 TexToMathml& converter() {
-    static TexToMathml* instance = new TexToMathml;
+    static TexToMathml* instance = [] {
+        auto* created = new TexToMathml;
+        qAddPostRoutine([] { converter().unload(); });
+        return created;
+    }();
     return *instance;
 }
 
