@@ -65,6 +65,7 @@ ComboBox {
         Accessible.name: text
 
         contentItem: Text {
+            objectName: "dropdownEntryText"
             text: entry.text
             verticalAlignment: Text.AlignVCenter
             font.pixelSize: 13

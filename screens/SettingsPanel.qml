@@ -229,6 +229,7 @@ Item {
                         }
                         contentItem: Text {
                             id: clearLabel
+                            objectName: "settingsClearHistoryLabel"
                             text: clearButton.text
                             horizontalAlignment: Text.AlignHCenter
                             verticalAlignment: Text.AlignVCenter
