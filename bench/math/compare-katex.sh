@@ -27,8 +27,11 @@ node -e '
 const ours = JSON.parse(process.argv[1]).benchmarks[0];
 const theirs = JSON.parse(process.argv[2]);
 const ourRate = ours.items_per_second;
+const unit = {ns: 1e-9, us: 1e-6, ms: 1e-3, s: 1}[ours.time_unit];
+const ourCpuRate = theirs.formulas / (ours.cpu_time * unit);
 console.log(`corpus: ${theirs.formulas} formulas (tests/math/corpus/students.tex)`);
-console.log(`noravi (TeX -> picture, QJSEngine + layout + paint): ${ourRate.toFixed(0)} formulas/s`);
-console.log(`KaTeX ${theirs.katexVersion} renderToString (HTML, Node.js ${process.version}): ${theirs.formulasPerSecond.toFixed(0)} formulas/s`);
-console.log(`ratio noravi / KaTeX: ${(ourRate / theirs.formulasPerSecond).toFixed(3)}`);
+console.log(`                                   wall clock    CPU time   (formulas per second)`);
+console.log(`noravi, TeX -> picture          ${ourRate.toFixed(0).padStart(12)} ${ourCpuRate.toFixed(0).padStart(11)}`);
+console.log(`KaTeX ${theirs.katexVersion} renderToString (HTML) ${theirs.formulasPerSecond.toFixed(0).padStart(8)} ${theirs.cpuFormulasPerSecond.toFixed(0).padStart(11)}   Node.js ${process.version}`);
+console.log(`ratio noravi / KaTeX            ${(ourRate / theirs.formulasPerSecond).toFixed(3).padStart(12)} ${(ourCpuRate / theirs.cpuFormulasPerSecond).toFixed(3).padStart(11)}`);
 ' "$ours" "$theirs"

@@ -32,10 +32,18 @@ for (let i = 0; i < 5; ++i)
     round(); // let the JIT settle
 let rendered = 0;
 const start = process.hrtime.bigint();
+const cpuStart = process.cpuUsage();
 let elapsed = 0;
 while (elapsed < seconds) {
     round();
     rendered += formulas.length;
     elapsed = Number(process.hrtime.bigint() - start) / 1e9;
 }
-console.log(JSON.stringify({katexVersion: katex.version, formulas: formulas.length, formulasPerSecond: rendered / elapsed}));
+const cpu = process.cpuUsage(cpuStart);
+const cpuSeconds = (cpu.user + cpu.system) / 1e6;
+console.log(JSON.stringify({
+    katexVersion: katex.version,
+    formulas: formulas.length,
+    formulasPerSecond: rendered / elapsed,
+    cpuFormulasPerSecond: rendered / cpuSeconds,
+}));
