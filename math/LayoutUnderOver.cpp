@@ -192,7 +192,7 @@ Box layoutUnderOver(const MathmlNode& node, const Style& style, LayoutContext& c
         float x;
         float y;
     };
-    std::vector<Placement> placements(pieces.size(), Placement{(width - base.box.width) / 2, 0});
+    std::vector<Placement> placements(pieces.size(), Placement{0, 0});
     float left = 0;
     float right = 0;
     for (std::size_t i = 0; i < pieces.size(); ++i) {
@@ -240,9 +240,6 @@ Box layoutUnderOver(const MathmlNode& node, const Style& style, LayoutContext& c
             right = std::max(right, at.x + b.width);
         }
     }
-    // The base's placement may have changed once everything is known: recentre it.
-    placements[0].x = (std::max(width, base.box.width) - base.box.width) / 2;
-    left = std::min(left, placements[0].x);
 
     box.width = right - left;
     box.topAccentAttachment = placements[0].x - left + baseAccentX;
