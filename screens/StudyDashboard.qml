@@ -69,6 +69,21 @@ Flickable {
             toEnd.start();
         }
     }
+    // Content cut by the bottom edge fades out, so that it reads as more to scroll to.
+    Rectangle {
+        objectName: "dashboardBottomFade"
+        parent: dashboard
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        height: 18
+        visible: dashboard.contentY + dashboard.height < dashboard.contentHeight - 1
+        gradient: Gradient {
+            GradientStop { position: 0; color: "#00FDFDFD" }
+            GradientStop { position: 1; color: Theme.background }
+        }
+    }
+
     NumberAnimation {
         id: toEnd
         target: dashboard

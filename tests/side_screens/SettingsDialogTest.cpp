@@ -58,11 +58,6 @@ class SettingsDialogTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase() {
-        // The connection card's type, in case the window's registration does not include it yet.
-        registerExchangeQmlTypes();
-    }
-
     void theSidebarEntryOpensIt() {
         auto harness = openWindow(1280, 800);
         QVERIFY(harness->window());

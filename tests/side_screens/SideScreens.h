@@ -1,7 +1,6 @@
 #pragma once
 
 #include "app/WindowHarness.h"
-#include "render/view/ChatViewTypes.h"
 
 #include <QQuickItem>
 #include <QTest>
@@ -13,8 +12,6 @@ namespace noravi::testing {
 // The window over its state holder, shown, with the stored history read.
 inline std::unique_ptr<WindowHarness> openWindow(int width, int height,
                                                  QUrl server = QUrl(QStringLiteral("http://127.0.0.1:9"))) {
-    // The conversation view's helper types, which the window's own registration may not include yet.
-    registerChatViewTypes(nullptr);
     auto harness = std::make_unique<WindowHarness>(std::move(server));
     if (!harness->window()) {
         qWarning("the window did not load");
