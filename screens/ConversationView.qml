@@ -19,7 +19,6 @@ ListView {
     Accessible.role: Accessible.List
     Accessible.name: "Conversación"
 
-    model: homeState.messages
     leftMargin: 30
     rightMargin: 30
     topMargin: 28
@@ -135,7 +134,11 @@ ListView {
     }
 
     Component.onCompleted: {
-        // Opens at the newest message, with no frame of the top in between.
+        // Opens at the newest message, with no frame of the top in between. The model is given only now,
+        // with the position far down, so that the first rows built are the last ones and not a screenful
+        // of the oldest that would be thrown away at once.
+        contentY = 1e7;
+        model = homeState.messages;
         jumpToEnd();
         attachedToScroll = true;
         if (scroll) {

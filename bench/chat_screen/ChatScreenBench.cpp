@@ -1,0 +1,332 @@
+// The chat screen of the real window with long conversations: how soon a stored conversation of 500
+// messages shows its last message, what the process holds meanwhile, and how long each frame takes while
+// a 10,000-character reply with formulas is revealed and followed by the scroll.
+
+#include "LongReply.h"
+#include "StoredConversation.h"
+#include "app/NoraviHomePageState.h"
+#include "app/QmlTypes.h"
+#include "render/view/ChatViewTypes.h"
+
+#include <QCoroTask>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QGuiApplication>
+#include <QImage>
+#include <QProcess>
+#include <QQmlApplicationEngine>
+#include <QQuickItem>
+#include <QQuickStyle>
+#include <QQuickWindow>
+#include <QTemporaryDir>
+#include <QTest>
+#include <algorithm>
+#include <benchmark/benchmark.h>
+#include <memory>
+
+namespace {
+
+using namespace noravi;
+
+// Kilobytes of a line of /proc/self/status ("VmHWM:", "VmRSS:").
+double statusKilobytes(const char* key) {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith(key))
+            return line.mid(qstrlen(key)).trimmed().split(' ').first().toDouble();
+    return 0;
+}
+
+// Starts the peak of the resident set (VmHWM) over from the current size.
+void resetPeakMemory() {
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    if (clear.open(QIODevice::WriteOnly))
+        clear.write("5");
+}
+
+QQuickItem* findItem(QQuickItem* item, const QString& objectName) {
+    if (item->objectName() == objectName)
+        return item;
+    const auto children = item->childItems();
+    for (QQuickItem* c : children)
+        if (QQuickItem* found = findItem(c, objectName))
+            return found;
+    return nullptr;
+}
+
+int countItems(QQuickItem* item, const QString& objectName) {
+    int n = item->objectName() == objectName ? 1 : 0;
+    const auto children = item->childItems();
+    for (QQuickItem* c : children)
+        n += countItems(c, objectName);
+    return n;
+}
+
+// The window as the program opens it, over a state holder in a temporary folder.
+class ChatScreen {
+public:
+    ChatScreen() {
+        m_state = std::make_unique<NoraviHomePageState>(QUrl(QStringLiteral("http://127.0.0.1:9")),
+                                                        m_folder.path());
+        registerNoraviQmlTypes(&m_engine);
+        registerChatViewTypes(&m_engine);
+        m_engine.setInitialProperties({{QStringLiteral("homeState"), QVariant::fromValue(m_state.get())}});
+        m_engine.load(QUrl(QStringLiteral("qrc:/screens/Main.qml")));
+        if (m_engine.rootObjects().isEmpty())
+            qFatal("The window did not load.");
+        m_window = qobject_cast<QQuickWindow*>(m_engine.rootObjects().first());
+        if (!m_state->window())
+            m_state->setWindow(m_window);
+        m_window->resize(1280, 800);
+        QTest::qWaitForWindowExposed(m_window);
+        QTest::qWaitFor([this] { return m_state->historyLoaded(); });
+        QObject::connect(m_window, &QQuickWindow::frameSwapped, m_window, [this] {
+            ++m_frames;
+            m_frameTimes.append(m_clock.nsecsElapsed());
+        });
+        m_clock.start();
+        waitForFrame();
+    }
+    ~ChatScreen() {
+        m_engine.rootObjects().first()->deleteLater();
+        QCoreApplication::processEvents();
+        m_state->dispose();
+    }
+
+    NoraviHomePageState& state() { return *m_state; }
+    QQuickWindow* window() const { return m_window; }
+    QQuickItem* find(const QString& name) const { return findItem(m_window->contentItem(), name); }
+    int count(const QString& name) const { return countItems(m_window->contentItem(), name); }
+
+    // Adds a stored conversation to the history and gives back its id.
+    QString store(QList<ChatMessage> messages) {
+        auto c = std::make_shared<Conversation>();
+        c->id = QString::number(1700000000000000 + m_stored++);
+        c->title = QStringLiteral("Repaso");
+        c->createdAt = Timestamp::now();
+        c->updatedAt = c->createdAt;
+        c->messages = std::move(messages);
+        m_state->conversations()->prepend(c);
+        return c->id;
+    }
+
+    void waitForFrame() {
+        const int seen = m_frames;
+        m_window->update();
+        QTest::qWaitFor([&] { return m_frames > seen; }, 10000);
+    }
+    int frames() const { return m_frames; }
+    QList<qint64> frameTimes() const { return m_frameTimes; }
+    void clearFrameTimes() { m_frameTimes.clear(); }
+    qint64 now() const { return m_clock.nsecsElapsed(); }
+
+    // Whether the row of the last message is entirely inside the conversation view.
+    bool showsLastMessage() const {
+        QQuickItem* view = find(QStringLiteral("conversationView"));
+        if (!view || !view->property("atYEnd").toBool())
+            return false;
+        const QString last = m_state->messages().constLast().text;
+        QQuickItem* content = view->property("contentItem").value<QQuickItem*>();
+        const auto rows = content->childItems();
+        for (QQuickItem* row : rows) {
+            if (!row->isVisible() || row->property("text").toString() != last)
+                continue;
+            const QRectF inView = row->mapRectToItem(view, QRectF(0, 0, row->width(), row->height()));
+            return inView.top() >= 0 && inView.bottom() <= view->height();
+        }
+        return false;
+    }
+
+private:
+    QTemporaryDir m_folder;
+    std::unique_ptr<NoraviHomePageState> m_state;
+    QQmlApplicationEngine m_engine;
+    QQuickWindow* m_window = nullptr;
+    QElapsedTimer m_clock;
+    QList<qint64> m_frameTimes;
+    int m_frames = 0;
+    int m_stored = 0;
+};
+
+ChatScreen* g_screen = nullptr;
+
+// From the click that opens a stored conversation of 500 messages until the first frame that shows its
+// last message. Every iteration opens a conversation with formulas of its own, so none is cached.
+void BM_OpenConversationOf500(benchmark::State& state) {
+    ChatScreen& s = *g_screen;
+    int seed = 1;
+    int notAtEnd = 0;
+    int rowsBuilt = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        s.state().newConversation();
+        s.waitForFrame();
+        const QString id = s.store(bench::storedStudyConversation(500, seed++));
+        state.ResumeTiming();
+
+        const int seen = s.frames();
+        const qint64 start = s.now();
+        s.state().openConversation(id);
+        QTest::qWaitFor([&] { return s.frames() > seen; }, 10000);
+        const qint64 elapsed = s.frameTimes().constLast() - start;
+        state.SetIterationTime(double(elapsed) / 1e9);
+
+        state.PauseTiming();
+        if (!s.showsLastMessage())
+            ++notAtEnd;
+        rowsBuilt =
+            s.count(QStringLiteral("userMessageRow")) + s.count(QStringLiteral("assistantMessageRow"));
+        state.ResumeTiming();
+    }
+    state.counters["first_frames_not_at_end"] = notAtEnd;
+    state.counters["rows_built"] = rowsBuilt;
+    state.counters["peak_rss_mb"] = statusKilobytes("VmHWM:") / 1024.0;
+    state.counters["rss_mb"] = statusKilobytes("VmRSS:") / 1024.0;
+}
+BENCHMARK(BM_OpenConversationOf500)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15);
+
+// The whole conversation of 500 messages scrolled from its end to its top, one screen per frame: the cost
+// of a frame that brings in new rows, and the memory after every row has been built once.
+void BM_ScrollThroughConversationOf500(benchmark::State& state) {
+    ChatScreen& s = *g_screen;
+    s.state().newConversation();
+    s.waitForFrame();
+    s.state().openConversation(s.store(bench::storedStudyConversation(500, 900)));
+    s.waitForFrame();
+    QQuickItem* view = s.find(QStringLiteral("conversationView"));
+    QList<qint64> frames;
+    for (auto _ : state) {
+        state.PauseTiming();
+        QMetaObject::invokeMethod(view, "positionViewAtEnd");
+        s.waitForFrame();
+        state.ResumeTiming();
+        while (!view->property("atYBeginning").toBool()) {
+            const qint64 start = s.now();
+            view->setProperty("contentY", view->property("contentY").toReal() - view->height());
+            s.waitForFrame();
+            frames.append(s.frameTimes().constLast() - start);
+        }
+    }
+    std::sort(frames.begin(), frames.end());
+    state.counters["frames"] = frames.size();
+    state.counters["frame_p50_ms"] = frames.isEmpty() ? 0 : frames[frames.size() / 2] / 1e6;
+    state.counters["frame_p95_ms"] = frames.isEmpty() ? 0 : frames[frames.size() * 95 / 100] / 1e6;
+    state.counters["frame_max_ms"] = frames.isEmpty() ? 0 : frames.constLast() / 1e6;
+    state.counters["peak_rss_mb"] = statusKilobytes("VmHWM:") / 1024.0;
+    state.counters["rss_mb"] = statusKilobytes("VmRSS:") / 1024.0;
+}
+BENCHMARK(BM_ScrollThroughConversationOf500)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// A 10,000-character reply with 40 formulas revealed at the end of a conversation, with no pause between
+// steps: how long frames take while the reply grows and the view follows it.
+void BM_RevealLongReply(benchmark::State& state) {
+    ChatScreen& s = *g_screen;
+    QCoro::waitFor(s.state().setTypingSpeedTask(0));
+    const QString reply = bench::longStudyReply(10000);
+    QList<qint64> intervals;
+    int steps = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        s.state().newConversation();
+        s.waitForFrame();
+        const QString id = s.store(bench::storedStudyConversation(20, 2000 + steps));
+        s.state().openConversation(id);
+        s.waitForFrame();
+        ConversationPtr conversation = s.state().currentConversation();
+        s.clearFrameTimes();
+        state.ResumeTiming();
+        QCoro::waitFor(s.state().typeAssistantResponse(conversation, reply));
+        state.PauseTiming();
+        const QList<qint64> times = s.frameTimes();
+        for (qsizetype i = 1; i < times.size(); ++i)
+            intervals.append(times[i] - times[i - 1]);
+        steps += int((reply.size() + 3) / 4);
+        state.ResumeTiming();
+    }
+    std::sort(intervals.begin(), intervals.end());
+    state.counters["reveal_steps"] = benchmark::Counter(steps, benchmark::Counter::kAvgIterations);
+    state.counters["frames"] = benchmark::Counter(intervals.size(), benchmark::Counter::kAvgIterations);
+    state.counters["frame_p50_ms"] = intervals.isEmpty() ? 0 : intervals[intervals.size() / 2] / 1e6;
+    state.counters["frame_p95_ms"] = intervals.isEmpty() ? 0 : intervals[intervals.size() * 95 / 100] / 1e6;
+    state.counters["frame_max_ms"] = intervals.isEmpty() ? 0 : intervals.constLast() / 1e6;
+}
+BENCHMARK(BM_RevealLongReply)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+// A student's message whose picture is 8,000 × 8,000 pixels: the first frame must not wait for the
+// picture, which is decoded on the image loader's thread at the preview's size.
+void BM_OpenConversationWithLargePicture(benchmark::State& state) {
+    ChatScreen& s = *g_screen;
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("corte-histologico.jpg"));
+    // Made by another process, so that this one never holds the picture whole.
+    if (QProcess::execute(QStringLiteral("convert"), {QStringLiteral("-size"), QStringLiteral("8000x8000"),
+                                                      QStringLiteral("gradient:#2B7A6A-#F2C14E"), path}) != 0)
+        qFatal("Could not write the picture with ImageMagick's convert.");
+    resetPeakMemory();
+    qint64 untilReady = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        s.state().newConversation();
+        s.waitForFrame();
+        ChatMessage message;
+        message.text = QStringLiteral("¿Qué tejido es este?");
+        message.isUser = true;
+        message.attachmentName = QStringLiteral("corte-histologico.jpg");
+        message.attachmentPath = path;
+        message.attachmentExtension = QStringLiteral("jpg");
+        const QString id = s.store({message});
+        state.ResumeTiming();
+
+        const int seen = s.frames();
+        const qint64 start = s.now();
+        s.state().openConversation(id);
+        QTest::qWaitFor([&] { return s.frames() > seen; }, 10000);
+        state.SetIterationTime(double(s.frameTimes().constLast() - start) / 1e9);
+
+        state.PauseTiming();
+        QQuickItem* preview = nullptr;
+        QTest::qWaitFor([&] {
+            preview = s.find(QStringLiteral("attachmentImagePreview"));
+            return preview && preview->property("status").toInt() == 1;
+        });
+        untilReady += s.now() - start;
+        state.counters["decoded_width"] = preview ? preview->property("implicitWidth").toReal() : 0;
+        state.counters["decoded_height"] = preview ? preview->property("implicitHeight").toReal() : 0;
+        // Another picture size next time: nothing comes from the pixmap cache.
+        QFile::remove(path);
+        QImage(1, 1, QImage::Format_RGB32).save(path, "JPG");
+        state.ResumeTiming();
+    }
+    state.counters["until_preview_ready_ms"] =
+        benchmark::Counter(double(untilReady) / 1e6, benchmark::Counter::kAvgIterations);
+    state.counters["peak_rss_mb"] = statusKilobytes("VmHWM:") / 1024.0;
+}
+BENCHMARK(BM_OpenConversationWithLargePicture)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (qEnvironmentVariableIsEmpty("QT_QUICK_BACKEND"))
+        qputenv("QT_QUICK_BACKEND", "software");
+    QGuiApplication app(argc, argv);
+    QQuickStyle::setStyle(QStringLiteral("Basic"));
+    loadBundledFonts();
+
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    {
+        ChatScreen screen;
+        g_screen = &screen;
+        benchmark::RunSpecifiedBenchmarks();
+        if (const QString shot = qEnvironmentVariable("NORAVI_BENCH_SNAPSHOT"); !shot.isEmpty())
+            screen.window()->grabWindow().save(shot);
+        g_screen = nullptr;
+    }
+    benchmark::Shutdown();
+    return 0;
+}
