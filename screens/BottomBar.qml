@@ -8,6 +8,7 @@ Rectangle {
     color: "#FF064D41"
 
     Text {
+        id: caption
         objectName: "bottomBarCaption"
         anchors.left: parent.left
         anchors.leftMargin: 28
@@ -23,6 +24,11 @@ Rectangle {
 
     Text {
         objectName: "bottomBarCredit"
+        // In a narrow window the credit gives way to the caption instead of running over it.
+        anchors.left: caption.right
+        anchors.leftMargin: 24
+        horizontalAlignment: Text.AlignRight
+        elide: Text.ElideLeft
         anchors.right: parent.right
         anchors.rightMargin: 28
         anchors.verticalCenter: parent.verticalCenter
