@@ -2,9 +2,16 @@
 #include "app/NoraviHomePageState.h"
 
 #include <QCoroTimer>
+#include <QElapsedTimer>
 #include <QTimer>
 
 namespace noravi {
+
+namespace {
+
+constexpr qint64 maxRevealPauseMs = 3'600'000;
+
+} // namespace
 
 QCoro::Task<> NoraviHomePageState::typeAssistantResponse(ConversationPtr conversation, QString reply) {
     if (!m_attached)
@@ -21,15 +28,24 @@ QCoro::Task<> NoraviHomePageState::typeAssistantResponse(ConversationPtr convers
     QTimer pause;
     pause.setSingleShot(true);
     pause.setTimerType(Qt::PreciseTimer);
+    // A timer wakes up to a millisecond late, and over thousands of pauses of a few milliseconds that adds
+    // up: the difference is carried over to the next pause, at most one pause's worth at a time.
+    QElapsedTimer paused;
+    qint64 lateNs = 0;
     for (qsizetype shown = 0; shown < length; shown += revealStepUnits) {
         if (!self || !m_attached || reveal->committed)
             co_return;
         setTypingText(text.left(std::min(shown + revealStepUnits, length)));
         if (shown % revealScrollUnits == 0)
             scrollChatToBottom();
-        // Read at every step, so a change of the setting applies from the next pause on.
-        pause.start(std::chrono::milliseconds(std::max<qint64>(0, m_typingSpeed)));
+        // Read at every step, so a change of the setting applies from the next pause on. A stored value
+        // of any size is applied; past an hour it is held there, within what a timer can count.
+        const qint64 speedNs = std::clamp<qint64>(m_typingSpeed, 0, maxRevealPauseMs) * 1'000'000;
+        lateNs = std::clamp(lateNs, -speedNs, speedNs);
+        pause.start(std::chrono::milliseconds((speedNs - lateNs + 500'000) / 1'000'000));
+        paused.start();
         co_await pause;
+        lateNs += paused.nsecsElapsed() - speedNs;
     }
     if (!self || !m_attached || reveal->committed)
         co_return;

@@ -50,7 +50,8 @@ struct StartedState {
     void start(const QUrl& server) {
         state = std::make_unique<NoraviHomePageState>(server, dir.path());
         state->start();
-        QTest::qWaitFor([this] { return state->historyLoaded(); });
+        if (!QTest::qWaitFor([this] { return state->historyLoaded(); }))
+            qWarning("the stored history was not read in time");
     }
 
     NoraviHomePageState* operator->() const { return state.get(); }
