@@ -48,7 +48,7 @@ Item {
         radius: 25
         color: "#FFFFFFFF"
         border.width: 1
-        border.color: box.field.activeFocus ? "#FFB9D3CC" : "#FFE1E6E4"
+        border.color: "#FFE1E6E4"
         antialiasing: true
     }
 
