@@ -21,8 +21,10 @@ QCoro::Task<> NoraviHomePageState::pickAttachmentTask() {
         co_return;
     }
     m_fileRequest->open();
-    if (m_fileRequest->isPending())
-        co_await qCoro(m_fileRequest, &FileDialogRequest::answered);
+    if (m_fileRequest->isPending()) {
+        auto answered = qCoro(m_fileRequest, &FileDialogRequest::answered);
+        co_await std::move(answered);
+    }
     if (!self || !m_attached)
         co_return;
     const std::optional<QUrl> chosen = m_fileRequest->chosenFile();

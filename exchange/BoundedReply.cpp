@@ -52,7 +52,8 @@ QCoro::Task<> awaitBoundedReply(QNetworkReply* reply, std::chrono::milliseconds 
     ReplyDeadline deadline(reply, limit);
     ReplyDeadline::End end = ReplyDeadline::End::Finished;
     if (!reply->isFinished()) {
-        co_await qCoro(&deadline, &ReplyDeadline::ended);
+        auto ended = qCoro(&deadline, &ReplyDeadline::ended);
+        co_await std::move(ended);
         end = deadline.end();
     }
     if (!guard || end == ReplyDeadline::End::Lost) {

@@ -66,8 +66,10 @@ QCoro::Task<> NoraviHomePageState::clearHistoryTask() {
     if (!m_clearConfirmation->hasHost())
         co_return;
     m_clearConfirmation->ask();
-    if (m_clearConfirmation->isPending())
-        co_await qCoro(m_clearConfirmation, &ConfirmationRequest::answered);
+    if (m_clearConfirmation->isPending()) {
+        auto answered = qCoro(m_clearConfirmation, &ConfirmationRequest::answered);
+        co_await std::move(answered);
+    }
     if (!self || !m_attached || !m_clearConfirmation->wasConfirmed())
         co_return;
     m_conversations->clear();

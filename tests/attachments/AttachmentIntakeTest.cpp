@@ -2,6 +2,9 @@
 #include "exchange/StateFixture.h"
 
 #include <QFile>
+#include <QQmlContext>
+#include <QQmlEngine>
+#include <QQmlExpression>
 #include <QRegularExpression>
 #include <QSignalSpy>
 
@@ -140,6 +143,22 @@ private slots:
         // What the drop area passes: its urls, through the meta-object as QML would call it.
         QVERIFY(QMetaObject::invokeMethod(s.state.get(), "handleDroppedFiles",
                                           Q_ARG(QVariantList, QVariantList{QUrl::fromLocalFile(path)})));
+        QCOMPARE(s->selectedAttachmentPath(), path);
+    }
+
+    void aDropAsTheWindowPassesIt() {
+        StartedState s;
+        QTemporaryDir files;
+        const QString path = makeFile(files.path(), QStringLiteral("corte.png"), 3);
+        // The drop area hands over its urls property, a list of url values.
+        QQmlEngine engine;
+        engine.rootContext()->setContextProperty(QStringLiteral("homeState"), s.state.get());
+        engine.rootContext()->setContextProperty(QStringLiteral("dropped"),
+                                                 QVariant::fromValue(QList<QUrl>{QUrl::fromLocalFile(path)}));
+        QQmlExpression call(engine.rootContext(), nullptr,
+                            QStringLiteral("homeState.handleDroppedFiles(dropped)"));
+        call.evaluate();
+        QVERIFY2(!call.hasError(), qPrintable(call.error().toString()));
         QCOMPARE(s->selectedAttachmentPath(), path);
     }
 
