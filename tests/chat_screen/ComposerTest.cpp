@@ -224,8 +224,8 @@ private slots:
                              << QStringLiteral("picture_as_pdf") << QStringLiteral("PDF");
         QTest::newRow("jpg") << QStringLiteral("corte.jpg") << false << true << QString()
                              << QStringLiteral("JPG");
-        QTest::newRow("webp gone") << QStringLiteral("lamina.png") << true << false
-                                   << QStringLiteral("insert_drive_file") << QStringLiteral("PNG");
+        QTest::newRow("image gone") << QStringLiteral("lamina.png") << true << false
+                                    << QStringLiteral("insert_drive_file") << QStringLiteral("PNG");
     }
     void theCardShowsTheChosenFile() {
         QFETCH(QString, name);
@@ -243,14 +243,15 @@ private slots:
         w.state().acceptAttachment(name.section(QLatin1Char('.'), -1), name, path);
         QTRY_VERIFY(w.isShown(QStringLiteral("attachmentPreviewCard")));
         if (deleteAfterChoosing) {
+            QTRY_COMPARE(w.find(QStringLiteral("attachmentThumbnailImage"))->property("status").toInt(), 1);
             QVERIFY(QFile::remove(path));
-            // The next redraw of the composer looks again.
-            w.state().composerFocus()->requestFocus();
-            w.state().acceptAttachment(QStringLiteral("png"), name, path); // refused: the file is gone
-            QTRY_VERIFY(!w.state().currentNotice().isEmpty());
+            // The send finds the file gone and says so; that redraw of the composer shows the generic tile.
             w.state().composerController()->setText(QStringLiteral("Mirá la lámina"));
-            w.pressKey(Qt::Key_Return); // refused at send time; the composer redraws
+            w.click(w.find(QStringLiteral("sendButton")));
+            QTRY_COMPARE(w.state().currentNotice(),
+                         QStringLiteral("El archivo seleccionado ya no está disponible."));
             QTRY_VERIFY(w.isShown(QStringLiteral("attachmentThumbnailTile")));
+            QCOMPARE(w.state().composerController()->text(), QStringLiteral("Mirá la lámina"));
         }
         QQuickItem* card = w.find(QStringLiteral("attachmentPreviewCard"));
         QCOMPARE(card->property("radius").toReal(), 12.0);
