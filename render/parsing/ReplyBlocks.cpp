@@ -1,29 +1,8 @@
 #include "render/parsing/ReplyBlocks.h"
 
-#include <QRegularExpression>
-
 namespace noravi {
 
 namespace {
-
-// "\s" has to cover every whitespace character, as the line's trailing whitespace does, while digits stay
-// ASCII; hence Unicode properties on and an explicit [0-9].
-const QRegularExpression& displayDelimiter() {
-    static const QRegularExpression re(QStringLiteral("\\$\\$"));
-    return re;
-}
-
-const QRegularExpression& bulletMarker() {
-    static const QRegularExpression re(QStringLiteral("^[-*]\\s+"),
-                                       QRegularExpression::UseUnicodePropertiesOption);
-    return re;
-}
-
-const QRegularExpression& numberMarker() {
-    static const QRegularExpression re(QStringLiteral("^([0-9]+)\\.\\s+"),
-                                       QRegularExpression::UseUnicodePropertiesOption);
-    return re;
-}
 
 bool isBlank(QStringView s) {
     for (QChar c : s) {
@@ -38,6 +17,18 @@ QStringView withoutTrailingWhitespace(QStringView s) {
     while (end > 0 && s[end - 1].isSpace())
         --end;
     return s.first(end);
+}
+
+// The end of the whitespace after a list marker ("\s+"), or -1 when none follows it. Whitespace here is
+// the same as the one trimmed from the line's end: the regular-expression engine's \s also takes U+180E,
+// which would turn "-" followed by that character into an empty bullet. Plain code also copes with a lone
+// surrogate, which a reveal step leaves when it ends inside a pair and which makes regular expressions
+// match nothing.
+qsizetype markerSpaceEnd(QStringView r, qsizetype markerEnd) {
+    qsizetype end = markerEnd;
+    while (end < r.size() && r[end].isSpace())
+        ++end;
+    return end > markerEnd ? end : -1;
 }
 
 ReplyBlock classifyLine(QStringView line) {
@@ -60,16 +51,25 @@ ReplyBlock classifyLine(QStringView line) {
             return block;
         }
     }
-    if (const auto m = bulletMarker().match(r); m.hasMatch()) {
-        block.kind = ReplyBlock::Kind::BulletItem;
-        block.text = r.sliced(m.capturedEnd()).toString();
-        return block;
+    // "^[-*]\s+"
+    if (r.front() == u'-' || r.front() == u'*') {
+        if (const qsizetype end = markerSpaceEnd(r, 1); end > 0) {
+            block.kind = ReplyBlock::Kind::BulletItem;
+            block.text = r.sliced(end).toString();
+            return block;
+        }
     }
-    if (const auto m = numberMarker().match(r); m.hasMatch()) {
-        block.kind = ReplyBlock::Kind::NumberedItem;
-        block.label = m.captured(1) + u'.';
-        block.text = r.sliced(m.capturedEnd()).toString();
-        return block;
+    // "^([0-9]+)\.\s+", ASCII digits only
+    qsizetype digits = 0;
+    while (digits < r.size() && r[digits] >= u'0' && r[digits] <= u'9')
+        ++digits;
+    if (digits > 0 && digits < r.size() && r[digits] == u'.') {
+        if (const qsizetype end = markerSpaceEnd(r, digits + 1); end > 0) {
+            block.kind = ReplyBlock::Kind::NumberedItem;
+            block.label = r.first(digits + 1).toString();
+            block.text = r.sliced(end).toString();
+            return block;
+        }
     }
     block.kind = ReplyBlock::Kind::Paragraph;
     block.text = r.toString();
@@ -80,7 +80,8 @@ ReplyBlock classifyLine(QStringView line) {
 
 QList<ReplyBlock> parseBlocks(const QString& text) {
     QList<ReplyBlock> blocks;
-    const QStringList segments = text.split(displayDelimiter(), Qt::KeepEmptyParts);
+    // A plain split, not a regular expression: it also cuts a text that holds a lone surrogate.
+    const QStringList segments = text.split(QStringLiteral("$$"), Qt::KeepEmptyParts);
     for (qsizetype i = 0; i < segments.size(); ++i) {
         const QString& segment = segments[i];
         if (isBlank(segment))

@@ -70,6 +70,13 @@ void InlineRunsTest::splitsRuns_data() {
                                      << QStringList{"P:<b>no</b> &amp; <img src=x>"};
     QTest::newRow("characters outside the basic plane")
         << QString::fromUtf8("**😀** ok") << QStringList{QString::fromUtf8("B:😀"), "P: ok"};
+    // A reveal step that ends inside a surrogate pair leaves half of it in the line.
+    const QString high(QChar(char16_t(0xD83D)));
+    const QString low(QChar(char16_t(0xDE00)));
+    QTest::newRow("line ending in half a surrogate pair")
+        << "**a** y $x$ " + high << QStringList{"B:a", "P: y ", "F:x", "P: " + high};
+    QTest::newRow("lone halves inside tokens")
+        << "**" + low + "** `" + high + "`" << QStringList{"B:" + low, "P: ", "C:" + high};
 }
 
 void InlineRunsTest::splitsRuns() {

@@ -103,6 +103,17 @@ void ReplyBlocksTest::classifiesLines_data() {
         << QStringList{"P|Uno", "B|dos", "S", "H1|Tres", "N|2.|cuatro"};
     QTest::newRow("marker followed only by a carriage return")
         << "## \r\nfin" << QStringList{"P|##", "P|fin"};
+
+    // U+180E is no longer white space in Unicode, so it stays at the line's end; a marker must not take it
+    // as its space either, or "-" followed by it would be an empty bullet.
+    QTest::newRow("U+180E after a hyphen")
+        << QStringLiteral("-\u180E") << QStringList{QStringLiteral("P|-\u180E")};
+    QTest::newRow("U+180E after a number")
+        << QStringLiteral("1.\u180Edos") << QStringList{QStringLiteral("P|1.\u180Edos")};
+    // A reveal step that ends inside a surrogate pair leaves half of it at the end of the text.
+    const QString half(QChar(char16_t(0xD83D)));
+    QTest::newRow("bullet ending in half a pair") << "- dato " + half << QStringList{"B|dato " + half};
+    QTest::newRow("number ending in half a pair") << "2. dato " + half << QStringList{"N|2.|dato " + half};
 }
 
 void ReplyBlocksTest::classifiesLines() {
@@ -136,6 +147,9 @@ void ReplyBlocksTest::splitsDisplayFormulas_data() {
         << "$$a$$\n$$b$$\n## Fin" << QStringList{"F|a", "F|b", "S", "H2|Fin"};
     QTest::newRow("prose markers right after a formula")
         << "$$a$$- b\n1. c" << QStringList{"F|a", "B|b", "N|1.|c"};
+    const QString half(QChar(char16_t(0xD83D)));
+    QTest::newRow("text ending in half a surrogate pair")
+        << "Sea $$x^2$$ y " + half << QStringList{"P|Sea", "F|x^2", "P| y " + half};
 }
 
 void ReplyBlocksTest::splitsDisplayFormulas() {
