@@ -1,0 +1,45 @@
+// Any bytes as the stored history. Besides surviving every input, whatever decodes must survive the next
+// save: encoded and decoded again it gives the same conversations in the same order, or a restart would
+// lose or change what the student had. The two writers (the fast one and the JSON library's) must agree.
+
+#include "store/ChatJsonWriter.h"
+#include "store/HistoryCodec.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <ctime>
+#include <string_view>
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    // Dates are written in local time; one fixed zone keeps a finding reproducible on any machine.
+    setenv("TZ", "UTC", 1);
+    tzset();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::string_view stored(reinterpret_cast<const char*>(data), size);
+    const noravi::DecodedHistory first = noravi::decodeHistory(stored);
+    if (first.status != noravi::DecodedHistory::Status::Ok) {
+        if (!first.conversations.empty())
+            std::abort();
+        return 0;
+    }
+    for (const noravi::Conversation& c : first.conversations) {
+        if (c.id.isEmpty())
+            std::abort();
+    }
+
+    const std::string saved = noravi::encodeHistory(first.conversations);
+    nlohmann::ordered_json reference = nlohmann::ordered_json::array();
+    for (const noravi::Conversation& c : first.conversations)
+        reference.push_back(noravi::toJson(c));
+    if (reference.dump() != saved)
+        std::abort();
+
+    const noravi::DecodedHistory again = noravi::decodeHistory(saved);
+    if (again.status != noravi::DecodedHistory::Status::Ok || again.conversations != first.conversations)
+        std::abort();
+    return 0;
+}
