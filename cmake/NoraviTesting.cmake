@@ -1,3 +1,15 @@
+# The environment every test program runs in: the offscreen platform, and under -DNORAVI_SANITIZE=ON the
+# sanitizers' options, so that ctest in a sanitizer tree needs nothing from the caller.
+set(NORAVI_TEST_ENVIRONMENT
+    "QT_QPA_PLATFORM=offscreen;QT_QUICK_BACKEND=software;QT_LOGGING_RULES=qt.qpa.*=false;NORAVI_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+if(NORAVI_SANITIZE)
+    set(sanitizers ${PROJECT_SOURCE_DIR}/cmake/sanitizers)
+    list(APPEND NORAVI_TEST_ENVIRONMENT
+        "ASAN_OPTIONS=suppressions=${sanitizers}/asan.supp:detect_stack_use_after_return=0:strict_string_checks=1"
+        "LSAN_OPTIONS=suppressions=${sanitizers}/lsan.supp:print_suppressions=0"
+        "UBSAN_OPTIONS=suppressions=${sanitizers}/ubsan.supp:print_stacktrace=1:halt_on_error=1")
+endif()
+
 # noravi_add_test(<name> SOURCES <files...> LIBS <targets...>)
 # One Qt Test program, run by CTest on the offscreen platform.
 function(noravi_add_test name)
@@ -6,7 +18,5 @@ function(noravi_add_test name)
     target_link_libraries(${name} PRIVATE Qt6::Test ${ARG_LIBS})
     target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/tests)
     add_test(NAME ${name} COMMAND ${name})
-    set_tests_properties(${name} PROPERTIES
-        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_QUICK_BACKEND=software;QT_LOGGING_RULES=qt.qpa.*=false;NORAVI_SOURCE_DIR=${PROJECT_SOURCE_DIR}"
-        TIMEOUT 300)
+    set_tests_properties(${name} PROPERTIES ENVIRONMENT "${NORAVI_TEST_ENVIRONMENT}" TIMEOUT 300)
 endfunction()
