@@ -157,7 +157,15 @@ std::optional<Timestamp> Timestamp::parse(QStringView text) {
                                              : QDateTime(date, time, Qt::LocalTime);
     if (!dateTime.isValid())
         return std::nullopt;
-    return Timestamp(dateTime.toMSecsSinceEpoch() * microsPerMilli + fractionMicros);
+    const qint64 millis = dateTime.toMSecsSinceEpoch();
+    // Dates are written back in local time with a four-digit year: an offset that carries the instant out
+    // of years 1 to 9999 there would be read now and then lost at the next load.
+    if (offsetSeconds) {
+        const int localYear = QDateTime::fromMSecsSinceEpoch(millis, Qt::LocalTime).date().year();
+        if (localYear < 1 || localYear > 9999)
+            return std::nullopt;
+    }
+    return Timestamp(millis * microsPerMilli + fractionMicros);
 }
 
 } // namespace noravi

@@ -65,7 +65,9 @@ private slots:
         QTest::addColumn<QString>("text");
         for (const char* bad : {"", "ayer", "2025-13-01", "2025-02-30", "2025-03-14T25:00",
                                 "2025-03-14T09:60", "2025-03-14T09:26:53.", "2025-03-14T09:26:53+5",
-                                "2025-03-14x", "12345", "2025-03-14T09:26:53Zjunk"})
+                                "2025-03-14x", "12345", "2025-03-14T09:26:53Zjunk",
+                                // outside years 1 to 9999 in every local zone: not writable back
+                                "0001-01-01T00:00:00+23:59", "9999-12-31T23:59:59.999-23:59"})
             QTest::newRow(bad) << QString::fromLatin1(bad);
     }
     void rejectsWhatIsNotADate() {
