@@ -26,15 +26,26 @@ std::optional<QString> firstJsonObjectText(const QByteArray& utf8,
     return std::nullopt;
 }
 
+namespace {
+
+ChatResponse boundedText(ChatResponse::Kind kind, QString text) {
+    if (text.size() > maxReplyUnits)
+        return {ChatResponse::Kind::Unreadable,
+                QStringLiteral("The response text is longer than %1 characters").arg(maxReplyUnits)};
+    return {kind, std::move(text)};
+}
+
+} // namespace
+
 ChatResponse readChatResponse(int status, const QByteArray& body) {
     if (!isValidUtf8(body))
         return {ChatResponse::Kind::Unreadable, QStringLiteral("The response body is not valid UTF-8 text")};
     if (status >= 200 && status <= 299) {
-        return {ChatResponse::Kind::Reply,
-                firstJsonObjectText(body, {"reply", "response", "message"}).value_or(QString())};
+        return boundedText(ChatResponse::Kind::Reply,
+                           firstJsonObjectText(body, {"reply", "response", "message"}).value_or(QString()));
     }
     if (auto error = firstJsonObjectText(body, {"error"}))
-        return {ChatResponse::Kind::ServerError, std::move(*error)};
+        return boundedText(ChatResponse::Kind::ServerError, std::move(*error));
     return {ChatResponse::Kind::ServerError, QStringLiteral("Código del servidor: %1.").arg(status)};
 }
 

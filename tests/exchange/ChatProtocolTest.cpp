@@ -14,6 +14,14 @@
 
 using namespace noravi;
 
+namespace {
+
+QByteArray quoted(const char* key, const QByteArray& text) {
+    return "{\"" + QByteArray(key) + "\":\"" + text + "\"}";
+}
+
+} // namespace
+
 class ChatProtocolTest : public QObject {
     Q_OBJECT
 
@@ -94,6 +102,17 @@ private slots:
         QTest::newRow("encoded surrogate")
             << 200 << QByteArray("{\"reply\":\"\xed\xa0\x80\"}") << unreadable << "";
         QTest::newRow("cut in a character") << 500 << QByteArray("{\"error\":\"\xc3") << unreadable << "";
+        // The bound counts UTF-16 units of the text, not bytes of the body.
+        QTest::newRow("longest reply")
+            << 200 << quoted("reply", QByteArray(maxReplyUnits - 1, 'a') + "\xc3\xa9") << reply
+            << QString(maxReplyUnits - 1, u'a') + u'\u00e9';
+        QTest::newRow("reply one unit too long")
+            << 200 << quoted("reply", QByteArray(maxReplyUnits + 1, 'a')) << unreadable << "";
+        QTest::newRow("error one unit too long")
+            << 500 << quoted("error", QByteArray(maxReplyUnits + 1, 'a')) << unreadable << "";
+        QTest::newRow("long body, short reply")
+            << 200 << "{\"reply\":\"ok\",\"x\":\"" + QByteArray(maxReplyUnits * 2, 'a') + "\"}" << reply
+            << "ok";
     }
     void responses() {
         QFETCH(int, status);
