@@ -1,0 +1,193 @@
+// Assistant servers that misbehave, on loopback, against the real window: a student types a question and
+// presses Enter, and every server ends in the row its outcome calls for, with the busy flags cleared, the
+// question and the outcome on disk, and the composer sending again. The settings dialog's server card
+// meets the same servers at "/".
+
+#include "chat_screen/ChatWindow.h"
+#include "exchange/ServerStatusCheck.h"
+#include "side_screens/SideScreens.h"
+
+#include <QtTest>
+
+using namespace noravi;
+using noravi::testing::ChatWindow;
+using noravi::testing::findIn;
+using noravi::testing::textOf;
+using namespace std::chrono_literals;
+
+Q_DECLARE_METATYPE(noravi::LoopbackScript)
+
+namespace {
+
+const QString connectionPrefix =
+    QStringLiteral("No pude conectar con Noravi IA.\n\nVerificá que el servidor esté iniciado.\n\nDetalle: ");
+const QString timeLimit =
+    QStringLiteral("El análisis está tardando más de lo esperado. Intentá nuevamente en unos instantes.");
+const QString fallback = QStringLiteral("No pude obtener una respuesta en este momento.");
+
+constexpr qint64 fiftyMegabytes = 50'000'000;
+// Outcomes that wait for the whole body or a time limit get this long before the test gives up.
+constexpr int outcomeWaitMs = 120'000;
+
+// The texts of the finished rows of the conversation view, top to bottom.
+QStringList rowTexts(const ChatWindow& w) {
+    QList<QQuickItem*> rows =
+        w.findAll(QStringLiteral("userMessageRow")) + w.findAll(QStringLiteral("assistantMessageRow"));
+    rows.removeIf([](QQuickItem* row) { return !ChatWindow::isShown(row); });
+    std::sort(rows.begin(), rows.end(), [](QQuickItem* a, QQuickItem* b) { return a->y() < b->y(); });
+    QStringList texts;
+    for (QQuickItem* row : rows)
+        texts.append(row->property("text").toString());
+    return texts;
+}
+
+// The texts of the stored messages of the first conversation on disk.
+QStringList storedTexts(const ChatWindow& w) {
+    QStringList texts;
+    const nlohmann::json history = w.storedHistory();
+    if (!history.is_array() || history.empty())
+        return texts;
+    for (const auto& m : history[0]["messages"])
+        texts.append(QString::fromStdString(m.value("text", std::string())));
+    return texts;
+}
+
+// An exact text, or a prefix when it ends in "Detalle: " (what follows is the platform's wording).
+bool matches(const QString& text, const QString& expected) {
+    if (expected.endsWith(QLatin1String("Detalle: ")))
+        return text.startsWith(expected) && text.size() > expected.size();
+    return text == expected;
+}
+
+void typeAndSend(ChatWindow& w, const QString& question) {
+    w.focusComposer();
+    w.typeText(question);
+    w.pressKey(Qt::Key_Return);
+}
+
+QQuickItem* openSettings(ChatWindow& w) {
+    QMetaObject::invokeMethod(w.find(QStringLiteral("homePage")), "openSettings");
+    QQuickItem* panel = nullptr;
+    QTest::qWaitFor([&] { return ChatWindow::isShown(panel = w.find(QStringLiteral("settingsPanel"))); });
+    return panel;
+}
+
+QString serverLine(QQuickItem* panel) {
+    return textOf(
+        findIn(findIn(panel, QStringLiteral("serverCard")), QStringLiteral("settingsCardDescription")));
+}
+
+} // namespace
+
+class HostileServerWindowTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void chatOutcomes_data() {
+        QTest::addColumn<LoopbackScript>("script");
+        QTest::addColumn<QString>("outcome");
+        QTest::addColumn<int>("limitMs"); // the bound on the exchange, short where the case runs into it
+
+        QTest::newRow("50 MB JSON reply")
+            << LoopbackScript::huge(200, "{\"reply\":\"", 'a', fiftyMegabytes, "\"}") << connectionPrefix
+            << 60'000;
+        QTest::newRow("50 MB that is not JSON")
+            << LoopbackScript::huge(200, "<p>", 'a', fiftyMegabytes, "</p>") << fallback << 60'000;
+        QTest::newRow("50 MB error detail")
+            << LoopbackScript::huge(500, "{\"error\":\"", 'e', fiftyMegabytes, "\"}") << connectionPrefix
+            << 60'000;
+        QTest::newRow("one byte a second")
+            << LoopbackScript::trickle(200, R"({"reply":"demasiado lento"})", 1s) << timeLimit << 1500;
+        QTest::newRow("not UTF-8, status 200")
+            << LoopbackScript::json(200, "{\"reply\":\"caf\xe9 con le\xe7he\"}") << connectionPrefix
+            << 60'000;
+        QTest::newRow("not UTF-8, status 500")
+            << LoopbackScript::json(500, "{\"error\":\"fall\xf3 el modelo\"}") << connectionPrefix << 60'000;
+        QTest::newRow("redirect on /chat") << LoopbackScript::redirect("/chat")
+                                           << QStringLiteral("No pude completar el análisis.\n\nCódigo "
+                                                             "del servidor: 302.")
+                                           << 60'000;
+        QTest::newRow("reset in the body")
+            << LoopbackScript::partialThenReset(200, "{\"reply\":\"" + QByteArray(256 * 1024, 'b') + "\"}",
+                                                128 * 1024)
+            << connectionPrefix << 60'000;
+        QTest::newRow("never answers") << LoopbackScript::neverAnswer() << timeLimit << 1000;
+    }
+    void chatOutcomes() {
+        QFETCH(LoopbackScript, script);
+        QFETCH(QString, outcome);
+        QFETCH(int, limitMs);
+        ChatWindow w;
+        QCoro::waitFor(w.state().setTypingSpeedTask(0));
+        w.state().setExchangeTimeLimits(std::chrono::milliseconds(limitMs),
+                                        std::chrono::milliseconds(limitMs));
+        w.server().on("/chat", script);
+        const QString question = QStringLiteral("¿Qué es la apoptosis?");
+
+        typeAndSend(w, question);
+        QTRY_VERIFY(w.state().isSending());
+        QVERIFY(w.isShown(QStringLiteral("typingDots")));
+        QTRY_VERIFY_WITH_TIMEOUT(!w.state().isSending() && !w.state().isTyping(), outcomeWaitMs);
+
+        // The outcome is a row of the conversation, under the question, and nothing is still pending.
+        QStringList rows;
+        QTRY_COMPARE((rows = rowTexts(w)).size(), 2);
+        QCOMPARE(rows[0], question);
+        QVERIFY2(matches(rows[1], outcome), qPrintable(rows[1].left(300)));
+        QVERIFY(!w.find(QStringLiteral("typingDots")));
+        QVERIFY(!w.find(QStringLiteral("revealRow")));
+        QTRY_VERIFY(w.find(QStringLiteral("sendButton"))->isEnabled());
+        QStringList stored;
+        QTRY_COMPARE((stored = storedTexts(w)).size(), 2);
+        QCOMPARE(stored, rows);
+
+        // The composer works again: the next question, to a server that behaves, gets its reply.
+        w.server().on("/chat", LoopbackScript::json(200, R"({"reply":"Muerte celular programada."})"));
+        w.state().setExchangeTimeLimits(60s, 60s);
+        typeAndSend(w, QStringLiteral("¿Y la necrosis?"));
+        const QStringList expected{question, rows[1], QStringLiteral("¿Y la necrosis?"),
+                                   QStringLiteral("Muerte celular programada.")};
+        QTRY_COMPARE_WITH_TIMEOUT(rowTexts(w), expected, 20000);
+        QTRY_COMPARE(storedTexts(w), expected);
+        QTRY_VERIFY(!w.state().isBusy());
+    }
+
+    void serverCardOutcomes_data() {
+        QTest::addColumn<LoopbackScript>("script");
+        QTest::addColumn<QString>("status");
+        QTest::newRow("redirect loop on /")
+            << LoopbackScript::redirect("/") << QStringLiteral("Sin conexión");
+        QTest::newRow("never answers") << LoopbackScript::neverAnswer() << QStringLiteral("Sin conexión");
+        QTest::newRow("50 MB answer")
+            << LoopbackScript::huge(200, "<p>", 'v', fiftyMegabytes, "</p>") << QStringLiteral("Conectado");
+        QTest::newRow("not UTF-8") << LoopbackScript::json(200, "{\"version\":\"2.\xff\"}")
+                                   << QStringLiteral("Conectado");
+    }
+    void serverCardOutcomes() {
+        QFETCH(LoopbackScript, script);
+        QFETCH(QString, status);
+        ChatWindow w;
+        w.server().on("/", script);
+        QQuickItem* panel = openSettings(w);
+        QVERIFY(panel);
+        auto* check = panel->findChild<ServerStatusCheck*>();
+        QVERIFY(check);
+        check->setTimeLimit(1000ms);
+        QQuickItem* button = findIn(panel, QStringLiteral("serverCheckButton"));
+
+        w.click(button);
+        QCOMPARE(serverLine(panel), QStringLiteral("Comprobando..."));
+        QVERIFY(!button->isEnabled());
+        QTRY_COMPARE_WITH_TIMEOUT(serverLine(panel), status, outcomeWaitMs);
+        QVERIFY(!check->checkingServer());
+        QTRY_VERIFY(button->isEnabled());
+
+        // The card checks again, and a server that answers is found.
+        w.server().on("/", LoopbackScript::json(200, R"({"version":"2.1"})"));
+        w.click(button);
+        QTRY_COMPARE(serverLine(panel), QStringLiteral("Conectado · 2.1"));
+    }
+};
+
+QTEST_MAIN(HostileServerWindowTest)
+#include "HostileServerWindowTest.moc"
