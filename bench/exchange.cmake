@@ -2,8 +2,6 @@
 # pacing of a long typed reveal.
 add_executable(bench_exchange
     ${CMAKE_CURRENT_LIST_DIR}/exchange/ExchangeBench.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/exchange/UiThreadClock.h ${CMAKE_CURRENT_LIST_DIR}/exchange/UiThreadClock.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/exchange/ChatSink.h ${CMAKE_CURRENT_LIST_DIR}/exchange/ChatSink.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/exchange/ProcessMemory.h ${CMAKE_CURRENT_LIST_DIR}/exchange/ProcessMemory.cpp)
+    ${CMAKE_CURRENT_LIST_DIR}/exchange/ChatSink.h ${CMAKE_CURRENT_LIST_DIR}/exchange/ChatSink.cpp)
 target_include_directories(bench_exchange PRIVATE ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_LIST_DIR}/exchange)
-target_link_libraries(bench_exchange PRIVATE benchmark::benchmark noravi_state Qt6::Gui)
+target_link_libraries(bench_exchange PRIVATE benchmark::benchmark noravi_state noravi_bench_shared)

@@ -1,0 +1,7 @@
+# What several benchmark programs measure with: the user-interface thread's longest stretch of work and
+# the process's resident memory.
+add_library(noravi_bench_shared STATIC
+    ${CMAKE_CURRENT_LIST_DIR}/shared/UiThreadClock.h ${CMAKE_CURRENT_LIST_DIR}/shared/UiThreadClock.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/shared/ProcessMemory.h ${CMAKE_CURRENT_LIST_DIR}/shared/ProcessMemory.cpp)
+target_include_directories(noravi_bench_shared PUBLIC ${CMAKE_CURRENT_LIST_DIR}/shared)
+target_link_libraries(noravi_bench_shared PUBLIC Qt6::Gui)
