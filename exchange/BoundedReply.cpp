@@ -1,8 +1,10 @@
 #include "exchange/BoundedReply.h"
 
+#include <QCoroFuture>
 #include <QCoroSignal>
 #include <QNetworkReply>
 #include <QPointer>
+#include <QtConcurrent>
 
 namespace noravi {
 
@@ -14,28 +16,72 @@ bool isStatusError(QNetworkReply::NetworkError error) {
     return (code >= 201 && code <= 299) || (code >= 401 && code <= 499);
 }
 
-void readFinished(QNetworkReply& reply, HttpOutcome& outcome) {
+// Bodies up to this size are joined where they are, larger ones on a worker thread.
+constexpr qsizetype joinInPlaceBytes = 1024 * 1024;
+// The most taken from the reply in one turn of the event loop: copying into fresh memory is paid in
+// page faults, about a millisecond for this much on the development machine.
+constexpr qint64 drainPieceBytes = 256 * 1024;
+
+bool readFinished(QNetworkReply& reply, HttpOutcome& outcome) {
     const QVariant status = reply.attribute(QNetworkRequest::HttpStatusCodeAttribute);
     const QNetworkReply::NetworkError error = reply.error();
     if (status.isValid() && (error == QNetworkReply::NoError || isStatusError(error))) {
         outcome.kind = HttpOutcome::Kind::Response;
         outcome.status = status.toInt();
-        outcome.body = reply.readAll();
-    } else {
-        outcome.kind = HttpOutcome::Kind::Failed;
-        outcome.failure = reply.errorString();
+        return true;
     }
+    outcome.kind = HttpOutcome::Kind::Failed;
+    outcome.failure = reply.errorString();
+    return false;
+}
+
+QByteArray joined(const QByteArrayList& pieces) {
+    if (pieces.size() == 1)
+        return pieces.first();
+    qsizetype size = 0;
+    for (const QByteArray& piece : pieces)
+        size += piece.size();
+    QByteArray body;
+    body.reserve(size);
+    for (const QByteArray& piece : pieces)
+        body.append(piece);
+    return body;
 }
 
 } // namespace
 
-ReplyDeadline::ReplyDeadline(QNetworkReply* reply, std::chrono::milliseconds limit) {
+ReplyDeadline::ReplyDeadline(QNetworkReply* reply, std::chrono::milliseconds limit) : m_reply(reply) {
     m_timer.setSingleShot(true);
     m_timer.setTimerType(Qt::PreciseTimer);
     connect(&m_timer, &QTimer::timeout, this, [this] { finish(End::TimedOut); });
-    connect(reply, &QNetworkReply::finished, this, [this] { finish(End::Finished); });
+    connect(reply, &QNetworkReply::readyRead, this, &ReplyDeadline::drain);
+    connect(reply, &QNetworkReply::finished, this, [this] {
+        // The whole body has arrived in time; what is left is only taking it.
+        m_replyFinished = true;
+        m_timer.stop();
+        drain();
+    });
     connect(reply, &QObject::destroyed, this, [this] { finish(End::Lost); });
     m_timer.start(limit);
+}
+
+void ReplyDeadline::drain() {
+    if (m_end != End::Pending || !m_reply)
+        return;
+    if (m_reply->bytesAvailable() > 0)
+        m_pieces.append(m_reply->read(drainPieceBytes));
+    if (m_reply->bytesAvailable() > 0) {
+        if (!m_drainQueued) {
+            m_drainQueued = true;
+            QTimer::singleShot(0, this, [this] {
+                m_drainQueued = false;
+                drain();
+            });
+        }
+        return;
+    }
+    if (m_replyFinished)
+        finish(End::Finished);
 }
 
 void ReplyDeadline::finish(End how) {
@@ -66,8 +112,28 @@ QCoro::Task<> awaitBoundedReply(QNetworkReply* reply, std::chrono::milliseconds 
         QObject::connect(guard.data(), &QNetworkReply::finished, guard.data(), &QObject::deleteLater);
         co_return;
     }
-    readFinished(*guard, *outcome);
+    const bool answered = readFinished(*guard, *outcome);
+    QByteArrayList pieces = deadline.takePieces();
+    if (answered) {
+        const QByteArray rest = guard->readAll();
+        if (!rest.isEmpty())
+            pieces.append(rest);
+    }
     guard->deleteLater();
+    if (!answered)
+        co_return;
+    qsizetype size = 0;
+    for (const QByteArray& piece : pieces)
+        size += piece.size();
+    if (size <= joinInPlaceBytes) {
+        outcome->body = joined(pieces);
+        co_return;
+    }
+    QFuture<void> joining = QtConcurrent::run([pieces = std::move(pieces), outcome]() mutable {
+        outcome->body = joined(pieces);
+        pieces.clear();
+    });
+    co_await joining;
 }
 
 } // namespace noravi

@@ -1,12 +1,15 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayList>
 #include <QCoroTask>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QTimer>
 #include <chrono>
 #include <memory>
+#include <utility>
 
 class QNetworkReply;
 
@@ -31,7 +34,9 @@ QCoro::Task<> awaitBoundedReply(QNetworkReply* reply, std::chrono::milliseconds 
                                 std::shared_ptr<HttpOutcome> outcome);
 
 // Whichever comes first of the reply's end and the time limit. Lives in the waiting coroutine, so the
-// object awaited always outlives the wait.
+// object awaited always outlives the wait. It takes the body's bytes as they arrive, a bounded piece
+// per turn of the event loop: read at the end in one go, a body of tens of megabytes is one copy long
+// enough to freeze the window, and the HTTP client may hand over megabytes at once.
 class ReplyDeadline : public QObject {
     Q_OBJECT
 public:
@@ -40,15 +45,22 @@ public:
     ReplyDeadline(QNetworkReply* reply, std::chrono::milliseconds limit);
 
     End end() const { return m_end; }
+    // The body so far, in the pieces it came in.
+    QByteArrayList takePieces() { return std::exchange(m_pieces, {}); }
 
 signals:
     void ended();
 
 private:
     void finish(End how);
+    void drain();
 
+    QPointer<QNetworkReply> m_reply;
     QTimer m_timer;
     End m_end = End::Pending;
+    bool m_replyFinished = false;
+    bool m_drainQueued = false;
+    QByteArrayList m_pieces;
 };
 
 } // namespace noravi

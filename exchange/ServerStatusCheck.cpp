@@ -4,9 +4,11 @@
 #include "exchange/BoundedReply.h"
 #include "exchange/ServerStatusText.h"
 
+#include <QCoroFuture>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QQmlEngine>
+#include <QtConcurrent>
 
 namespace noravi {
 
@@ -52,10 +54,25 @@ QCoro::Task<> ServerStatusCheck::checkServerTask() {
     // A dialog closed meanwhile took this check with it: there is nothing left to show the result on.
     if (!self)
         co_return;
-    if (outcome->kind == HttpOutcome::Kind::Response)
-        show(serverStatusForResponse(outcome->status, outcome->body), false);
-    else
+    if (outcome->kind != HttpOutcome::Kind::Response) {
         show(serverStatus::unreachable(), false);
+        co_return;
+    }
+    // The root may answer with a body of any size: it is decoded and parsed off the user-interface thread.
+    auto line = std::make_shared<QString>();
+    QFuture<void> reading = QtConcurrent::run([outcome, line] {
+        try {
+            *line = serverStatusForResponse(outcome->status, outcome->body);
+        } catch (const std::exception&) {
+            // A body that could not be read names no version; the status alone decides.
+            *line = serverStatusForResponse(outcome->status, {});
+        }
+        outcome->body.clear();
+    });
+    co_await reading;
+    if (!self)
+        co_return;
+    show(*line, false);
 }
 
 void registerExchangeQmlTypes() {
