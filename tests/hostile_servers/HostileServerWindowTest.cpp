@@ -96,6 +96,11 @@ private slots:
         QTest::newRow("50 MB error detail")
             << LoopbackScript::huge(500, "{\"error\":\"", 'e', fiftyMegabytes, "\"}") << connectionPrefix
             << 60'000;
+        // Taken in many pieces and joined off the window's thread: the reply is found only if every
+        // piece is there, in order.
+        QTest::newRow("5 MB body, short reply")
+            << LoopbackScript::huge(200, "{\"reply\":\"Bien\",\"relleno\":\"", 'x', 5'000'000, "\"}")
+            << QStringLiteral("Bien") << 60'000;
         QTest::newRow("one byte a second")
             << LoopbackScript::trickle(200, R"({"reply":"demasiado lento"})", 1s) << timeLimit << 1500;
         QTest::newRow("not UTF-8, status 200")
