@@ -1,8 +1,19 @@
 #include "UiThreadClock.h"
 
 #include <QThread>
+#include <time.h>
 
 namespace noravi::bench {
+
+namespace {
+
+qint64 threadCpuNs() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return qint64(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
+}
+
+} // namespace
 
 bool UiThreadClock::notify(QObject* receiver, QEvent* event) {
     // Other threads (the HTTP client's among them) deliver their own events.
@@ -15,12 +26,19 @@ bool UiThreadClock::notify(QObject* receiver, QEvent* event) {
         --m_depth;
         return handled;
     }
+    const QEvent::Type type = event->type();
+    const char* receiverClass = receiver->metaObject()->className();
     QElapsedTimer timer;
     timer.start();
+    const qint64 cpuStart = threadCpuNs();
     ++m_depth;
     const bool handled = QGuiApplication::notify(receiver, event);
     --m_depth;
-    account(timer.nsecsElapsed());
+    const qint64 wall = timer.nsecsElapsed();
+    m_longestCpuNs = std::max(m_longestCpuNs, threadCpuNs() - cpuStart);
+    if (wall > m_longestNs)
+        m_longestWhat = QByteArray(receiverClass) + " event " + QByteArray::number(int(type));
+    account(wall);
     return handled;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QElapsedTimer>
 #include <QGuiApplication>
 
@@ -14,16 +15,27 @@ public:
     bool notify(QObject* receiver, QEvent* event) override;
 
     // Forgets the stretches measured so far.
-    void reset() { m_longestNs = 0; }
+    void reset() {
+        m_longestNs = 0;
+        m_longestCpuNs = 0;
+        m_longestWhat.clear();
+    }
     // Counts a stretch of work done outside event delivery, such as the call that starts an operation.
     void account(qint64 nanoseconds);
     qint64 longestNs() const { return m_longestNs; }
+    // The same stretches in this thread's processor time: on a loaded machine the wall clock also
+    // counts the time the thread waited for a core.
+    qint64 longestCpuNs() const { return m_longestCpuNs; }
+    // The receiver's class and the event type of the longest stretch in wall-clock time.
+    QByteArray longestWhat() const { return m_longestWhat; }
 
     static UiThreadClock* instance() { return static_cast<UiThreadClock*>(QCoreApplication::instance()); }
 
 private:
     int m_depth = 0;
     qint64 m_longestNs = 0;
+    qint64 m_longestCpuNs = 0;
+    QByteArray m_longestWhat;
 };
 
 } // namespace noravi::bench
