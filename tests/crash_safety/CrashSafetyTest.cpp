@@ -113,7 +113,7 @@ private slots:
         const QString folder = dir.path();
 
         DurableHistory durable;
-        int duringStartUp = 0, duringSave = 0, savedLines = 0;
+        int duringStartUp = 0, duringSave = 0, savedLines = 0, deletions = 0;
         qint64 largestStore = 0, verifying = 0, inspecting = 0;
         QElapsedTimer clock;
         clock.start();
@@ -154,6 +154,7 @@ private slots:
             for (const ReportLine& line : lines) {
                 durable.apply(line);
                 savedLines += line.kind == ReportLine::Kind::Saved;
+                deletions += line.kind == ReportLine::Kind::Deleted;
             }
             if (lines.isEmpty())
                 ++duringStartUp;
@@ -192,9 +193,10 @@ private slots:
                 QVERIFY2(loaded.conversations.empty(), qPrintable(where));
         }
         qInfo("%d kills in %lld ms: %d during start-up (no line yet), %d with a save issued and not yet "
-              "reported, %d saves reported; %lld messages held at the end; largest store %lld bytes; %lld ms "
+              "reported, %d saves and %d deletions reported; %lld messages held at the end; largest store "
+              "%lld bytes; %lld ms "
               "spent loading after the kills, %lld ms in sqlite3",
-              kills, clock.elapsed(), duringStartUp, duringSave, savedLines,
+              kills, clock.elapsed(), duringStartUp, duringSave, savedLines, deletions,
               qint64(durable.requiredMessages()), largestStore, verifying, inspecting);
         QVERIFY2(durable.requiredMessages() > 0, "no save ever completed before a kill");
     }
