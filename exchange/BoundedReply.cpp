@@ -35,16 +35,17 @@ bool readFinished(QNetworkReply& reply, HttpOutcome& outcome) {
     return false;
 }
 
-QByteArray joined(const QByteArrayList& pieces) {
+// Each piece is let go as soon as it is copied, so the body is never held twice over.
+QByteArray joined(QByteArrayList pieces) {
     if (pieces.size() == 1)
-        return pieces.first();
+        return pieces.takeFirst();
     qsizetype size = 0;
     for (const QByteArray& piece : pieces)
         size += piece.size();
     QByteArray body;
     body.reserve(size);
-    for (const QByteArray& piece : pieces)
-        body.append(piece);
+    while (!pieces.isEmpty())
+        body.append(pieces.takeFirst());
     return body;
 }
 
@@ -126,13 +127,11 @@ QCoro::Task<> awaitBoundedReply(QNetworkReply* reply, std::chrono::milliseconds 
     for (const QByteArray& piece : pieces)
         size += piece.size();
     if (size <= joinInPlaceBytes) {
-        outcome->body = joined(pieces);
+        outcome->body = joined(std::move(pieces));
         co_return;
     }
-    QFuture<void> joining = QtConcurrent::run([pieces = std::move(pieces), outcome]() mutable {
-        outcome->body = joined(pieces);
-        pieces.clear();
-    });
+    QFuture<void> joining = QtConcurrent::run(
+        [pieces = std::move(pieces), outcome]() mutable { outcome->body = joined(std::move(pieces)); });
     co_await joining;
 }
 
