@@ -84,6 +84,8 @@ QCoro::Task<> ChatWorkload::run() {
     emitReportLine(speedLine(1));
 
     for (; m_options.messages < 0 || m_sent < m_options.messages; ++m_sent) {
+        if (m_options.beforeMessage)
+            m_options.beforeMessage(m_sent);
         const QList<ConversationPtr> items = m_state.conversations()->items();
         ConversationPtr target;
         if (!items.isEmpty() && m_random.bounded(100) < 70)

@@ -4,6 +4,7 @@
 
 #include <QObject>
 #include <QRandomGenerator>
+#include <functional>
 
 namespace noravi {
 class LoopbackHttpServer;
@@ -27,6 +28,8 @@ public:
         qint64 historyBound = 6'000'000;
         // Every message at least this long, for runs that must make each history save large.
         qsizetype minimumMessageUnits = 0;
+        // Called before each message with the number sent so far.
+        std::function<void(int)> beforeMessage;
     };
 
     ChatWorkload(NoraviHomePageState& state, LoopbackHttpServer& server, Options options);

@@ -48,6 +48,21 @@ QList<ReportLine> reportLines(const QByteArray& output) {
     return lines;
 }
 
+qint64 messageCount(const std::vector<Conversation>& conversations) {
+    qint64 count = 0;
+    for (const Conversation& c : conversations)
+        count += c.messages.size();
+    return count;
+}
+
+// The messages a bounded run held in memory at its end.
+qint64 inMemory(const QList<ReportLine>& lines) {
+    qint64 count = 0;
+    for (const ReportLine& line : lines)
+        count += line.kind == ReportLine::Kind::Memory ? line.count : 0;
+    return count;
+}
+
 struct LoadedState {
     bool loaded = false;
     std::vector<Conversation> conversations;
@@ -218,25 +233,22 @@ private slots:
         QVERIFY(!before.conversations.empty());
 
         // No file may grow past the store's present size: every save of a larger history fails.
-        const qint64 limit = QFileInfo(storeFile(folder)).size();
-        QVERIFY(!QFileInfo::exists(storeFile(folder) + "-wal") ||
-                QFileInfo(storeFile(folder) + "-wal").size() == 0);
-        const QList<ReportLine> full = runToEnd(
-            folder,
-            QStringList{QStringLiteral("--messages"), QStringLiteral("3"), QStringLiteral("--seed"),
-                        QStringLiteral("7"), QStringLiteral("--min-message"), QStringLiteral("200000"),
-                        QStringLiteral("--file-size-limit"), QString::number(limit)} +
-                keepAll,
-            &failure);
+        // A run cleanly ended leaves no journal behind, so the store file is all there is.
+        QVERIFY(!QFileInfo::exists(storeFile(folder) + "-wal"));
+        const auto fullDisk = [&](const QStringList& more) -> QStringList {
+            const QString limit = QString::number(QFileInfo(storeFile(folder)).size());
+            return QStringList{QStringLiteral("--messages"),        QStringLiteral("3"),
+                               QStringLiteral("--min-message"),     QStringLiteral("200000"),
+                               QStringLiteral("--file-size-limit"), limit} +
+                   more + keepAll;
+        };
+        const QList<ReportLine> full =
+            runToEnd(folder, fullDisk({QStringLiteral("--seed"), QStringLiteral("7")}), &failure);
         QVERIFY2(!full.isEmpty(), qPrintable(failure));
         QCOMPARE(full.last().kind, ReportLine::Kind::Done);
         // The student's messages and the replies stay in memory for the rest of the run.
-        qint64 inMemory = 0, stored = 0;
-        for (const ReportLine& line : full)
-            inMemory += line.kind == ReportLine::Kind::Memory ? line.count : 0;
-        for (const Conversation& c : before.conversations)
-            stored += c.messages.size();
-        QCOMPARE(inMemory, stored + 2 * 3);
+        const qint64 stored = messageCount(before.conversations);
+        QCOMPARE(inMemory(full), stored + 2 * 3);
 
         const LoadedState after = loadAsTheProgramDoes(folder, true);
         QVERIFY(after.loaded);
@@ -246,16 +258,21 @@ private slots:
         QCOMPARE(inspection.integrity, QStringLiteral("ok"));
         QCOMPARE(inspection.history.value_or(QString()), QStringLiteral("text array"));
 
-        // With room again, the next run saves as before.
+        // Room comes back while the program runs: the next save stores the whole history, the messages
+        // whose saves failed included.
         durable.adopt(after.conversations);
-        const QList<ReportLine> again = runToEnd(
-            folder, QStringList{QStringLiteral("--messages"), QStringLiteral("2")} + keepAll, &failure);
-        QVERIFY2(!again.isEmpty(), qPrintable(failure));
-        for (const ReportLine& line : again)
+        const QList<ReportLine> freed =
+            runToEnd(folder,
+                     fullDisk({QStringLiteral("--seed"), QStringLiteral("8"), QStringLiteral("--room-after"),
+                               QStringLiteral("2")}),
+                     &failure);
+        QVERIFY2(!freed.isEmpty(), qPrintable(failure));
+        QCOMPARE(inMemory(freed), stored + 2 * 3);
+        for (const ReportLine& line : freed)
             durable.apply(line);
         const LoadedState last = loadAsTheProgramDoes(folder, true);
         QCOMPARE(durable.check(last.conversations), QStringList());
-        QCOMPARE(qint64(durable.requiredMessages()), stored + 2 * 2);
+        QCOMPARE(messageCount(last.conversations), stored + 2 * 3);
     }
 };
 

@@ -2,10 +2,11 @@
 // completed save on standard output (see DurabilityReport.h). CrashSafetyTest kills it at random moments.
 //
 //   crash_safety_driver <data folder> [--seed N] [--messages N] [--history-bound UNITS]
-//                       [--min-message UNITS] [--file-size-limit BYTES]
+//                       [--min-message UNITS] [--file-size-limit BYTES] [--room-after N]
 //
 // --file-size-limit makes every write that would grow a file past BYTES fail with EFBIG, as on a full
-// disk, without needing root.
+// disk, without needing root; --room-after lifts that limit again once N messages have been sent, as
+// when the student frees some space while the program runs.
 #include "app/NoraviHomePageState.h"
 #include "crash_safety/ChatWorkload.h"
 #include "crash_safety/DurabilityReport.h"
@@ -25,6 +26,7 @@ struct Arguments {
     QString folder;
     crash::ChatWorkload::Options workload;
     qint64 fileSizeLimit = -1;
+    int roomAfter = -1;
 };
 
 std::optional<Arguments> parse(const QStringList& args) {
@@ -51,6 +53,8 @@ std::optional<Arguments> parse(const QStringList& args) {
             parsed.workload.minimumMessageUnits = value;
         else if (arg == QLatin1String("--file-size-limit"))
             parsed.fileSizeLimit = value;
+        else if (arg == QLatin1String("--room-after"))
+            parsed.roomAfter = int(value);
         else
             return std::nullopt;
     }
@@ -59,10 +63,11 @@ std::optional<Arguments> parse(const QStringList& args) {
     return parsed;
 }
 
-bool limitFileSize(qint64 bytes) {
+bool limitFileSize(rlim_t bytes) {
     // Without this the kernel ends the process with SIGXFSZ instead of failing the write.
     std::signal(SIGXFSZ, SIG_IGN);
-    const rlimit limit{rlim_t(bytes), rlim_t(bytes)};
+    // The hard limit stays open, so that the soft one can be lifted again.
+    const rlimit limit{bytes, RLIM_INFINITY};
     return setrlimit(RLIMIT_FSIZE, &limit) == 0;
 }
 
@@ -89,19 +94,25 @@ int main(int argc, char* argv[]) {
     if (!args) {
         std::fputs(
             "usage: crash_safety_driver <data folder> [--seed N] [--messages N] [--history-bound UNITS] "
-            "[--min-message UNITS] [--file-size-limit BYTES]\n",
+            "[--min-message UNITS] [--file-size-limit BYTES] [--room-after N]\n",
             stderr);
         return 2;
     }
-    if (args->fileSizeLimit >= 0 && !limitFileSize(args->fileSizeLimit)) {
+    if (args->fileSizeLimit >= 0 && !limitFileSize(rlim_t(args->fileSizeLimit))) {
         std::perror("setrlimit");
         return 2;
     }
+    crash::ChatWorkload::Options options = args->workload;
+    if (args->fileSizeLimit >= 0 && args->roomAfter >= 0)
+        options.beforeMessage = [roomAfter = args->roomAfter](int sent) {
+            if (sent == roomAfter && !limitFileSize(RLIM_INFINITY))
+                std::perror("setrlimit");
+        };
     LoopbackHttpServer server;
     if (!server.isListening())
         return 3;
     auto state = std::make_unique<NoraviHomePageState>(server.baseUrl(), args->folder);
-    runToEnd(state.get(), &server, args->workload);
+    runToEnd(state.get(), &server, options);
     const int status = app.exec();
     // Closing the window's way: then the store finishes the writes already issued and closes its file.
     state->dispose();
