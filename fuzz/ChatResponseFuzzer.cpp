@@ -78,9 +78,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     const noravi::ChatResponse response = noravi::readChatResponse(status, body);
     using Kind = noravi::ChatResponse::Kind;
-    const Kind expected = !valid                           ? Kind::Unreadable
-                          : status >= 200 && status <= 299 ? Kind::Reply
-                                                           : Kind::ServerError;
+    const bool success = status >= 200 && status <= 299;
+    // A reply or error detail too long to show counts as unreadable too.
+    const auto taken = success ? reply : noravi::firstJsonObjectText(body, {"error"});
+    const bool tooLong = valid && taken && taken->size() > noravi::maxReplyUnits;
+    const Kind expected = !valid || tooLong ? Kind::Unreadable : success ? Kind::Reply : Kind::ServerError;
     if (response.kind != expected || !wellFormed(response.text))
         std::abort();
     if (response.kind == Kind::Reply && response.text != reply.value_or(QString()))
