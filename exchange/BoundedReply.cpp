@@ -69,8 +69,15 @@ ReplyDeadline::ReplyDeadline(QNetworkReply* reply, std::chrono::milliseconds lim
 void ReplyDeadline::drain() {
     if (m_end != End::Pending || !m_reply)
         return;
-    if (m_reply->bytesAvailable() > 0)
+    if (m_reply->bytesAvailable() > 0) {
         m_pieces.append(m_reply->read(drainPieceBytes));
+        m_bodyBytes += m_pieces.last().size();
+        if (m_bodyBytes > maxResponseBytes) {
+            m_pieces.clear();
+            finish(End::TooLarge);
+            return;
+        }
+    }
     if (m_reply->bytesAvailable() > 0) {
         if (!m_drainQueued) {
             m_drainQueued = true;
@@ -106,6 +113,14 @@ QCoro::Task<> awaitBoundedReply(QNetworkReply* reply, std::chrono::milliseconds 
     if (!guard || end == ReplyDeadline::End::Lost) {
         outcome->kind = HttpOutcome::Kind::Failed;
         outcome->failure = QStringLiteral("The request was abandoned");
+        co_return;
+    }
+    if (end == ReplyDeadline::End::TooLarge) {
+        outcome->kind = HttpOutcome::Kind::TooLarge;
+        outcome->status = guard->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        outcome->failure = QStringLiteral("The response is larger than %1 MiB").arg(maxResponseBytes >> 20);
+        guard->abort();
+        guard->deleteLater();
         co_return;
     }
     if (end == ReplyDeadline::End::TimedOut) {

@@ -21,12 +21,17 @@ struct HttpOutcome {
         Response, // a status and a whole body arrived
         TimedOut, // the time limit passed first
         Failed,   // no usable response: refused, reset, closed early, malformed
+        TooLarge, // a status arrived, then more than maxResponseBytes of body: reading stopped there
     };
     Kind kind = Kind::Failed;
     int status = 0;
     QByteArray body;
-    QString failure; // the HTTP client's description, for Failed
+    QString failure; // the HTTP client's description, for Failed and TooLarge
 };
+
+// The most body an exchange takes. Every response the protocol expects is far below it; past it a
+// server could fill the memory within the time limit, so reading stops there.
+constexpr qint64 maxResponseBytes = 64 * 1024 * 1024;
 
 // Waits for a reply for at most `limit` and fills `outcome`. The reply is deleted once it has
 // finished; after a time-out it is left to run, and its late answer is dropped.
@@ -40,7 +45,7 @@ QCoro::Task<> awaitBoundedReply(QNetworkReply* reply, std::chrono::milliseconds 
 class ReplyDeadline : public QObject {
     Q_OBJECT
 public:
-    enum class End { Pending, Finished, TimedOut, Lost };
+    enum class End { Pending, Finished, TimedOut, Lost, TooLarge };
 
     ReplyDeadline(QNetworkReply* reply, std::chrono::milliseconds limit);
 
@@ -60,6 +65,7 @@ private:
     End m_end = End::Pending;
     bool m_replyFinished = false;
     bool m_drainQueued = false;
+    qint64 m_bodyBytes = 0;
     QByteArrayList m_pieces;
 };
 

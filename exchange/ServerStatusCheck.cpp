@@ -54,6 +54,11 @@ QCoro::Task<> ServerStatusCheck::checkServerTask() {
     // A dialog closed meanwhile took this check with it: there is nothing left to show the result on.
     if (!self)
         co_return;
+    // A status followed by an endless body still answers the question: the status alone decides.
+    if (outcome->kind == HttpOutcome::Kind::TooLarge) {
+        show(serverStatusForResponse(outcome->status, {}), false);
+        co_return;
+    }
     if (outcome->kind != HttpOutcome::Kind::Response) {
         show(serverStatus::unreachable(), false);
         co_return;
