@@ -6,6 +6,7 @@
 #include "ProcessMemory.h"
 #include "UiThreadClock.h"
 #include "chat_screen/ChatWindow.h"
+#include "exchange/BoundedReply.h"
 #include "exchange/ServerStatusCheck.h"
 
 #include <QEventLoop>
@@ -41,6 +42,8 @@ const std::vector<HostileCase>& cases() {
          [] { return LoopbackScript::huge(200, "<p>", 'a', fiftyMegabytes, "</p>"); }, 60s},
         {"chat/50MB_error_detail", "/chat",
          [] { return LoopbackScript::huge(500, errorOpen, 'e', fiftyMegabytes, stringClose); }, 60s},
+        {"chat/body_past_the_bound", "/chat",
+         [] { return LoopbackScript::huge(200, "<p>", 'a', maxResponseBytes, "</p>"); }, 60s},
         {"chat/one_byte_a_second", "/chat",
          [] { return LoopbackScript::trickle(200, replyOpen + "lento" + stringClose, 1s); }, 1500ms},
         {"chat/not_utf8_200", "/chat",

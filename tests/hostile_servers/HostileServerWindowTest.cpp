@@ -4,6 +4,7 @@
 // meets the same servers at "/".
 
 #include "chat_screen/ChatWindow.h"
+#include "exchange/BoundedReply.h"
 #include "exchange/ServerStatusCheck.h"
 #include "side_screens/SideScreens.h"
 
@@ -96,6 +97,9 @@ private slots:
         QTest::newRow("50 MB error detail")
             << LoopbackScript::huge(500, "{\"error\":\"", 'e', fiftyMegabytes, "\"}") << connectionPrefix
             << 60'000;
+        // Reading stops at the bound, whatever the body would have said.
+        QTest::newRow("body past the bound")
+            << LoopbackScript::huge(200, "<p>", 'a', maxResponseBytes, "</p>") << connectionPrefix << 60'000;
         // Taken in many pieces and joined off the window's thread: the reply is found only if every
         // piece is there, in order.
         QTest::newRow("5 MB body, short reply")
@@ -165,6 +169,8 @@ private slots:
         QTest::newRow("never answers") << LoopbackScript::neverAnswer() << QStringLiteral("Sin conexión");
         QTest::newRow("50 MB answer")
             << LoopbackScript::huge(200, "<p>", 'v', fiftyMegabytes, "</p>") << QStringLiteral("Conectado");
+        QTest::newRow("answer past the bound")
+            << LoopbackScript::huge(200, "<p>", 'v', maxResponseBytes, "</p>") << QStringLiteral("Conectado");
         QTest::newRow("not UTF-8") << LoopbackScript::json(200, "{\"version\":\"2.\xff\"}")
                                    << QStringLiteral("Conectado");
     }
