@@ -2,6 +2,7 @@
 
 #include "app/Subjects.h"
 #include "attachments/NoticeQueue.h"
+#include "exchange/RevealPause.h"
 #include "store/PreferenceStore.h"
 
 #include <QCoroSignal>
@@ -27,7 +28,10 @@ NoraviHomePageState::NoraviHomePageState(QUrl serverBaseUrl, QString dataFolder,
             &NoraviHomePageState::syncCurrentConversation);
 }
 
-NoraviHomePageState::~NoraviHomePageState() = default;
+NoraviHomePageState::~NoraviHomePageState() {
+    m_attached = false;
+    endRevealPause(std::move(m_reveal));
+}
 
 void NoraviHomePageState::start() {
     if (m_started)
@@ -41,12 +45,13 @@ void NoraviHomePageState::start() {
 void NoraviHomePageState::dispose() {
     // A reply received in full is not lost because the window closed while it was being revealed: it is
     // committed now and its save is issued before the store closes, which waits for it.
-    if (m_attached && m_reveal && !m_reveal->committed) {
-        const std::shared_ptr<RevealInFlight> reveal = std::move(m_reveal);
+    std::shared_ptr<RevealInFlight> reveal = std::move(m_reveal);
+    if (m_attached && reveal && !reveal->committed) {
         commitReveal(*reveal);
         saveHistory();
     }
     m_attached = false;
+    endRevealPause(std::move(reveal));
     // Operations waiting for a dialog end with a no.
     m_clearConfirmation->answer(false);
     m_fileRequest->cancel();
@@ -54,6 +59,12 @@ void NoraviHomePageState::dispose() {
     for (QObject* owned : std::initializer_list<QObject*>{m_composerController, m_composerFocus,
                                                           m_dashboardScroll, m_chatScroll})
         delete owned;
+}
+
+void NoraviHomePageState::endRevealPause(std::shared_ptr<RevealInFlight> reveal) {
+    // The reveal resumes here, sees that the window is let go, and ends.
+    if (reveal && reveal->pause)
+        reveal->pause->wake();
 }
 
 ConversationPtr NoraviHomePageState::currentConversation() const {

@@ -27,6 +27,7 @@ namespace noravi {
 
 class NoticeQueue;
 class PreferenceStore;
+class RevealPause;
 
 // The one state holder of the home screen. It owns every piece of mutable state; the screens read its
 // properties and call its operations. The operations are spread over the subsystem folders, each file
@@ -232,9 +233,12 @@ private:
         ConversationPtr conversation;
         QString reply;
         bool committed = false;
+        // The reveal's current pause, which letting go of the window ends at once.
+        RevealPause* pause = nullptr;
     };
     // Appends the revealed reply to its conversation and returns to idle, in one state update.
     void commitReveal(RevealInFlight& reveal);
+    void endRevealPause(std::shared_ptr<RevealInFlight> reveal);
     // Runs `action` once the window has drawn its next frame; without a window, on the next turn of the
     // event loop.
     void afterNextFrame(std::function<void()> action);

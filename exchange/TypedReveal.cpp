@@ -1,9 +1,8 @@
 // The typed reveal of a reply: a few characters a step, paced by the typing speed, then committed.
 #include "app/NoraviHomePageState.h"
+#include "exchange/RevealPause.h"
 
-#include <QCoroTimer>
 #include <QElapsedTimer>
-#include <QTimer>
 
 namespace noravi {
 
@@ -24,10 +23,12 @@ QCoro::Task<> NoraviHomePageState::typeAssistantResponse(ConversationPtr convers
 
     const QString& text = reveal->reply;
     const qsizetype length = text.size();
-    // A precise timer: the pause is a few milliseconds, and a coarse one may stretch it by a twentieth.
-    QTimer pause;
-    pause.setSingleShot(true);
-    pause.setTimerType(Qt::PreciseTimer);
+    RevealPause pause;
+    reveal->pause = &pause;
+    struct PauseLink {
+        RevealInFlight& reveal;
+        ~PauseLink() { reveal.pause = nullptr; }
+    } link{*reveal};
     // A timer wakes up to a millisecond late, and over thousands of pauses of a few milliseconds that adds
     // up: the difference is carried over to the next pause, at most one pause's worth at a time.
     QElapsedTimer paused;
@@ -42,9 +43,9 @@ QCoro::Task<> NoraviHomePageState::typeAssistantResponse(ConversationPtr convers
         // of any size is applied; past an hour it is held there, within what a timer can count.
         const qint64 speedNs = std::clamp<qint64>(m_typingSpeed, 0, maxRevealPauseMs) * 1'000'000;
         lateNs = std::clamp(lateNs, -speedNs, speedNs);
-        pause.start(std::chrono::milliseconds((speedNs - lateNs + 500'000) / 1'000'000));
+        const std::chrono::milliseconds wait((speedNs - lateNs + 500'000) / 1'000'000);
         paused.start();
-        co_await pause;
+        co_await pause.wait(wait);
         lateNs += paused.nsecsElapsed() - speedNs;
     }
     if (!self || !m_attached || reveal->committed)

@@ -106,6 +106,9 @@ private slots:
         QCOMPARE(r.s->typingText(), units(8));
         QVERIFY(r.s->isTyping());
         QVERIFY(!*ended);
+        // Letting go of the state holder ends the reveal there and then, not ten minutes later.
+        r.s.state.reset();
+        QVERIFY(*ended);
     }
 
     void closingTheWindowMidRevealKeepsTheReply() {
@@ -117,8 +120,8 @@ private slots:
         r->s->dispose();
         QCOMPARE(r->c->messages.size(), 2);
         QCOMPARE(r->c->messages.last().text, units(40));
-        // The reveal wakes from its pause and ends without appending again.
-        QTRY_VERIFY(*ended);
+        // The reveal wakes from its pause at once and ends without appending again.
+        QVERIFY(*ended);
         QCOMPARE(r->c->messages.size(), 2);
         r.reset();
 
