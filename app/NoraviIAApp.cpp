@@ -6,6 +6,11 @@
 #include <QDebug>
 #include <QQmlApplicationEngine>
 #include <QQuickWindow>
+#include <QTimer>
+
+#ifdef NORAVI_HAVE_FORMULA_ITEM
+#include "math/FormulaRenderer.h"
+#endif
 
 namespace noravi {
 
@@ -27,7 +32,25 @@ NoraviIAApp::~NoraviIAApp() {
 bool NoraviIAApp::show() {
     m_engine->setInitialProperties({{QStringLiteral("homeState"), QVariant::fromValue(m_state)}});
     m_engine->load(QUrl(QStringLiteral("qrc:/screens/Main.qml")));
-    return !m_engine->rootObjects().isEmpty();
+    if (m_engine->rootObjects().isEmpty())
+        return false;
+    warmUpFormulasAfterFirstFrame(qobject_cast<QQuickWindow*>(m_engine->rootObjects().constFirst()));
+    return true;
+}
+
+void NoraviIAApp::warmUpFormulasAfterFirstFrame(QQuickWindow* window) {
+#ifdef NORAVI_HAVE_FORMULA_ITEM
+    if (!window)
+        return;
+    // Loading the script engine costs about 100 ms of this thread. Paid while the stored history is still
+    // being read on the store's worker, it does not land in the middle of the first reply's reveal.
+    connect(
+        window, &QQuickWindow::frameSwapped, this,
+        [this] { QTimer::singleShot(0, this, [] { math::FormulaRenderer::instance().warmUp(); }); },
+        Qt::SingleShotConnection);
+#else
+    Q_UNUSED(window)
+#endif
 }
 
 } // namespace noravi

@@ -5,6 +5,7 @@
 #include <memory>
 
 class QQmlApplicationEngine;
+class QQuickWindow;
 
 namespace noravi {
 
@@ -23,6 +24,8 @@ public:
     QQmlApplicationEngine* engine() const { return m_engine.get(); }
 
 private:
+    void warmUpFormulasAfterFirstFrame(QQuickWindow* window);
+
     NoraviHomePageState* m_state;
     std::unique_ptr<QQmlApplicationEngine> m_engine;
 };
