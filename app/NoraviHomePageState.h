@@ -227,6 +227,7 @@ private:
     void syncCurrentConversation();
     // Saves wait for the stored history to be read, so that nothing written before overwrites it.
     QCoro::Task<> waitForHistoryRead();
+    void noteSaveOutcome(bool written);
 
     // A reply being revealed, kept so that closing the window can still commit it.
     struct RevealInFlight {
@@ -265,6 +266,8 @@ private:
     std::shared_ptr<RevealInFlight> m_reveal;
     // A send between its start and the moment it sets isSending, while it prepares its file.
     bool m_preparingSend = false;
+    // Whether the last history save reached the disk; a failure after a success is told to the student.
+    bool m_lastSaveWritten = true;
     std::chrono::milliseconds m_exchangeLimit = defaultExchangeLimit;
     std::chrono::milliseconds m_exchangeLimitWithFile = defaultExchangeLimitWithFile;
 

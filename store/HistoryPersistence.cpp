@@ -1,5 +1,6 @@
 // The state holder's persistence of the history and the two display settings.
 #include "app/NoraviHomePageState.h"
+#include "attachments/NoticeQueue.h"
 #include "store/ChatJsonWriter.h"
 #include "store/HistoryCodec.h"
 #include "store/PreferenceStore.h"
@@ -11,6 +12,9 @@
 namespace noravi {
 
 namespace {
+
+const QString saveFailedNotice =
+    QStringLiteral("No se pudo guardar el historial. Revisá el espacio libre en el disco.");
 
 QList<ConversationPtr> shared(std::vector<Conversation> conversations) {
     QList<ConversationPtr> list;
@@ -79,10 +83,22 @@ QCoro::Task<> NoraviHomePageState::saveHistory() {
         // order the saves take their snapshots, and the user-interface thread only copies references.
         auto snapshot = std::make_shared<const std::vector<Conversation>>(m_conversations->snapshot());
         auto write = m_store->setTextProducedBy(historyKey, [snapshot] { return encodeHistory(*snapshot); });
-        co_await std::move(write);
+        const bool written = co_await std::move(write);
+        if (self)
+            noteSaveOutcome(written);
     } catch (...) {
-        // A failed save leaves the history in memory as it is; the next save writes it again.
+        if (self)
+            noteSaveOutcome(false);
     }
+}
+
+void NoraviHomePageState::noteSaveOutcome(bool written) {
+    // A failed save leaves the history in memory as it is and the next save writes it again; callers
+    // never see the failure. The student does, once per run of failures: otherwise what they see on
+    // screen would quietly be missing at the next start.
+    if (!written && m_lastSaveWritten && m_attached)
+        m_notices->show(saveFailedNotice);
+    m_lastSaveWritten = written;
 }
 
 QCoro::Task<> NoraviHomePageState::loadSettings() {

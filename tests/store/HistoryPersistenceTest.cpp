@@ -7,6 +7,11 @@
 #include <QTest>
 #include <sqlite3.h>
 
+#ifdef Q_OS_UNIX
+#include <csignal>
+#include <sys/resource.h>
+#endif
+
 using namespace noravi;
 
 namespace {
@@ -61,6 +66,24 @@ QString storedHistory(const QString& folder) {
 QStringList backups(const QString& folder) {
     return QDir(folder).entryList({QStringLiteral("unreadable-history-*.json")}, QDir::Files);
 }
+
+#ifdef Q_OS_UNIX
+// While alive, this process cannot grow any file past `bytes`: writes fail as on a full disk.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        std::signal(SIGXFSZ, SIG_IGN);
+        getrlimit(RLIMIT_FSIZE, &m_before);
+        rlimit limited = m_before;
+        limited.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limited);
+    }
+    ~FileSizeLimit() { setrlimit(RLIMIT_FSIZE, &m_before); }
+
+private:
+    rlimit m_before{};
+};
+#endif
 
 } // namespace
 
@@ -165,6 +188,54 @@ private slots:
         QVERIFY(state->historyLoaded());
         QCOMPARE(ids(*state), (QStringList{"2", "1"}));
         QVERIFY(storedHistory(dir.path()).contains(QStringLiteral(R"({"id":"1",)")));
+    }
+
+    void aFailedSaveIsToldOnceAndTheNextGoodSaveWritesEverything() {
+#ifndef Q_OS_UNIX
+        QSKIP("needs a file size limit");
+#else
+        QTemporaryDir dir;
+        auto state = startedState(dir.path());
+        QTRY_VERIFY(state->historyLoaded());
+        state->setNoticeDuration(std::chrono::milliseconds(50));
+        const auto add = [&](const QString& id, qsizetype size) {
+            auto c = std::make_shared<Conversation>();
+            c->id = id;
+            c->updatedAt = Timestamp::now();
+            c->messages.append({QString(size, QChar(u'x')), true, {}, {}, {}});
+            state->conversations()->prepend(c);
+        };
+        const QString failed =
+            QStringLiteral("No se pudo guardar el historial. Revisá el espacio libre en el disco.");
+        QSignalSpy notices(state.get(), &NoraviHomePageState::currentNoticeChanged);
+
+        add(QStringLiteral("1"), 10);
+        QCoro::waitFor(state->saveHistory());
+        QCOMPARE(notices.count(), 0);
+        {
+            const FileSizeLimit full(64 * 1024);
+            add(QStringLiteral("2"), 1'000'000);
+            QCoro::waitFor(state->saveHistory());
+            QCOMPARE(state->currentNotice(), failed);
+            QTRY_COMPARE(state->currentNotice(), QString());
+            // The same trouble is not told again at every save.
+            QCoro::waitFor(state->saveHistory());
+            QCOMPARE(state->currentNotice(), QString());
+        }
+        QCOMPARE(ids(*state), (QStringList{"2", "1"}));
+        QVERIFY(!storedHistory(dir.path()).contains(QStringLiteral(R"("id":"2")")));
+
+        QCoro::waitFor(state->saveHistory());
+        QCOMPARE(state->currentNotice(), QString());
+        QVERIFY(storedHistory(dir.path()).contains(QStringLiteral(R"("id":"2")")));
+        {
+            // Trouble after a good save is told again.
+            const FileSizeLimit full(64 * 1024);
+            add(QStringLiteral("3"), 1'000'000);
+            QCoro::waitFor(state->saveHistory());
+            QCOMPARE(state->currentNotice(), failed);
+        }
+#endif
     }
 
     void settings_data() {
