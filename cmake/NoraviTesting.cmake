@@ -2,13 +2,31 @@
 # sanitizers' options, so that ctest in a sanitizer tree needs nothing from the caller.
 set(NORAVI_TEST_ENVIRONMENT
     "QT_QPA_PLATFORM=offscreen;QT_QUICK_BACKEND=software;QT_LOGGING_RULES=qt.qpa.*=false;NORAVI_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+set(NORAVI_SANITIZER_ENVIRONMENT)
 if(NORAVI_SANITIZE)
     set(sanitizers ${PROJECT_SOURCE_DIR}/cmake/sanitizers)
-    list(APPEND NORAVI_TEST_ENVIRONMENT
-        "ASAN_OPTIONS=suppressions=${sanitizers}/asan.supp:detect_stack_use_after_return=0:strict_string_checks=1"
+    set(NORAVI_ASAN_OPTIONS
+        "suppressions=${sanitizers}/asan.supp:detect_stack_use_after_return=0:strict_string_checks=1")
+    set(NORAVI_SANITIZER_ENVIRONMENT
         "LSAN_OPTIONS=suppressions=${sanitizers}/lsan.supp:print_suppressions=0"
         "UBSAN_OPTIONS=suppressions=${sanitizers}/ubsan.supp:print_stacktrace=1:halt_on_error=1")
+    list(APPEND NORAVI_TEST_ENVIRONMENT "ASAN_OPTIONS=${NORAVI_ASAN_OPTIONS}" ${NORAVI_SANITIZER_ENVIRONMENT})
 endif()
+
+# Under the sanitizers, records whole stacks at every allocation for these tests (about four times
+# slower), so that suppressions can name a leak that happens inside Qt, whose libraries have no frame
+# pointers for the fast unwinder to follow.
+function(noravi_test_full_leak_stacks)
+    if(NOT NORAVI_SANITIZE)
+        return()
+    endif()
+    foreach(test ${ARGN})
+        get_test_property(${test} ENVIRONMENT environment)
+        list(FILTER environment EXCLUDE REGEX "^ASAN_OPTIONS=")
+        list(APPEND environment "ASAN_OPTIONS=${NORAVI_ASAN_OPTIONS}:fast_unwind_on_malloc=0")
+        set_tests_properties(${test} PROPERTIES ENVIRONMENT "${environment}")
+    endforeach()
+endfunction()
 
 # noravi_add_test(<name> SOURCES <files...> LIBS <targets...>)
 # One Qt Test program, run by CTest on the offscreen platform.

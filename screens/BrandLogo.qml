@@ -49,6 +49,8 @@ Item {
         source: logo.assetFound ? logo.source : ""
         visible: logo.showsPicture
         fillMode: Image.PreserveAspectFit
+        // Loaded once for the window's life; nothing gains from keeping it in the shared cache too.
+        cache: false
         smooth: true
         mipmap: true
         readonly property real naturalWidth: sourceSize.height > 0

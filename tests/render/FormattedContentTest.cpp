@@ -163,8 +163,11 @@ QQuickItem* FormattedContentTest::formulaItem(const QString& tex) {
     QQmlComponent component(m_engine);
     component.setData("import Noravi 1.0\nFormulaItem {}", QUrl());
     auto* item = qobject_cast<QQuickItem*>(component.createWithInitialProperties({{"tex", tex}}));
-    if (item)
+    if (item) {
+        // The visual parent does not own the item; the object parent does.
+        item->setParent(m_window->contentItem());
         item->setParentItem(m_window->contentItem());
+    }
     return item;
 }
 
