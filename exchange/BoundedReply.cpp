@@ -125,7 +125,12 @@ QCoro::Task<> awaitBoundedReply(QNetworkReply* reply, std::chrono::milliseconds 
     }
     if (end == ReplyDeadline::End::TimedOut) {
         outcome->kind = HttpOutcome::Kind::TimedOut;
-        QObject::connect(guard.data(), &QNetworkReply::finished, guard.data(), &QObject::deleteLater);
+        // Left to run, but nothing of its late answer is kept: a server could go on sending for ever.
+        QNetworkReply* late = guard.data();
+        late->skip(late->bytesAvailable());
+        QObject::connect(late, &QNetworkReply::readyRead, late,
+                         [late] { late->skip(late->bytesAvailable()); });
+        QObject::connect(late, &QNetworkReply::finished, late, &QObject::deleteLater);
         co_return;
     }
     const bool answered = readFinished(*guard, *outcome);
