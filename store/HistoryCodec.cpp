@@ -21,16 +21,14 @@ bool isBlank(std::string_view text) {
     return true;
 }
 
-} // namespace
-
-DecodedHistory decodeHistory(std::string_view utf8) {
+DecodedHistory decode(std::string_view utf8, bool padded) {
     DecodedHistory result;
     if (isBlank(utf8))
         return result;
 
     simdjson::dom::parser parser;
     simdjson::dom::element root;
-    if (parser.parse(utf8.data(), utf8.size(), true).get(root) != simdjson::SUCCESS) {
+    if (parser.parse(utf8.data(), utf8.size(), !padded).get(root) != simdjson::SUCCESS) {
         result.status = DecodedHistory::Status::NotJson;
         return result;
     }
@@ -52,6 +50,16 @@ DecodedHistory decodeHistory(std::string_view utf8) {
     std::stable_sort(result.conversations.begin(), result.conversations.end(),
                      [](const Conversation& a, const Conversation& b) { return a.updatedAt > b.updatedAt; });
     return result;
+}
+
+} // namespace
+
+DecodedHistory decodeHistory(std::string_view utf8) {
+    return decode(utf8, false);
+}
+
+DecodedHistory decodeHistory(const std::string& utf8) {
+    return decode(utf8, utf8.capacity() >= utf8.size() + simdjson::SIMDJSON_PADDING);
 }
 
 } // namespace noravi

@@ -2,6 +2,7 @@
 
 #include "store/ChatRecords.h"
 
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -20,5 +21,8 @@ struct DecodedHistory {
 };
 
 DecodedHistory decodeHistory(std::string_view utf8);
+// The same, parsing in place when the string has room for the reader's look-ahead past its end (texts
+// from PreferenceStore do), instead of copying tens of megabytes first.
+DecodedHistory decodeHistory(const std::string& utf8);
 
 } // namespace noravi

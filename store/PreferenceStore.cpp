@@ -43,40 +43,69 @@ struct PreferenceStore::Connection {
                exec("CREATE TABLE IF NOT EXISTS preferences(key TEXT PRIMARY KEY NOT NULL, value)");
     }
 
+    // One read transaction, so that the values read one by one belong to the same moment.
     std::map<QString, Stored> readAll() {
+        if (!exec("BEGIN"))
+            throw PreferenceError(error.toStdString());
+        try {
+            std::map<QString, Stored> values = readEachValue();
+            exec("COMMIT");
+            return values;
+        } catch (...) {
+            exec("ROLLBACK");
+            throw;
+        }
+    }
+
+    std::map<QString, Stored> readEachValue() {
         std::map<QString, Stored> values;
         sqlite3_stmt* statement = nullptr;
-        if (sqlite3_prepare_v2(db, "SELECT key, value FROM preferences", -1, &statement, nullptr) !=
-            SQLITE_OK) {
+        // Texts and blobs are not selected: a value of tens of megabytes would be copied into the
+        // statement's own buffer first. They are read below straight into the buffer that keeps them.
+        if (sqlite3_prepare_v2(db,
+                               "SELECT rowid, key, typeof(value),"
+                               " CASE WHEN typeof(value) IN ('integer', 'real') THEN value END"
+                               " FROM preferences",
+                               -1, &statement, nullptr) != SQLITE_OK) {
             error = QString::fromUtf8(sqlite3_errmsg(db));
             throw PreferenceError(error.toStdString());
         }
         int rc;
         while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
-            const auto* keyText = reinterpret_cast<const char*>(sqlite3_column_text(statement, 0));
-            const QString key = QString::fromUtf8(keyText, sqlite3_column_bytes(statement, 0));
-            switch (sqlite3_column_type(statement, 1)) {
-            case SQLITE_INTEGER:
-                values.emplace(key, qint64(sqlite3_column_int64(statement, 1)));
-                break;
-            case SQLITE_FLOAT:
-                values.emplace(key, sqlite3_column_double(statement, 1));
-                break;
-            case SQLITE_TEXT:
-            case SQLITE_BLOB: {
-                const auto* bytes = static_cast<const char*>(sqlite3_column_blob(statement, 1));
-                values.emplace(key, std::make_shared<const std::string>(
-                                        bytes ? bytes : "", std::size_t(sqlite3_column_bytes(statement, 1))));
-                break;
-            }
-            default:
-                break;
-            }
+            const sqlite3_int64 rowid = sqlite3_column_int64(statement, 0);
+            const auto* keyText = reinterpret_cast<const char*>(sqlite3_column_text(statement, 1));
+            const QString key = QString::fromUtf8(keyText, sqlite3_column_bytes(statement, 1));
+            const std::string_view type(reinterpret_cast<const char*>(sqlite3_column_text(statement, 2)),
+                                        std::size_t(sqlite3_column_bytes(statement, 2)));
+            if (type == "integer")
+                values.emplace(key, qint64(sqlite3_column_int64(statement, 3)));
+            else if (type == "real")
+                values.emplace(key, sqlite3_column_double(statement, 3));
+            else if (type == "text" || type == "blob")
+                values.emplace(key, readBytes(rowid));
         }
         sqlite3_finalize(statement);
         if (rc != SQLITE_DONE)
             throw PreferenceError(sqlite3_errmsg(db));
         return values;
+    }
+
+    // The value's bytes as stored, with PreferenceStore::textPadding bytes of room after them.
+    Text readBytes(sqlite3_int64 rowid) {
+        sqlite3_blob* blob = nullptr;
+        if (sqlite3_blob_open(db, "main", "preferences", "value", rowid, 0, &blob) != SQLITE_OK) {
+            sqlite3_blob_close(blob);
+            throw PreferenceError(sqlite3_errmsg(db));
+        }
+        const int size = sqlite3_blob_bytes(blob);
+        std::string bytes;
+        bytes.reserve(std::size_t(size) + textPadding);
+        bytes.resize(std::size_t(size));
+        const int rc = size > 0 ? sqlite3_blob_read(blob, bytes.data(), size, 0) : SQLITE_OK;
+        sqlite3_blob_close(blob);
+        if (rc != SQLITE_OK)
+            throw PreferenceError(sqlite3_errmsg(db));
+        return std::make_shared<const std::string>(std::move(bytes));
     }
 
     bool write(const QString& key, const Stored& value) {

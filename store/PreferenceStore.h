@@ -30,6 +30,9 @@ class PreferenceStore : public QObject {
     Q_OBJECT
 public:
     using Text = std::shared_ptr<const std::string>; // UTF-8
+    // Texts read from the file have at least this much room allocated past their end, so that a reader
+    // that scans ahead in blocks (the history's JSON reader) can parse them where they are.
+    static constexpr std::size_t textPadding = 64;
 
     explicit PreferenceStore(QString filePath, QObject* parent = nullptr);
     ~PreferenceStore() override; // waits for writes already issued

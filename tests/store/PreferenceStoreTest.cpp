@@ -7,6 +7,8 @@
 
 using namespace noravi;
 
+Q_DECLARE_METATYPE(std::optional<qint64>)
+
 namespace {
 
 // What the sqlite3 command would print for typeof(value).
@@ -66,6 +68,51 @@ private slots:
         QCOMPARE(again.getInt(QStringLiteral("speed")), std::optional<qint64>(6));
         QCOMPARE(again.getDouble(QStringLiteral("scale")), std::optional<double>(1.0));
         QCOMPARE(again.getString(QStringLiteral("text")), std::optional<QString>(QStringLiteral("¿Qué? ñ")));
+    }
+
+    // Values as another program may have written them: each read back with its bytes whole, texts with
+    // room after them for a reader that scans ahead.
+    void valuesWrittenElsewhereReadBackWhole_data() {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QByteArray>("text"); // null when no text is expected
+        QTest::addColumn<std::optional<qint64>>("integer");
+        QTest::newRow("empty text") << "''" << QByteArray("") << std::optional<qint64>();
+        QTest::newRow("text") << "'¿Qué? ñ'" << QByteArray("¿Qué? ñ") << std::optional<qint64>();
+        QTest::newRow("blob") << "x'00ff41'" << QByteArray("\x00\xff\x41", 3) << std::optional<qint64>();
+        QTest::newRow("text over many pages")
+            << "printf('%.*c', 3000000, 'a') || 'fin'" << QByteArray(3'000'000, 'a') + "fin"
+            << std::optional<qint64>();
+        QTest::newRow("integer") << "42" << QByteArray() << std::optional<qint64>(42);
+        QTest::newRow("null") << "NULL" << QByteArray() << std::optional<qint64>();
+    }
+    void valuesWrittenElsewhereReadBackWhole() {
+        QFETCH(QString, sql);
+        QFETCH(QByteArray, text);
+        QFETCH(std::optional<qint64>, integer);
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("preferences.sqlite3"));
+        sqlite3* db = nullptr;
+        sqlite3_open(file.toUtf8().constData(), &db);
+        const QByteArray statements = "CREATE TABLE preferences(key TEXT PRIMARY KEY NOT NULL, value);"
+                                      "INSERT INTO preferences VALUES('otro', 1);"
+                                      "INSERT INTO preferences VALUES('k', " +
+                                      sql.toUtf8() + ");";
+        QCOMPARE(sqlite3_exec(db, statements.constData(), nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(db);
+
+        PreferenceStore store(file);
+        QVERIFY(QCoro::waitFor(opens(store)));
+        QCOMPARE(store.getInt(QStringLiteral("otro")), std::optional<qint64>(1));
+        if (integer) {
+            QCOMPARE(store.getInt(QStringLiteral("k")), integer);
+        } else if (text.isNull()) {
+            QVERIFY(!store.getText(QStringLiteral("k")));
+        } else {
+            const std::optional<PreferenceStore::Text> read = store.getText(QStringLiteral("k"));
+            QVERIFY(read);
+            QCOMPARE(QByteArray::fromStdString(**read), text);
+            QVERIFY((*read)->capacity() >= (*read)->size() + PreferenceStore::textPadding);
+        }
     }
 
     void wrongTypeIsAnError() {
