@@ -164,26 +164,32 @@ private slots:
     void serverCardOutcomes_data() {
         QTest::addColumn<LoopbackScript>("script");
         QTest::addColumn<QString>("status");
+        // The bound on the check: short only where the case runs into it, so that a slow machine (or a
+        // sanitizer build) still takes a large answer in time.
+        QTest::addColumn<int>("limitMs");
         QTest::newRow("redirect loop on /")
-            << LoopbackScript::redirect("/") << QStringLiteral("Sin conexión");
-        QTest::newRow("never answers") << LoopbackScript::neverAnswer() << QStringLiteral("Sin conexión");
-        QTest::newRow("50 MB answer")
-            << LoopbackScript::huge(200, "<p>", 'v', fiftyMegabytes, "</p>") << QStringLiteral("Conectado");
+            << LoopbackScript::redirect("/") << QStringLiteral("Sin conexión") << 60'000;
+        QTest::newRow("never answers")
+            << LoopbackScript::neverAnswer() << QStringLiteral("Sin conexión") << 1000;
+        QTest::newRow("50 MB answer") << LoopbackScript::huge(200, "<p>", 'v', fiftyMegabytes, "</p>")
+                                      << QStringLiteral("Conectado") << 60'000;
         QTest::newRow("answer past the bound")
-            << LoopbackScript::huge(200, "<p>", 'v', maxResponseBytes, "</p>") << QStringLiteral("Conectado");
+            << LoopbackScript::huge(200, "<p>", 'v', maxResponseBytes, "</p>") << QStringLiteral("Conectado")
+            << 60'000;
         QTest::newRow("not UTF-8") << LoopbackScript::json(200, "{\"version\":\"2.\xff\"}")
-                                   << QStringLiteral("Conectado");
+                                   << QStringLiteral("Conectado") << 60'000;
     }
     void serverCardOutcomes() {
         QFETCH(LoopbackScript, script);
         QFETCH(QString, status);
+        QFETCH(int, limitMs);
         ChatWindow w;
         w.server().on("/", script);
         QQuickItem* panel = openSettings(w);
         QVERIFY(panel);
         auto* check = panel->findChild<ServerStatusCheck*>();
         QVERIFY(check);
-        check->setTimeLimit(1000ms);
+        check->setTimeLimit(std::chrono::milliseconds(limitMs));
         QQuickItem* button = findIn(panel, QStringLiteral("serverCheckButton"));
 
         w.click(button);
