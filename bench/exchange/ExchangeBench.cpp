@@ -3,6 +3,7 @@
 
 #include "ChatSink.h"
 #include "ProcessMemory.h"
+#include "SpinUntil.h"
 #include "UiThreadClock.h"
 #include "app/NoraviHomePageState.h"
 #include "attachments/FileExtensions.h"
@@ -21,19 +22,8 @@
 namespace {
 
 using noravi::NoraviHomePageState;
+using noravi::bench::spinUntil;
 using noravi::bench::UiThreadClock;
-
-// Runs the event loop until `done` holds.
-template <typename Done> void spinUntil(Done done) {
-    QEventLoop loop;
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-        if (done())
-            loop.quit();
-    });
-    poll.start(1);
-    loop.exec();
-}
 
 QCoro::Task<> markEnd(QCoro::Task<> task, std::shared_ptr<bool> ended) {
     co_await std::move(task);

@@ -4,6 +4,7 @@
 // 50 ms at a time.
 
 #include "ProcessMemory.h"
+#include "SpinUntil.h"
 #include "UiThreadClock.h"
 #include "chat_screen/ChatWindow.h"
 #include "exchange/BoundedReply.h"
@@ -18,6 +19,7 @@ namespace {
 
 using namespace noravi;
 using namespace std::chrono_literals;
+using noravi::bench::spinUntil;
 using noravi::bench::UiThreadClock;
 using noravi::testing::ChatWindow;
 
@@ -64,18 +66,6 @@ const std::vector<HostileCase>& cases() {
          [] { return LoopbackScript::huge(200, "<p>", 'v', fiftyMegabytes, "</p>"); }, 4000ms},
     };
     return all;
-}
-
-// Runs the event loop until `done` holds. The poll is cheap: it reads flags, never walks the items.
-void spinUntil(const std::function<bool()>& done) {
-    QEventLoop loop;
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-        if (done())
-            loop.quit();
-    });
-    poll.start(1);
-    loop.exec();
 }
 
 void spinFor(std::chrono::milliseconds time) {
