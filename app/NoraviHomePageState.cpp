@@ -1,76 +1,73 @@
 #include "app/NoraviHomePageState.h"
 
 #include "app/Subjects.h"
+#include "attachments/AttachmentCopy.h"
 #include "attachments/NoticeQueue.h"
-#include "exchange/RevealPause.h"
-#include "store/PreferenceStore.h"
-
-#include <QCoroSignal>
-#include <QDir>
-#include <QNetworkAccessManager>
 
 namespace noravi {
 
 NoraviHomePageState::NoraviHomePageState(QUrl serverBaseUrl, QString dataFolder, QObject* parent)
-    : QObject(parent), m_serverBaseUrl(std::move(serverBaseUrl)), m_dataFolder(std::move(dataFolder)),
-      m_composerController(new TextController(this)), m_composerFocus(new FocusHandle(this)),
-      m_dashboardScroll(new ScrollPosition(this)), m_chatScroll(new ScrollPosition(this)),
-      m_conversations(new ConversationListModel(this)), m_messages(new MessageListModel(this)),
-      m_store(new PreferenceStore(QDir(m_dataFolder).filePath(QStringLiteral("preferences.sqlite3")), this)),
-      m_network(new QNetworkAccessManager(this)), m_notices(new NoticeQueue(this)),
-      m_clearConfirmation(new ConfirmationRequest(this)), m_fileRequest(new FileDialogRequest(this)) {
+    : QObject(parent), m_dataFolder(std::move(dataFolder)), m_composerController(new TextController(this)),
+      m_composerFocus(new FocusHandle(this)), m_dashboardScroll(new ScrollPosition(this)),
+      m_chatScroll(new ScrollPosition(this)), m_notices(new NoticeQueue(this)),
+      m_conversations(new ConversationList(m_lifetime.guard(), this)),
+      m_history(new HistoryService(m_dataFolder, m_conversations->model(), m_lifetime.guard(), this)),
+      m_intake(new AttachmentIntake(m_dataFolder, m_notices, m_lifetime.guard(), this)),
+      m_scrolling(new ChatScrolling(m_chatScroll, this)),
+      m_exchange(new ChatExchange(std::move(serverBaseUrl), m_conversations, m_history, m_intake, m_scrolling,
+                                  m_lifetime.guard(), this)) {
+    connect(m_conversations, &ConversationList::currentIdChanged, this,
+            &NoraviHomePageState::currentConversationIdChanged);
+    connect(m_conversations, &ConversationList::currentChanged, this,
+            &NoraviHomePageState::currentConversationChanged);
+    connect(m_history, &HistoryService::loadedChanged, this, &NoraviHomePageState::historyLoadedChanged);
+    connect(m_history, &HistoryService::readEnded, this, &NoraviHomePageState::historyReadEnded);
+    connect(m_history, &HistoryService::textScaleChanged, this, &NoraviHomePageState::textScaleChanged);
+    connect(m_history, &HistoryService::typingSpeedChanged, this, &NoraviHomePageState::typingSpeedChanged);
+    connect(m_history, &HistoryService::saveFailed, m_notices, &NoticeQueue::show);
+    connect(m_intake, &AttachmentIntake::selectedChanged, this,
+            &NoraviHomePageState::selectedAttachmentChanged);
+    connect(m_intake, &AttachmentIntake::draggingChanged, this, &NoraviHomePageState::isDraggingChanged);
+    connect(m_intake, &AttachmentIntake::accepted, this, [this] {
+        if (m_composerFocus)
+            m_composerFocus->requestFocus();
+    });
+    connect(m_exchange, &ChatExchange::sendingChanged, this, &NoraviHomePageState::isSendingChanged);
+    connect(m_exchange, &ChatExchange::typingChanged, this, &NoraviHomePageState::isTypingChanged);
+    connect(m_exchange, &ChatExchange::busyChanged, this, &NoraviHomePageState::isBusyChanged);
+    connect(m_exchange->reveal(), &TypedReveal::textChanged, this, &NoraviHomePageState::typingTextChanged);
+    connect(m_exchange, &ChatExchange::messageRecorded, this, [this] {
+        if (m_composerController)
+            m_composerController->clear();
+    });
     connect(m_notices, &NoticeQueue::currentChanged, this, &NoraviHomePageState::currentNoticeChanged);
-    connect(m_conversations, &QAbstractItemModel::rowsRemoved, this,
-            &NoraviHomePageState::syncCurrentConversation);
-    connect(m_conversations, &QAbstractItemModel::modelReset, this,
-            &NoraviHomePageState::syncCurrentConversation);
-    connect(m_conversations, &QAbstractItemModel::rowsInserted, this,
-            &NoraviHomePageState::syncCurrentConversation);
 }
 
 NoraviHomePageState::~NoraviHomePageState() {
-    m_attached = false;
-    endRevealPause(std::move(m_reveal));
+    m_lifetime.detach();
+    m_exchange->reveal()->end();
 }
 
 void NoraviHomePageState::start() {
     if (m_started)
         return;
     m_started = true;
-    m_attached = true;
+    m_lifetime.attach();
     loadHistory();
     loadSettings();
 }
 
 void NoraviHomePageState::dispose() {
-    // A reply received in full is not lost because the window closed while it was being revealed: it is
-    // committed now and its save is issued before the store closes, which waits for it.
-    std::shared_ptr<RevealInFlight> reveal = std::move(m_reveal);
-    if (m_attached && reveal && !reveal->committed) {
-        commitReveal(*reveal);
-        saveHistory();
-    }
-    m_attached = false;
-    endRevealPause(std::move(reveal));
+    m_exchange->reveal()->commitInFlight();
+    m_lifetime.detach();
+    m_exchange->reveal()->end();
     // Operations waiting for a dialog end with a no.
-    m_clearConfirmation->answer(false);
-    m_fileRequest->cancel();
+    clearHistoryConfirmation()->answer(false);
+    attachmentFileRequest()->cancel();
     // Released in this order; QPointer turns each into null for anything still holding it.
     for (QObject* owned : std::initializer_list<QObject*>{m_composerController, m_composerFocus,
                                                           m_dashboardScroll, m_chatScroll})
         delete owned;
-}
-
-void NoraviHomePageState::endRevealPause(std::shared_ptr<RevealInFlight> reveal) {
-    // The reveal resumes here, sees that the window is let go, and ends.
-    if (reveal && reveal->pause)
-        reveal->pause->wake();
-}
-
-ConversationPtr NoraviHomePageState::currentConversation() const {
-    if (!m_currentConversationId)
-        return nullptr;
-    return m_conversations->findById(*m_currentConversationId);
 }
 
 QString NoraviHomePageState::currentConversationTitle() const {
@@ -82,14 +79,14 @@ QString NoraviHomePageState::currentNotice() const {
     return m_notices->current();
 }
 
-QQuickWindow* NoraviHomePageState::window() const {
-    return m_window;
+void NoraviHomePageState::setNoticeDuration(std::chrono::milliseconds duration) {
+    m_notices->setDuration(duration);
 }
 
 void NoraviHomePageState::setWindow(QQuickWindow* window) {
-    if (window == m_window)
+    if (window == m_scrolling->window())
         return;
-    m_window = window;
+    m_scrolling->setWindow(window);
     emit windowChanged();
 }
 
@@ -112,73 +109,59 @@ void NoraviHomePageState::setSuggestedPrompt(const QString& prompt) {
         m_composerFocus->requestFocus();
 }
 
-void NoraviHomePageState::setDragging(bool dragging) {
-    if (dragging == m_isDragging)
-        return;
-    m_isDragging = dragging;
-    emit isDraggingChanged();
+void NoraviHomePageState::clearComposerAndSelection() {
+    if (m_composerController)
+        m_composerController->clear();
+    m_intake->remove();
+    m_exchange->reveal()->clearText();
 }
 
-void NoraviHomePageState::setCurrentConversationId(std::optional<QString> id) {
-    if (id == m_currentConversationId)
+void NoraviHomePageState::openConversation(const QString& id) {
+    if (isBusy() || !conversations()->findById(id))
         return;
-    m_currentConversationId = std::move(id);
-    emit currentConversationIdChanged();
-    syncCurrentConversation();
+    m_conversations->setCurrentId(id);
+    clearComposerAndSelection();
+    m_scrolling->jumpToBottom();
 }
 
-void NoraviHomePageState::syncCurrentConversation() {
-    ConversationPtr current = currentConversation();
-    if (current == m_messages->conversation())
-        return;
-    m_messages->setConversation(std::move(current));
-    emit currentConversationChanged();
+QCoro::Task<> NoraviHomePageState::deleteConversationTask(QString id) {
+    m_conversations->remove(id);
+    auto saving = saveHistory();
+    co_await std::move(saving);
 }
 
-void NoraviHomePageState::setHistoryLoaded() {
-    if (m_historyLoaded)
+void NoraviHomePageState::newConversation() {
+    if (isBusy())
         return;
-    m_historyLoaded = true;
-    emit historyLoadedChanged();
+    m_conversations->setCurrentId(std::nullopt);
+    clearComposerAndSelection();
+    m_scrolling->afterNextFrame([this, owner = m_lifetime.guard()] {
+        if (owner.attached() && m_composerFocus)
+            m_composerFocus->requestFocus();
+    });
 }
 
-void NoraviHomePageState::setSending(bool sending) {
-    if (sending == m_isSending)
-        return;
-    const bool wasBusy = isBusy();
-    m_isSending = sending;
-    emit isSendingChanged();
-    if (wasBusy != isBusy())
-        emit isBusyChanged();
+QCoro::Task<> NoraviHomePageState::clearHistoryTask() {
+    const Lifetime::Guard owner = m_lifetime.guard();
+    auto asking = m_conversations->clearIfConfirmed();
+    const bool cleared = co_await std::move(asking);
+    if (!cleared || !owner.attached())
+        co_return;
+    clearComposerAndSelection();
+    auto saving = saveHistory();
+    co_await std::move(saving);
 }
 
-void NoraviHomePageState::setTyping(bool typing) {
-    if (typing == m_isTyping)
-        return;
-    const bool wasBusy = isBusy();
-    m_isTyping = typing;
-    emit isTypingChanged();
-    if (wasBusy != isBusy())
-        emit isBusyChanged();
+QCoro::Task<> NoraviHomePageState::sendMessageTask() {
+    if (!m_composerController)
+        co_return;
+    auto sending = m_exchange->send(m_composerController->text());
+    co_await std::move(sending);
 }
 
-void NoraviHomePageState::setTypingText(const QString& text) {
-    if (text == m_typingText)
-        return;
-    m_typingText = text;
-    emit typingTextChanged();
-}
-
-void NoraviHomePageState::setSelectedAttachment(std::optional<SelectedAttachment> attachment) {
-    if (attachment == m_selectedAttachment)
-        return;
-    m_selectedAttachment = std::move(attachment);
-    emit selectedAttachmentChanged();
-}
-
-QCoro::Task<> NoraviHomePageState::waitForHistoryRead() {
-    if (!m_historyLoadEnded)
-        co_await qCoro(this, &NoraviHomePageState::historyReadEnded);
+QCoro::Task<bool> NoraviHomePageState::persistAttachment(SelectedAttachment selection,
+                                                         std::shared_ptr<SavedAttachment> copy) {
+    return noravi::persistAttachment(attachmentsFolder(), std::move(selection), std::move(copy));
 }
 
 } // namespace noravi

@@ -1,13 +1,21 @@
 #pragma once
 
-#include "app/ConversationListModel.h"
 #include "app/FocusHandle.h"
-#include "app/MessageListModel.h"
-#include "app/ScrollPosition.h"
 #include "app/TextController.h"
+#include "async/Lifetime.h"
+#include "attachments/AttachmentIntake.h"
 #include "attachments/FileDialogRequest.h"
+#include "exchange/ChatExchange.h"
+#include "exchange/ChatScrolling.h"
+#include "exchange/ScrollPosition.h"
+#include "exchange/ServerAccess.h"
+#include "exchange/TypedReveal.h"
 #include "store/ChatRecords.h"
 #include "store/ConfirmationRequest.h"
+#include "store/ConversationList.h"
+#include "store/ConversationListModel.h"
+#include "store/HistoryService.h"
+#include "store/MessageListModel.h"
 
 #include <QCoroQmlTask>
 #include <QCoroTask>
@@ -26,14 +34,14 @@ class QNetworkAccessManager;
 namespace noravi {
 
 class NoticeQueue;
-class PreferenceStore;
-class RevealPause;
 
-// The one state holder of the home screen. It owns every piece of mutable state; the screens read its
-// properties and call its operations. The operations are spread over the subsystem folders, each file
-// implementing its own slice (store/, exchange/, attachments/).
-class NoraviHomePageState : public QObject {
+// The one state holder of the home screen and the one object the screens talk to. It owns the state of
+// every subsystem through the objects it composes (the conversation list and the history service of
+// store/, the attachment intake, the chat exchange of exchange/), forwards their signals as its own, and
+// joins them where an operation spans several.
+class NoraviHomePageState : public QObject, public ServerAccess {
     Q_OBJECT
+    Q_INTERFACES(noravi::ServerAccess)
     Q_PROPERTY(noravi::TextController* composerController READ composerController CONSTANT)
     Q_PROPERTY(noravi::FocusHandle* composerFocus READ composerFocus CONSTANT)
     Q_PROPERTY(noravi::ScrollPosition* dashboardScroll READ dashboardScroll CONSTANT)
@@ -71,9 +79,9 @@ class NoraviHomePageState : public QObject {
     Q_PROPERTY(QQuickWindow* window READ window WRITE setWindow NOTIFY windowChanged)
 
 public:
-    static inline const QString historyKey = QStringLiteral("noravi_conversations_v2");
-    static inline const QString textScaleKey = QStringLiteral("noravi_text_scale_v1");
-    static inline const QString typingSpeedKey = QStringLiteral("noravi_typing_speed_v1");
+    static inline const QString historyKey = HistoryService::historyKey;
+    static inline const QString textScaleKey = HistoryService::textScaleKey;
+    static inline const QString typingSpeedKey = HistoryService::typingSpeedKey;
 
     // `serverBaseUrl` is the assistant server, `dataFolder` the per-user application-support folder;
     // tests pass a loopback server and a temporary folder.
@@ -86,79 +94,81 @@ public:
     // no, then the composer's controller, its focus handle and the two scroll positions are released;
     // operations still waiting end without touching anything.
     Q_INVOKABLE void dispose();
-    bool isAttached() const { return m_attached; }
 
     TextController* composerController() const { return m_composerController; }
     FocusHandle* composerFocus() const { return m_composerFocus; }
     ScrollPosition* dashboardScroll() const { return m_dashboardScroll; }
     ScrollPosition* chatScroll() const { return m_chatScroll; }
-    ConversationListModel* conversations() const { return m_conversations; }
-    MessageListModel* messagesModel() const { return m_messages; }
+    ConversationListModel* conversations() const { return m_conversations->model(); }
+    MessageListModel* messagesModel() const { return m_conversations->messages(); }
 
-    const std::optional<QString>& currentConversationId() const { return m_currentConversationId; }
-    QString currentConversationIdText() const { return m_currentConversationId.value_or(QString()); }
-    ConversationPtr currentConversation() const;
+    const std::optional<QString>& currentConversationId() const { return m_conversations->currentId(); }
+    QString currentConversationIdText() const { return currentConversationId().value_or(QString()); }
+    ConversationPtr currentConversation() const { return m_conversations->current(); }
     bool hasCurrentConversation() const { return currentConversation() != nullptr; }
     QString currentConversationTitle() const;
     // The open conversation's messages, or a shared empty list.
-    const QList<ChatMessage>& messages() const { return m_messages->messages(); }
+    const QList<ChatMessage>& messages() const { return messagesModel()->messages(); }
 
-    bool historyLoaded() const { return m_historyLoaded; }
-    bool isSending() const { return m_isSending; }
-    bool isTyping() const { return m_isTyping; }
-    bool isBusy() const { return m_isSending || m_isTyping; }
-    bool isDragging() const { return m_isDragging; }
-    QString typingText() const { return m_typingText; }
+    bool historyLoaded() const { return m_history->loaded(); }
+    bool isSending() const { return m_exchange->isSending(); }
+    bool isTyping() const { return m_exchange->isTyping(); }
+    bool isBusy() const { return m_exchange->isBusy(); }
+    bool isDragging() const { return m_intake->isDragging(); }
+    QString typingText() const { return m_exchange->reveal()->text(); }
 
-    const std::optional<SelectedAttachment>& selectedAttachment() const { return m_selectedAttachment; }
-    bool hasSelectedAttachment() const { return m_selectedAttachment.has_value(); }
+    const std::optional<SelectedAttachment>& selectedAttachment() const { return m_intake->selected(); }
+    bool hasSelectedAttachment() const { return selectedAttachment().has_value(); }
     QString selectedAttachmentName() const {
-        return m_selectedAttachment ? m_selectedAttachment->name : QString();
+        return hasSelectedAttachment() ? selectedAttachment()->name : QString();
     }
     QString selectedAttachmentPath() const {
-        return m_selectedAttachment ? m_selectedAttachment->path : QString();
+        return hasSelectedAttachment() ? selectedAttachment()->path : QString();
     }
     QString selectedAttachmentExtension() const {
-        return m_selectedAttachment ? m_selectedAttachment->extension : QString();
+        return hasSelectedAttachment() ? selectedAttachment()->extension : QString();
     }
-    bool selectedAttachmentIsImage() const { return m_selectedAttachment && m_selectedAttachment->isImage(); }
-    bool selectedAttachmentIsPdf() const { return m_selectedAttachment && m_selectedAttachment->isPdf(); }
+    bool selectedAttachmentIsImage() const {
+        return hasSelectedAttachment() && selectedAttachment()->isImage();
+    }
+    bool selectedAttachmentIsPdf() const { return hasSelectedAttachment() && selectedAttachment()->isPdf(); }
 
-    double textScale() const { return m_textScale; }
-    qint64 typingSpeed() const { return m_typingSpeed; }
+    double textScale() const { return m_history->textScale(); }
+    qint64 typingSpeed() const { return m_history->typingSpeed(); }
     QVariantList subjects() const;
-    QUrl serverBaseUrl() const { return m_serverBaseUrl; }
+    QUrl serverBaseUrl() const override { return m_exchange->serverBaseUrl(); }
     QString dataFolder() const { return m_dataFolder; }
-    PreferenceStore* preferenceStore() const { return m_store; }
-    QNetworkAccessManager* networkAccessManager() const { return m_network; }
+    QNetworkAccessManager* networkAccessManager() const override { return m_exchange->network(); }
     QString currentNotice() const;
-    ConfirmationRequest* clearHistoryConfirmation() const { return m_clearConfirmation; }
-    FileDialogRequest* attachmentFileRequest() const { return m_fileRequest; }
-    QQuickWindow* window() const;
+    ConfirmationRequest* clearHistoryConfirmation() const { return m_conversations->clearConfirmation(); }
+    FileDialogRequest* attachmentFileRequest() const { return m_intake->fileRequest(); }
+    QQuickWindow* window() const { return m_scrolling->window(); }
     void setWindow(QQuickWindow* window);
 
     // Drag enter and leave over the window.
-    Q_INVOKABLE void setDragging(bool dragging);
+    Q_INVOKABLE void setDragging(bool dragging) { m_intake->setDragging(dragging); }
     // The dashboard's cards put their prompt into the composer this way only: the text is replaced, the
     // caret goes to its end and the composer asks for focus.
     Q_INVOKABLE void setSuggestedPrompt(const QString& prompt);
 
-    // History and settings persistence (store/HistoryPersistence.cpp).
-    QCoro::Task<> loadHistory();
-    QCoro::Task<> saveHistory();
-    QCoro::Task<> loadSettings();
+    // History and settings persistence (store/HistoryService).
+    QCoro::Task<> loadHistory() { return m_history->load(); }
+    QCoro::Task<> saveHistory() { return m_history->save(); }
+    QCoro::Task<> loadSettings() { return m_history->loadSettings(); }
     // Operations the screens call are Q_INVOKABLE and return a QmlTask; C++ callers and tests await the
     // coroutine of the same name with a Task suffix.
     Q_INVOKABLE QCoro::QmlTask setTypingSpeed(qint64 milliseconds) {
         return setTypingSpeedTask(milliseconds);
     }
     Q_INVOKABLE QCoro::QmlTask setTextScale(double factor) { return setTextScaleTask(factor); }
-    QCoro::Task<> setTypingSpeedTask(qint64 milliseconds);
-    QCoro::Task<> setTextScaleTask(double factor);
+    QCoro::Task<> setTypingSpeedTask(qint64 milliseconds) { return m_history->setTypingSpeed(milliseconds); }
+    QCoro::Task<> setTextScaleTask(double factor) { return m_history->setTextScale(factor); }
 
-    // Conversation operations (store/ConversationOperations.cpp).
-    ConversationPtr createConversation(const QString& titleSeed);
-    void moveConversationToTop(const QString& id);
+    // Conversation operations (store/ConversationList), joined here with the composer and the intake.
+    ConversationPtr createConversation(const QString& titleSeed) {
+        return m_conversations->create(titleSeed);
+    }
+    void moveConversationToTop(const QString& id) { m_conversations->moveToTop(id); }
     Q_INVOKABLE void openConversation(const QString& id);
     Q_INVOKABLE QCoro::QmlTask deleteConversation(const QString& id) { return deleteConversationTask(id); }
     QCoro::Task<> deleteConversationTask(QString id);
@@ -166,37 +176,44 @@ public:
     Q_INVOKABLE QCoro::QmlTask clearHistory() { return clearHistoryTask(); }
     QCoro::Task<> clearHistoryTask();
 
-    // The send pipeline (exchange/SendPipeline.cpp).
-    static constexpr std::chrono::milliseconds defaultExchangeLimit{90'000};
-    static constexpr std::chrono::milliseconds defaultExchangeLimitWithFile{180'000};
+    // The send pipeline (exchange/ChatExchange).
+    static constexpr std::chrono::milliseconds defaultExchangeLimit = ChatExchange::defaultLimit;
+    static constexpr std::chrono::milliseconds defaultExchangeLimitWithFile =
+        ChatExchange::defaultLimitWithFile;
     Q_INVOKABLE QCoro::QmlTask sendMessage() { return sendMessageTask(); }
     QCoro::Task<> sendMessageTask();
     // Bounds on a whole exchange, without and with a file; tests shorten them.
-    void setExchangeTimeLimits(std::chrono::milliseconds withoutFile, std::chrono::milliseconds withFile);
+    void setExchangeTimeLimits(std::chrono::milliseconds withoutFile, std::chrono::milliseconds withFile) {
+        m_exchange->setTimeLimits(withoutFile, withFile);
+    }
 
-    // The typed reveal of a reply and the moves of the conversation view (exchange/TypedReveal.cpp,
-    // exchange/ChatScrolling.cpp).
-    static constexpr qsizetype revealStepUnits = 4;
-    static constexpr qsizetype revealScrollUnits = 24;
-    static constexpr int chatScrollMilliseconds = 250;
-    QCoro::Task<> typeAssistantResponse(ConversationPtr conversation, QString reply);
-    void scrollChatToBottom();
-    void jumpChatToBottom();
+    // The typed reveal of a reply and the moves of the conversation view (exchange/TypedReveal,
+    // exchange/ChatScrolling).
+    static constexpr qsizetype revealStepUnits = TypedReveal::stepUnits;
+    static constexpr qsizetype revealScrollUnits = TypedReveal::scrollUnits;
+    static constexpr int chatScrollMilliseconds = ChatScrolling::scrollMilliseconds;
+    QCoro::Task<> typeAssistantResponse(ConversationPtr conversation, QString reply) {
+        return m_exchange->reveal()->run(std::move(conversation), std::move(reply));
+    }
+    void scrollChatToBottom() { m_scrolling->scrollToBottom(); }
+    void jumpChatToBottom() { m_scrolling->jumpToBottom(); }
 
-    // Attachment intake (attachments/AttachmentIntake.cpp).
+    // Attachment intake (attachments/AttachmentIntake).
     Q_INVOKABLE QCoro::QmlTask pickAttachment() { return pickAttachmentTask(); }
-    QCoro::Task<> pickAttachmentTask();
+    QCoro::Task<> pickAttachmentTask() { return m_intake->pick(); }
     // The files of a drop on the window, as file URLs.
-    Q_INVOKABLE void handleDroppedFiles(const QVariantList& urls);
-    Q_INVOKABLE void acceptAttachment(const QString& extension, const QString& name, const QString& path);
-    Q_INVOKABLE void showAttachmentError(const QString& message);
-    Q_INVOKABLE void removeAttachment();
+    Q_INVOKABLE void handleDroppedFiles(const QVariantList& urls) { m_intake->handleDroppedFiles(urls); }
+    Q_INVOKABLE void acceptAttachment(const QString& extension, const QString& name, const QString& path) {
+        m_intake->accept(extension, name, path);
+    }
+    Q_INVOKABLE void showAttachmentError(const QString& message) { m_intake->showError(message); }
+    Q_INVOKABLE void removeAttachment() { m_intake->remove(); }
     void setNoticeDuration(std::chrono::milliseconds duration);
 
-    // Permanent copies of sent files (attachments/AttachmentStorage.cpp). Fills `copy` and gives true
-    // when the copy was made; never fails towards the caller.
+    // Permanent copies of sent files (attachments/AttachmentCopy). Fills `copy` and gives true when the
+    // copy was made; never fails towards the caller.
     QCoro::Task<bool> persistAttachment(SelectedAttachment selection, std::shared_ptr<SavedAttachment> copy);
-    QString attachmentsFolder() const;
+    QString attachmentsFolder() const { return m_intake->attachmentsFolder(); }
 
 signals:
     void currentConversationIdChanged();
@@ -216,70 +233,23 @@ signals:
     void windowChanged();
 
 private:
-    // Field setters: each emits its change signal, so QML redraws what depends on it.
-    void setCurrentConversationId(std::optional<QString> id);
-    void setHistoryLoaded();
-    void setSending(bool sending);
-    void setTyping(bool typing);
-    void setTypingText(const QString& text);
-    void setSelectedAttachment(std::optional<SelectedAttachment> attachment);
-    // Keeps `messages` on the conversation that `currentConversationId` names.
-    void syncCurrentConversation();
-    // Saves wait for the stored history to be read, so that nothing written before overwrites it.
-    QCoro::Task<> waitForHistoryRead();
-    void noteSaveOutcome(bool written);
-
-    // A reply being revealed, kept so that closing the window can still commit it.
-    struct RevealInFlight {
-        ConversationPtr conversation;
-        QString reply;
-        bool committed = false;
-        // The reveal's current pause, which letting go of the window ends at once.
-        RevealPause* pause = nullptr;
-    };
-    // Appends the revealed reply to its conversation and returns to idle, in one state update.
-    void commitReveal(RevealInFlight& reveal);
-    void endRevealPause(std::shared_ptr<RevealInFlight> reveal);
-    // Runs `action` once the window has drawn its next frame; without a window, on the next turn of the
-    // event loop.
-    void afterNextFrame(std::function<void()> action);
     void clearComposerAndSelection();
 
-    QUrl m_serverBaseUrl;
+    // First: the objects composed below take its guard.
+    Lifetime m_lifetime;
     QString m_dataFolder;
-    bool m_attached = false;
     bool m_started = false;
-    bool m_historyLoadEnded = false;
 
     QPointer<TextController> m_composerController;
     QPointer<FocusHandle> m_composerFocus;
     QPointer<ScrollPosition> m_dashboardScroll;
     QPointer<ScrollPosition> m_chatScroll;
-    ConversationListModel* m_conversations;
-    MessageListModel* m_messages;
-    PreferenceStore* m_store;
-    QNetworkAccessManager* m_network;
     NoticeQueue* m_notices;
-    ConfirmationRequest* m_clearConfirmation;
-    FileDialogRequest* m_fileRequest;
-    QPointer<QQuickWindow> m_window;
-    std::shared_ptr<RevealInFlight> m_reveal;
-    // A send between its start and the moment it sets isSending, while it prepares its file.
-    bool m_preparingSend = false;
-    // Whether the last history save reached the disk; a failure after a success is told to the student.
-    bool m_lastSaveWritten = true;
-    std::chrono::milliseconds m_exchangeLimit = defaultExchangeLimit;
-    std::chrono::milliseconds m_exchangeLimitWithFile = defaultExchangeLimitWithFile;
-
-    std::optional<QString> m_currentConversationId;
-    bool m_historyLoaded = false;
-    bool m_isSending = false;
-    bool m_isTyping = false;
-    bool m_isDragging = false;
-    QString m_typingText;
-    std::optional<SelectedAttachment> m_selectedAttachment;
-    double m_textScale = 1.0;
-    qint64 m_typingSpeed = 12;
+    ConversationList* m_conversations;
+    HistoryService* m_history;
+    AttachmentIntake* m_intake;
+    ChatScrolling* m_scrolling;
+    ChatExchange* m_exchange;
 };
 
 } // namespace noravi

@@ -1,5 +1,4 @@
-add_executable(bench_history store/HistoryBench.cpp store/HistoryFixture.h
-    ${PROJECT_SOURCE_DIR}/app/ConversationListModel.h ${PROJECT_SOURCE_DIR}/app/ConversationListModel.cpp)
+add_executable(bench_history store/HistoryBench.cpp store/HistoryFixture.h)
 target_link_libraries(bench_history PRIVATE noravi_store benchmark::benchmark)
 target_include_directories(bench_history PRIVATE ${PROJECT_SOURCE_DIR})
 

@@ -1,34 +1,35 @@
-// The two moves of the conversation view to its end, and the wait for the next frame they share.
-#include "app/NoraviHomePageState.h"
+#include "exchange/ChatScrolling.h"
+
+#include "exchange/ScrollPosition.h"
 
 #include <QTimer>
 
 namespace noravi {
 
-void NoraviHomePageState::afterNextFrame(std::function<void()> action) {
-    QPointer<NoraviHomePageState> self(this);
-    auto run = [self, action = std::move(action)] {
-        if (self)
-            action();
-    };
+ChatScrolling::ChatScrolling(ScrollPosition* chatScroll, QObject* parent)
+    : QObject(parent), m_chatScroll(chatScroll) {
+}
+
+void ChatScrolling::afterNextFrame(std::function<void()> action) {
+    // This object is the context of both calls: gone, it takes the pending action with it.
     if (!m_window) {
-        QTimer::singleShot(0, this, run);
+        QTimer::singleShot(0, this, std::move(action));
         return;
     }
     // frameSwapped may come from the render thread; the context object brings the call back here.
-    connect(m_window, &QQuickWindow::frameSwapped, this, run, Qt::SingleShotConnection);
+    connect(m_window, &QQuickWindow::frameSwapped, this, std::move(action), Qt::SingleShotConnection);
     // A window with nothing new to draw draws no frame: ask for one.
     m_window->update();
 }
 
-void NoraviHomePageState::scrollChatToBottom() {
+void ChatScrolling::scrollToBottom() {
     afterNextFrame([this] {
         if (m_chatScroll)
-            m_chatScroll->animateToEnd(chatScrollMilliseconds);
+            m_chatScroll->animateToEnd(scrollMilliseconds);
     });
 }
 
-void NoraviHomePageState::jumpChatToBottom() {
+void ChatScrolling::jumpToBottom() {
     afterNextFrame([this] {
         if (m_chatScroll)
             m_chatScroll->jumpToEnd();

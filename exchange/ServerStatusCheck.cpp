@@ -1,7 +1,7 @@
 #include "exchange/ServerStatusCheck.h"
 
-#include "app/NoraviHomePageState.h"
 #include "exchange/BoundedReply.h"
+#include "exchange/ServerAccess.h"
 #include "exchange/ServerStatusText.h"
 
 #include <QCoroFuture>
@@ -16,7 +16,7 @@ ServerStatusCheck::ServerStatusCheck(QObject* parent)
     : QObject(parent), m_serverStatus(serverStatus::unchecked()) {
 }
 
-void ServerStatusCheck::setHomeState(NoraviHomePageState* state) {
+void ServerStatusCheck::setHomeState(QObject* state) {
     if (state == m_homeState)
         return;
     m_homeState = state;
@@ -37,22 +37,23 @@ void ServerStatusCheck::show(const QString& status, bool checking) {
 QCoro::Task<> ServerStatusCheck::checkServerTask() {
     if (m_checkingServer)
         co_return;
-    QPointer<ServerStatusCheck> self(this);
+    const Lifetime::Guard self = m_lifetime.guard();
     show(serverStatus::checking(), true);
-    if (!m_homeState) {
+    const ServerAccess* server = qobject_cast<ServerAccess*>(m_homeState.data());
+    if (!server) {
         show(serverStatus::unreachable(), false);
         co_return;
     }
-    QNetworkRequest request(m_homeState->serverBaseUrl().resolved(QUrl(QStringLiteral("/"))));
+    QNetworkRequest request(server->serverBaseUrl().resolved(QUrl(QStringLiteral("/"))));
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
     request.setMaximumRedirectsAllowed(maxRedirects);
-    QNetworkReply* reply = m_homeState->networkAccessManager()->get(request);
+    QNetworkReply* reply = server->networkAccessManager()->get(request);
 
     auto outcome = std::make_shared<HttpOutcome>();
     auto waiting = awaitBoundedReply(reply, m_timeLimit, outcome);
     co_await std::move(waiting);
     // A dialog closed meanwhile took this check with it: there is nothing left to show the result on.
-    if (!self)
+    if (!self.alive())
         co_return;
     // A status followed by an endless body still answers the question: the status alone decides.
     if (outcome->kind == HttpOutcome::Kind::TooLarge) {
@@ -75,7 +76,7 @@ QCoro::Task<> ServerStatusCheck::checkServerTask() {
         outcome->body.clear();
     });
     co_await reading;
-    if (!self)
+    if (!self.alive())
         co_return;
     show(*line, false);
 }

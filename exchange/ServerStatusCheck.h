@@ -1,5 +1,7 @@
 #pragma once
 
+#include "async/Lifetime.h"
+
 #include <QCoroQmlTask>
 #include <QCoroTask>
 #include <QObject>
@@ -9,14 +11,12 @@
 
 namespace noravi {
 
-class NoraviHomePageState;
-
 // The connection card of the settings dialog: asks the assistant server's root whether it answers and
 // keeps the resulting status line. The dialog makes one for each opening, so nothing carries over.
 class ServerStatusCheck : public QObject {
     Q_OBJECT
-    Q_PROPERTY(
-        noravi::NoraviHomePageState* homeState READ homeState WRITE setHomeState NOTIFY homeStateChanged)
+    // The object that talks to the assistant server, as a ServerAccess: the state holder.
+    Q_PROPERTY(QObject* homeState READ homeState WRITE setHomeState NOTIFY homeStateChanged)
     Q_PROPERTY(QString serverStatus READ serverStatus NOTIFY serverStatusChanged)
     Q_PROPERTY(bool checkingServer READ checkingServer NOTIFY checkingServerChanged)
 public:
@@ -25,8 +25,8 @@ public:
 
     explicit ServerStatusCheck(QObject* parent = nullptr);
 
-    NoraviHomePageState* homeState() const { return m_homeState; }
-    void setHomeState(NoraviHomePageState* state);
+    QObject* homeState() const { return m_homeState; }
+    void setHomeState(QObject* state);
     QString serverStatus() const { return m_serverStatus; }
     bool checkingServer() const { return m_checkingServer; }
 
@@ -43,7 +43,8 @@ signals:
 private:
     void show(const QString& status, bool checking);
 
-    QPointer<NoraviHomePageState> m_homeState;
+    QPointer<QObject> m_homeState;
+    Lifetime m_lifetime;
     QString m_serverStatus;
     bool m_checkingServer = false;
     std::chrono::milliseconds m_timeLimit = defaultTimeLimit;

@@ -1,6 +1,9 @@
-// The typed reveal of a reply: a few characters a step, paced by the typing speed, then committed.
-#include "app/NoraviHomePageState.h"
+#include "exchange/TypedReveal.h"
+
+#include "exchange/ChatScrolling.h"
 #include "exchange/RevealPause.h"
+#include "store/ConversationList.h"
+#include "store/HistoryService.h"
 
 #include <QElapsedTimer>
 
@@ -12,64 +15,98 @@ constexpr qint64 maxRevealPauseMs = 3'600'000;
 
 } // namespace
 
-QCoro::Task<> NoraviHomePageState::typeAssistantResponse(ConversationPtr conversation, QString reply) {
-    if (!m_attached)
+TypedReveal::TypedReveal(ConversationList* conversations, HistoryService* history, ChatScrolling* scrolling,
+                         Lifetime::Guard owner, QObject* parent)
+    : QObject(parent), m_conversations(conversations), m_history(history), m_scrolling(scrolling),
+      m_owner(std::move(owner)) {
+}
+
+TypedReveal::~TypedReveal() {
+    end();
+}
+
+void TypedReveal::setTyping(bool typing) {
+    if (typing == m_typing)
+        return;
+    m_typing = typing;
+    emit typingChanged();
+}
+
+void TypedReveal::setText(const QString& text) {
+    if (text == m_text)
+        return;
+    m_text = text;
+    emit textChanged();
+}
+
+QCoro::Task<> TypedReveal::run(ConversationPtr conversation, QString reply) {
+    if (!m_owner.attached())
         co_return;
-    QPointer<NoraviHomePageState> self(this);
-    auto reveal = std::make_shared<RevealInFlight>(RevealInFlight{std::move(conversation), std::move(reply)});
-    m_reveal = reveal;
+    const Lifetime::Guard owner = m_owner;
+    auto reveal = std::make_shared<InFlight>(InFlight{std::move(conversation), std::move(reply)});
+    m_inFlight = reveal;
     setTyping(true);
-    setTypingText(QString());
+    setText(QString());
 
     const QString& text = reveal->reply;
     const qsizetype length = text.size();
     RevealPause pause;
     reveal->pause = &pause;
     struct PauseLink {
-        RevealInFlight& reveal;
+        InFlight& reveal;
         ~PauseLink() { reveal.pause = nullptr; }
     } link{*reveal};
     // A timer wakes up to a millisecond late, and over thousands of pauses of a few milliseconds that adds
     // up: the difference is carried over to the next pause, at most one pause's worth at a time.
     QElapsedTimer paused;
     qint64 lateNs = 0;
-    for (qsizetype shown = 0; shown < length; shown += revealStepUnits) {
-        if (!self || !m_attached || reveal->committed)
+    for (qsizetype shown = 0; shown < length; shown += stepUnits) {
+        if (!owner.attached() || reveal->committed)
             co_return;
-        setTypingText(text.left(std::min(shown + revealStepUnits, length)));
-        if (shown % revealScrollUnits == 0)
-            scrollChatToBottom();
+        setText(text.left(std::min(shown + stepUnits, length)));
+        if (shown % scrollUnits == 0)
+            m_scrolling->scrollToBottom();
         // Read at every step, so a change of the setting applies from the next pause on. A stored value
         // of any size is applied; past an hour it is held there, within what a timer can count.
-        const qint64 speedNs = std::clamp<qint64>(m_typingSpeed, 0, maxRevealPauseMs) * 1'000'000;
+        const qint64 speedNs = std::clamp<qint64>(m_history->typingSpeed(), 0, maxRevealPauseMs) * 1'000'000;
         lateNs = std::clamp(lateNs, -speedNs, speedNs);
         const std::chrono::milliseconds wait((speedNs - lateNs + 500'000) / 1'000'000);
         paused.start();
         co_await pause.wait(wait);
         lateNs += paused.nsecsElapsed() - speedNs;
     }
-    if (!self || !m_attached || reveal->committed)
+    if (!owner.attached() || reveal->committed)
         co_return;
-    m_reveal.reset();
-    commitReveal(*reveal);
-    auto saving = saveHistory();
+    m_inFlight.reset();
+    commit(*reveal);
+    auto saving = m_history->save();
     co_await std::move(saving);
-    if (!self || !m_attached)
+    if (!owner.attached())
         co_return;
-    scrollChatToBottom();
+    m_scrolling->scrollToBottom();
 }
 
-void NoraviHomePageState::commitReveal(RevealInFlight& reveal) {
+void TypedReveal::commit(InFlight& reveal) {
     reveal.committed = true;
-    const ConversationPtr& conversation = reveal.conversation;
-    conversation->messages.append(ChatMessage{reveal.reply, false, {}, {}, {}});
-    conversation->updatedAt = Timestamp::now();
-    moveConversationToTop(conversation->id);
-    m_conversations->notifyChanged(conversation);
-    m_messages->notifyAppended(conversation);
-    setTypingText(QString());
+    m_conversations->record(reveal.conversation, ChatMessage{reveal.reply, false, {}, {}, {}},
+                            ConversationList::Placement::ToTop);
+    setText(QString());
     setTyping(false);
-    setCurrentConversationId(conversation->id);
+    m_conversations->setCurrentId(reveal.conversation->id);
+}
+
+void TypedReveal::commitInFlight() {
+    // A reply received in full is not lost because the window closed while it was being revealed: its
+    // save is issued before the store closes, which waits for it.
+    if (m_owner.attached() && m_inFlight && !m_inFlight->committed) {
+        commit(*m_inFlight);
+        m_history->save();
+    }
+}
+
+void TypedReveal::end() {
+    if (std::shared_ptr<InFlight> reveal = std::move(m_inFlight); reveal && reveal->pause)
+        reveal->pause->wake();
 }
 
 } // namespace noravi

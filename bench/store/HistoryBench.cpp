@@ -1,7 +1,7 @@
 // Loading, sorting and saving a large stored history.
 #include "HistoryFixture.h"
-#include "app/ConversationListModel.h"
 #include "store/ChatJsonWriter.h"
+#include "store/ConversationListModel.h"
 #include "store/HistoryCodec.h"
 #include "store/PreferenceStore.h"
 

@@ -1,4 +1,4 @@
-#include "app/MessageListModel.h"
+#include "store/MessageListModel.h"
 
 namespace noravi {
 

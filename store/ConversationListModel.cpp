@@ -1,4 +1,4 @@
-#include "app/ConversationListModel.h"
+#include "store/ConversationListModel.h"
 
 namespace noravi {
 

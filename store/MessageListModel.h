@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/ConversationListModel.h"
+#include "store/ConversationListModel.h"
 
 #include <QAbstractListModel>
 

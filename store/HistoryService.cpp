@@ -1,20 +1,19 @@
-// The state holder's persistence of the history and the two display settings.
-#include "app/NoraviHomePageState.h"
-#include "attachments/NoticeQueue.h"
+#include "store/HistoryService.h"
+
 #include "store/ChatJsonWriter.h"
+#include "store/ConversationListModel.h"
 #include "store/HistoryCodec.h"
 #include "store/PreferenceStore.h"
 #include "store/UnreadableHistoryBackup.h"
 
 #include <QCoroFuture>
+#include <QCoroSignal>
+#include <QDir>
 #include <QtConcurrent>
 
 namespace noravi {
 
 namespace {
-
-const QString saveFailedNotice =
-    QStringLiteral("No se pudo guardar el historial. Revisá el espacio libre en el disco.");
 
 QList<ConversationPtr> shared(std::vector<Conversation> conversations) {
     QList<ConversationPtr> list;
@@ -26,8 +25,14 @@ QList<ConversationPtr> shared(std::vector<Conversation> conversations) {
 
 } // namespace
 
-QCoro::Task<> NoraviHomePageState::loadHistory() {
-    QPointer<NoraviHomePageState> self(this);
+HistoryService::HistoryService(const QString& dataFolder, ConversationListModel* conversations,
+                               Lifetime::Guard owner, QObject* parent)
+    : QObject(parent), m_dataFolder(dataFolder), m_conversations(conversations), m_owner(std::move(owner)),
+      m_store(new PreferenceStore(QDir(dataFolder).filePath(QStringLiteral("preferences.sqlite3")), this)) {
+}
+
+QCoro::Task<> HistoryService::load() {
+    const Lifetime::Guard owner = m_owner;
     // Conversations begun while the history was being read are newer than anything stored and stay in
     // front; a save waits for this load, so they are never written over the stored history alone.
     const auto keepBegun = [this](QList<ConversationPtr> loaded) {
@@ -37,7 +42,7 @@ QCoro::Task<> NoraviHomePageState::loadHistory() {
     };
     try {
         co_await m_store->ready();
-        if (!self)
+        if (!owner.alive())
             co_return;
         const std::optional<PreferenceStore::Text> text = m_store->getText(historyKey);
         if (text) {
@@ -52,7 +57,7 @@ QCoro::Task<> NoraviHomePageState::loadHistory() {
                     keepUnreadableHistory(folder, *text);
             });
             co_await decoding;
-            if (!self)
+            if (!owner.alive())
                 co_return;
             if (decoded->status == DecodedHistory::Status::Ok)
                 keepBegun(shared(std::move(decoded->conversations)));
@@ -60,61 +65,68 @@ QCoro::Task<> NoraviHomePageState::loadHistory() {
                 keepBegun({});
         }
     } catch (...) {
-        if (!self)
+        if (!owner.alive())
             co_return;
         keepBegun({});
     }
-    m_historyLoadEnded = true;
-    emit historyReadEnded();
-    if (m_attached)
-        setHistoryLoaded();
+    m_readEnded = true;
+    emit readEnded();
+    if (owner.attached() && !m_loaded) {
+        m_loaded = true;
+        emit loadedChanged();
+    }
 }
 
-QCoro::Task<> NoraviHomePageState::saveHistory() {
-    QPointer<NoraviHomePageState> self(this);
+QCoro::Task<> HistoryService::waitForRead() {
+    if (!m_readEnded)
+        co_await qCoro(this, &HistoryService::readEnded);
+}
+
+QCoro::Task<> HistoryService::save() {
+    const Lifetime::Guard owner = m_owner;
     try {
-        co_await waitForHistoryRead();
-        if (!self)
+        co_await waitForRead();
+        if (!owner.alive())
             co_return;
         co_await m_store->ready();
-        if (!self)
+        if (!owner.alive())
             co_return;
         // Encoded on the store's worker from a snapshot of the history as it is now: writes stay in the
         // order the saves take their snapshots, and the user-interface thread only copies references.
         auto snapshot = std::make_shared<const std::vector<Conversation>>(m_conversations->snapshot());
         auto write = m_store->setTextProducedBy(historyKey, [snapshot] { return encodeHistory(*snapshot); });
         const bool written = co_await std::move(write);
-        if (self)
+        if (owner.alive())
             noteSaveOutcome(written);
     } catch (...) {
-        if (self)
+        if (owner.alive())
             noteSaveOutcome(false);
     }
 }
 
-void NoraviHomePageState::noteSaveOutcome(bool written) {
+void HistoryService::noteSaveOutcome(bool written) {
     // A failed save leaves the history in memory as it is and the next save writes it again; callers
     // never see the failure. The student does, once per run of failures: otherwise what they see on
     // screen would quietly be missing at the next start.
-    if (!written && m_lastSaveWritten && m_attached)
-        m_notices->show(saveFailedNotice);
+    if (!written && m_lastSaveWritten && m_owner.attached())
+        emit saveFailed(saveFailedNotice);
     m_lastSaveWritten = written;
 }
 
-QCoro::Task<> NoraviHomePageState::loadSettings() {
-    QPointer<NoraviHomePageState> self(this);
+QCoro::Task<> HistoryService::loadSettings() {
+    const Lifetime::Guard owner = m_owner;
     std::optional<double> scale;
     std::optional<qint64> speed;
     try {
         co_await m_store->ready();
-        if (!self)
+        if (!owner.alive())
             co_return;
         scale = m_store->getDouble(textScaleKey);
         speed = m_store->getInt(typingSpeedKey);
     } catch (...) {
         co_return;
     }
-    if (!m_attached)
+    if (!owner.attached())
         co_return;
     if (scale && *scale != m_textScale) {
         m_textScale = *scale;
@@ -126,29 +138,29 @@ QCoro::Task<> NoraviHomePageState::loadSettings() {
     }
 }
 
-QCoro::Task<> NoraviHomePageState::setTypingSpeedTask(qint64 milliseconds) {
-    QPointer<NoraviHomePageState> self(this);
+QCoro::Task<> HistoryService::setTypingSpeed(qint64 milliseconds) {
+    const Lifetime::Guard owner = m_owner;
     if (milliseconds != m_typingSpeed) {
         m_typingSpeed = milliseconds;
         emit typingSpeedChanged();
     }
     try {
         co_await m_store->ready();
-        if (self)
+        if (owner.alive())
             co_await m_store->setInt(typingSpeedKey, milliseconds);
     } catch (...) {
     }
 }
 
-QCoro::Task<> NoraviHomePageState::setTextScaleTask(double factor) {
-    QPointer<NoraviHomePageState> self(this);
+QCoro::Task<> HistoryService::setTextScale(double factor) {
+    const Lifetime::Guard owner = m_owner;
     if (factor != m_textScale) {
         m_textScale = factor;
         emit textScaleChanged();
     }
     try {
         co_await m_store->ready();
-        if (self)
+        if (owner.alive())
             co_await m_store->setDouble(textScaleKey, factor);
     } catch (...) {
     }

@@ -1,6 +1,6 @@
-// The permanent copy of a sent file in the attachments folder, so the message keeps showing it after
-// the picked file is moved or deleted.
-#include "app/NoraviHomePageState.h"
+#include "attachments/AttachmentCopy.h"
+
+#include "store/Timestamp.h"
 
 #include <QCoroFuture>
 #include <QDebug>
@@ -51,16 +51,16 @@ void copyIntoFolder(const QString& source, const QString& folder, const QString&
 
 } // namespace
 
-QString NoraviHomePageState::attachmentsFolder() const {
-    if (m_dataFolder.isEmpty())
+QString attachmentsFolderOf(const QString& dataFolder) {
+    if (dataFolder.isEmpty())
         return QString();
-    return m_dataFolder + QStringLiteral("/attachments");
+    return dataFolder + QStringLiteral("/attachments");
 }
 
-QCoro::Task<bool> NoraviHomePageState::persistAttachment(SelectedAttachment selection,
-                                                         std::shared_ptr<SavedAttachment> copy) {
+QCoro::Task<bool> persistAttachment(QString folder, SelectedAttachment selection,
+                                    std::shared_ptr<SavedAttachment> copy) {
     auto result = std::make_shared<CopyResult>();
-    QFuture<void> copying = QtConcurrent::run([source = selection.path, folder = attachmentsFolder(),
+    QFuture<void> copying = QtConcurrent::run([source = selection.path, folder = std::move(folder),
                                                extension = selection.extension.toLower(), result] {
         try {
             copyIntoFolder(source, folder, extension, *result);

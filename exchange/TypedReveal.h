@@ -1,0 +1,65 @@
+#pragma once
+
+#include "async/Lifetime.h"
+#include "store/ConversationListModel.h"
+
+#include <QCoroTask>
+#include <QObject>
+#include <memory>
+
+namespace noravi {
+
+class ChatScrolling;
+class ConversationList;
+class HistoryService;
+class RevealPause;
+
+// The typed reveal of a reply: a few characters a step, paced by the typing speed, then committed to
+// its conversation and saved. A reply being revealed when the window closes is committed then.
+class TypedReveal : public QObject {
+    Q_OBJECT
+public:
+    static constexpr qsizetype stepUnits = 4;
+    static constexpr qsizetype scrollUnits = 24;
+
+    TypedReveal(ConversationList* conversations, HistoryService* history, ChatScrolling* scrolling,
+                Lifetime::Guard owner, QObject* parent = nullptr);
+    ~TypedReveal() override;
+
+    bool isTyping() const { return m_typing; }
+    // The part of the reply shown so far.
+    QString text() const { return m_text; }
+    void clearText() { setText(QString()); }
+
+    QCoro::Task<> run(ConversationPtr conversation, QString reply);
+    // While still attached: commits a reply being revealed and issues its save.
+    void commitInFlight();
+    // Ends the pause of a reveal in flight at once: it resumes, sees the window let go of, and ends.
+    void end();
+
+signals:
+    void typingChanged();
+    void textChanged();
+
+private:
+    struct InFlight {
+        ConversationPtr conversation;
+        QString reply;
+        bool committed = false;
+        RevealPause* pause = nullptr;
+    };
+    // Appends the revealed reply to its conversation and returns to idle, in one state update.
+    void commit(InFlight& reveal);
+    void setTyping(bool typing);
+    void setText(const QString& text);
+
+    ConversationList* m_conversations;
+    HistoryService* m_history;
+    ChatScrolling* m_scrolling;
+    Lifetime::Guard m_owner;
+    std::shared_ptr<InFlight> m_inFlight;
+    bool m_typing = false;
+    QString m_text;
+};
+
+} // namespace noravi
