@@ -1,11 +1,13 @@
 #include "app/NoraviIAApp.h"
 #include "app/PlatformServices.h"
+#include "app/SingleInstance.h"
 
 #include <QDir>
 #include <QGuiApplication>
 #include <QLocale>
 #include <QQuickStyle>
 #include <QStandardPaths>
+#include <QWindow>
 
 int main(int argc, char* argv[]) {
     QGuiApplication::setOrganizationName(QStringLiteral("Noravi"));
@@ -19,6 +21,20 @@ int main(int argc, char* argv[]) {
     noravi::registerPlatformServices();
 
     const QString dataFolder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    noravi::SingleInstance instance(dataFolder);
+    if (!instance.acquire()) {
+        instance.activateRunning();
+        return 0;
+    }
+    QObject::connect(&instance, &noravi::SingleInstance::activationRequested, [] {
+        for (QWindow* window : QGuiApplication::topLevelWindows()) {
+            if (!window->isVisible())
+                continue;
+            window->setWindowStates(window->windowStates() & ~Qt::WindowMinimized);
+            window->raise();
+            window->requestActivate();
+        }
+    });
     noravi::NoraviIAApp noravi(QUrl(QStringLiteral("http://localhost:3000")), dataFolder);
     if (!noravi.show())
         return 1;
