@@ -1,7 +1,9 @@
 #include "app/NoraviIAApp.h"
 #include "app/PlatformServices.h"
 #include "app/SingleInstance.h"
+#include "app/ToolkitTranslations.h"
 
+#include <QDebug>
 #include <QDir>
 #include <QGuiApplication>
 #include <QLocale>
@@ -14,8 +16,8 @@ int main(int argc, char* argv[]) {
     QGuiApplication::setApplicationName(QStringLiteral("Noravi IA"));
     QGuiApplication::setApplicationDisplayName(QStringLiteral("Noravi IA"));
     QGuiApplication app(argc, argv);
-    // The program's own texts are Spanish literals; only the toolkit's own texts follow this locale.
-    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    for (const QString& missing : noravi::installToolkitTranslations(app))
+        qWarning().noquote() << "Noravi IA: no Spanish catalogue for the toolkit's" << missing << "texts";
     QQuickStyle::setStyle(QStringLiteral("Basic"));
 
     noravi::registerPlatformServices();
