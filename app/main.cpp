@@ -1,24 +1,42 @@
 #include "app/NoraviIAApp.h"
 #include "app/PlatformServices.h"
+#include "app/SingleInstance.h"
+#include "app/ToolkitTranslations.h"
 
+#include <QDebug>
 #include <QDir>
 #include <QGuiApplication>
 #include <QLocale>
 #include <QQuickStyle>
 #include <QStandardPaths>
+#include <QWindow>
 
 int main(int argc, char* argv[]) {
     QGuiApplication::setOrganizationName(QStringLiteral("Noravi"));
     QGuiApplication::setApplicationName(QStringLiteral("Noravi IA"));
     QGuiApplication::setApplicationDisplayName(QStringLiteral("Noravi IA"));
     QGuiApplication app(argc, argv);
-    // The program's own texts are Spanish literals; only the toolkit's own texts follow this locale.
-    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    for (const QString& missing : noravi::installToolkitTranslations(app))
+        qWarning().noquote() << "Noravi IA: no Spanish catalogue for the toolkit's" << missing << "texts";
     QQuickStyle::setStyle(QStringLiteral("Basic"));
 
     noravi::registerPlatformServices();
 
     const QString dataFolder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    noravi::SingleInstance instance(dataFolder);
+    if (!instance.acquire()) {
+        instance.activateRunning();
+        return 0;
+    }
+    QObject::connect(&instance, &noravi::SingleInstance::activationRequested, [] {
+        for (QWindow* window : QGuiApplication::topLevelWindows()) {
+            if (!window->isVisible())
+                continue;
+            window->setWindowStates(window->windowStates() & ~Qt::WindowMinimized);
+            window->raise();
+            window->requestActivate();
+        }
+    });
     noravi::NoraviIAApp noravi(QUrl(QStringLiteral("http://localhost:3000")), dataFolder);
     if (!noravi.show())
         return 1;

@@ -13,14 +13,18 @@ bool isValidUtf8(const QByteArray& bytes) {
 std::optional<QString> firstJsonObjectText(const QByteArray& utf8,
                                            std::initializer_list<std::string_view> keys) {
     simdjson::dom::parser parser;
+    simdjson::dom::element root;
+    WideJsonNumbers wide;
     simdjson::dom::object object;
-    if (parser.parse(utf8.constData(), std::size_t(utf8.size()), true).get(object) != simdjson::SUCCESS)
+    if (parseOutsideJson(parser, std::string_view(utf8.constData(), std::size_t(utf8.size())), false, root,
+                         wide) != simdjson::SUCCESS ||
+        root.get(object) != simdjson::SUCCESS)
         return std::nullopt;
     for (std::string_view key : keys) {
         simdjson::dom::element value;
         if (object.at_key(key).get(value) != simdjson::SUCCESS)
             continue;
-        if (auto text = jsonTextForm(value))
+        if (auto text = jsonTextForm(value, wide))
             return text;
     }
     return std::nullopt;

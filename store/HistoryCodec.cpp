@@ -28,7 +28,8 @@ DecodedHistory decode(std::string_view utf8, bool padded) {
 
     simdjson::dom::parser parser;
     simdjson::dom::element root;
-    if (parser.parse(utf8.data(), utf8.size(), !padded).get(root) != simdjson::SUCCESS) {
+    WideJsonNumbers wide;
+    if (parseOutsideJson(parser, utf8, padded, root, wide) != simdjson::SUCCESS) {
         result.status = DecodedHistory::Status::NotJson;
         return result;
     }
@@ -43,7 +44,7 @@ DecodedHistory decode(std::string_view utf8, bool padded) {
         simdjson::dom::object object;
         if (element.get(object) != simdjson::SUCCESS)
             continue;
-        Conversation c = conversationFromJson(object);
+        Conversation c = conversationFromJson(object, wide);
         if (!c.id.isEmpty())
             result.conversations.push_back(std::move(c));
     }

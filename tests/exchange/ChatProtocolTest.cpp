@@ -77,6 +77,12 @@ private slots:
             << 201 << QByteArray(R"({"reply":null,"message":"Tejido"})") << reply << "Tejido";
         QTest::newRow("number") << 200 << QByteArray(R"({"reply":42})") << reply << "42";
         QTest::newRow("real") << 200 << QByteArray(R"({"reply":4.5})") << reply << "4.5";
+        QTest::newRow("reply beside a number past 64 bits")
+            << 200 << QByteArray(R"({"tokens":123456789012345678901,"reply":"Hola"})") << reply << "Hola";
+        QTest::newRow("reply that is a number past 64 bits")
+            << 200 << QByteArray(R"({"reply":123456789012345678901})") << reply << "123456789012345678901";
+        QTest::newRow("real past double range in an object")
+            << 200 << QByteArray(R"({"reply":{"p":1e400}})") << reply << R"({"p":1e400})";
         QTest::newRow("true") << 200 << QByteArray(R"({"response":true})") << reply << "true";
         QTest::newRow("object") << 200 << QByteArray(R"({"reply":{"a": [1, 2]}})") << reply
                                 << R"({"a":[1,2]})";
@@ -160,6 +166,8 @@ private slots:
         QTest::addColumn<QString>("line");
         QTest::newRow("version text") << 200 << QByteArray(R"({"version":"2.1"})") << "Conectado · 2.1";
         QTest::newRow("version number") << 200 << QByteArray(R"({"version":3})") << "Conectado · 3";
+        QTest::newRow("version beside a wide number")
+            << 200 << QByteArray(R"({"uptime":1e999,"version":"2.1"})") << "Conectado · 2.1";
         QTest::newRow("version null") << 200 << QByteArray(R"({"version":null})") << "Conectado";
         QTest::newRow("version empty") << 204 << QByteArray(R"({"version":""})") << "Conectado";
         QTest::newRow("plain text") << 200 << QByteArray("ok") << "Conectado";

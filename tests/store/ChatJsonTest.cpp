@@ -11,13 +11,13 @@ namespace {
 Conversation conversationFrom(const char* json) {
     simdjson::dom::parser parser;
     simdjson::dom::object object = parser.parse(std::string_view(json)).get_object().value();
-    return conversationFromJson(object);
+    return conversationFromJson(object, WideJsonNumbers());
 }
 
 ChatMessage messageFrom(const char* json) {
     simdjson::dom::parser parser;
     simdjson::dom::object object = parser.parse(std::string_view(json)).get_object().value();
-    return chatMessageFromJson(object);
+    return chatMessageFromJson(object, WideJsonNumbers());
 }
 
 } // namespace
@@ -75,6 +75,60 @@ private slots:
         QCOMPARE(m.attachmentExtension.has_value(), extension.isValid());
         if (extension.isValid())
             QCOMPARE(*m.attachmentExtension, extension.toString());
+    }
+
+    // Valid JSON whose numbers do not fit 64-bit integers or doubles is read whole: an integral number
+    // reads as its digits, any other value as its compact JSON text, and the rest of the record as usual.
+    void wideNumbersInAStoredHistory_data() {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("id");
+
+        const QString other =
+            QStringLiteral(R"({"id":"2","title":"b","messages":[{"text":"x","tokens":1e999}]})");
+        QTest::newRow("extra integer past 64 bits")
+            << QStringLiteral(R"([{"id":"1","title":"a","messages":[{"text":"hola","isUser":true,)"
+                              R"("tokens":123456789012345678901}]}])")
+            << "hola"
+            << "1";
+        QTest::newRow("integer past 64 bits as text")
+            << QStringLiteral(R"([{"id":"1","messages":[{"text":-123456789012345678901234567890}]}])")
+            << "-123456789012345678901234567890"
+            << "1";
+        QTest::newRow("real past double range as text")
+            << QStringLiteral(R"([{"id":"1","messages":[{"text":1.5E+400}]}])") << "1.5E+400"
+            << "1";
+        QTest::newRow("wide id") << QStringLiteral(
+                                        R"([{"id":98765432109876543210,"messages":[{"text":"a"}]}])")
+                                 << "a"
+                                 << "98765432109876543210";
+        QTest::newRow("wide numbers inside an array, beside a number equal to a stand-in")
+            << QStringLiteral(R"([{"id":"1","messages":[{"text":[-9223372036854775808,1e400,)"
+                              R"(18446744073709551616,"1e400",2.5,{"k":-9223372036854775807}]}]}])")
+            << R"([-9223372036854775808,1e400,18446744073709551616,"1e400",2.5,{"k":-9223372036854775807}])"
+            << "1";
+        QTest::newRow("second conversation holds the wide number")
+            << QStringLiteral("[") + other.left(other.size() - 1) +
+                   QStringLiteral(R"(},{"id":"1","messages":[{"text":"y"}]}])")
+            << "y"
+            << "1";
+    }
+    void wideNumbersInAStoredHistory() {
+        QFETCH(QString, stored);
+        QFETCH(QString, text);
+        QFETCH(QString, id);
+        const QByteArray utf8 = stored.toUtf8();
+        const DecodedHistory decoded = decodeHistory(std::string_view(utf8.constData(), utf8.size()));
+        QCOMPARE(decoded.status, DecodedHistory::Status::Ok);
+        auto found = std::find_if(decoded.conversations.begin(), decoded.conversations.end(),
+                                  [&](const Conversation& c) { return c.id == id; });
+        QVERIFY(found != decoded.conversations.end());
+        QCOMPARE(found->messages.size(), 1);
+        QCOMPARE(found->messages[0].text, text);
+        // A text that is not JSON is still refused.
+        const QByteArray cut = utf8.left(utf8.size() - 1);
+        QCOMPARE(decodeHistory(std::string_view(cut.constData(), cut.size())).status,
+                 DecodedHistory::Status::NotJson);
     }
 
     void conversationFallbacks() {

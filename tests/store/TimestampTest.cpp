@@ -1,7 +1,10 @@
 #include "store/Timestamp.h"
 
 #include <QDateTime>
+#include <QScopeGuard>
 #include <QTest>
+#include <QTimeZone>
+#include <ctime>
 
 using namespace noravi;
 
@@ -75,14 +78,57 @@ private slots:
         QVERIFY(!Timestamp::parse(text));
     }
 
+    // Stored dates carry no zone, so the wall-clock hour that a daylight-saving change repeats names two
+    // instants; a value written there may read back as the other one, with the same local text. Every
+    // other value reads back exactly.
+    void everyWrittenValueReadsBack_data() {
+        QTest::addColumn<QByteArray>("zone");
+        QTest::newRow("UTC") << QByteArray("UTC");
+        QTest::newRow("Madrid") << QByteArray("Europe/Madrid");
+        QTest::newRow("Santiago de Chile") << QByteArray("America/Santiago");
+    }
     void everyWrittenValueReadsBack() {
-        // Across a year, including both daylight-saving changes of zones that have them.
-        for (qint64 us = utcMicros(2025, 1, 1, 0, 0, 0, 0); us < utcMicros(2026, 1, 1, 0, 0, 0, 0);
-             us += 3'600'000'000LL * 5 + 123'457) {
-            const Timestamp t(us);
-            const auto back = Timestamp::parse(t.toLocalIsoString());
-            QVERIFY2(back && *back == t, qPrintable(t.toLocalIsoString()));
+        QFETCH(QByteArray, zone);
+        const QByteArray previous = qgetenv("TZ");
+        qputenv("TZ", zone);
+        tzset();
+        const auto restore = qScopeGuard([&] {
+            previous.isNull() ? qunsetenv("TZ") : qputenv("TZ", previous);
+            tzset();
+        });
+        const QDateTime from(QDate(2025, 1, 1), QTime(0, 0), Qt::UTC);
+        const QDateTime to(QDate(2026, 1, 1), QTime(0, 0), Qt::UTC);
+
+        QList<qint64> samples;
+        for (qint64 us = from.toMSecsSinceEpoch() * 1000; us < to.toMSecsSinceEpoch() * 1000;
+             us += 3'600'000'000LL * 5 + 123'457)
+            samples.append(us);
+        // Every seven minutes from two hours before each change to two hours after it.
+        const QTimeZone timeZone(zone);
+        for (const QTimeZone::OffsetData& change : timeZone.transitions(from, to)) {
+            const qint64 at = change.atUtc.toMSecsSinceEpoch() * 1000;
+            for (qint64 us = at - 7'200'000'000LL; us <= at + 7'200'000'000LL; us += 420'000'123LL)
+                samples.append(us);
         }
+
+        int repeatedHourSamples = 0;
+        for (const qint64 us : samples) {
+            const Timestamp t(us);
+            const QString text = t.toLocalIsoString();
+            const auto back = Timestamp::parse(text);
+            QVERIFY2(back, qPrintable(text));
+            QCOMPARE(back->toLocalIsoString(), text);
+            const QDateTime instant = QDateTime::fromMSecsSinceEpoch(us / 1000, timeZone);
+            const bool repeated = instant.offsetFromUtc() > timeZone.offsetFromUtc(instant.addSecs(3600)) ||
+                                  instant.offsetFromUtc() < timeZone.offsetFromUtc(instant.addSecs(-3600));
+            repeatedHourSamples += repeated;
+            if (!repeated)
+                QVERIFY2(*back == t, qPrintable(text));
+            else
+                QVERIFY2(*back == t || qAbs(back->microsSinceEpoch() - us) == 3'600'000'000LL,
+                         qPrintable(text));
+        }
+        QCOMPARE(repeatedHourSamples > 0, timeZone.hasDaylightTime());
     }
 };
 
