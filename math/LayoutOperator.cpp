@@ -85,7 +85,7 @@ Box stretchedVertically(const MathmlNode& node, const ResolvedOperator& op, std:
     }
     float size = ascent + descent;
     // TeX's \left…\right rule: cover 90.1% of the content, and at most 0.5 em less than all of it.
-    if (node.flag(Attribute::Fence) == true)
+    if (node.flag(Attribute::Fence) == true && !request.exact)
         size = std::max(size * 0.901f, size - 0.5f * style.fontSize);
     const GlyphInk baseInk = context.mathFont.ink(glyph);
     const float unstretched = context.toPx(baseInk.top + baseInk.bottom, style);

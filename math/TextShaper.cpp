@@ -14,29 +14,6 @@ constexpr int maxCachedShapes = 8192;
 // System fallback text is laid out at this size and scaled; its glyph indexes do not depend on size.
 constexpr qreal fallbackReferenceSize = 100;
 
-// The text face of a variant, for text runs; none for the purely mathematical alphabets.
-std::optional<FaceId> textRunFace(MathVariant variant) {
-    switch (variant) {
-    case MathVariant::Bold:
-        return FaceId::RomanBold;
-    case MathVariant::Italic:
-        return FaceId::RomanItalic;
-    case MathVariant::BoldItalic:
-        return FaceId::RomanBoldItalic;
-    case MathVariant::SansSerif:
-        return FaceId::Sans;
-    case MathVariant::BoldSansSerif:
-    case MathVariant::SansSerifBoldItalic:
-        return FaceId::SansBold;
-    case MathVariant::SansSerifItalic:
-        return FaceId::SansOblique;
-    case MathVariant::Monospace:
-        return FaceId::Mono;
-    default:
-        return std::nullopt;
-    }
-}
-
 FaceId textFaceFor(MathVariant variant) {
     switch (variant) {
     case MathVariant::Bold:
@@ -59,6 +36,14 @@ FaceId textFaceFor(MathVariant variant) {
     default:
         return FaceId::Roman;
     }
+}
+
+// The text face of a variant, for text runs; none for the purely mathematical alphabets.
+std::optional<FaceId> textRunFace(MathVariant variant) {
+    if (variant == MathVariant::BoldFraktur || variant == MathVariant::BoldScript)
+        return std::nullopt;
+    const FaceId face = textFaceFor(variant);
+    return face == FaceId::Roman ? std::nullopt : std::optional<FaceId>(face);
 }
 
 bool isCombiningMark(char32_t c) {

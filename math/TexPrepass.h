@@ -1,0 +1,17 @@
+#pragma once
+
+#include <span>
+
+namespace noravi::math {
+
+// A TeX macro every TeX → MathML converter applies before it parses, so that the MathML says what TeX
+// means where a converter's own MathML would not (KaTeX writes no display style for a \dfrac nested in a
+// display fraction: MathML Core would then draw it at script size).
+struct TexMacro {
+    const char* name;      // with its backslash
+    const char* expansion; // TeX, #1… for the arguments
+};
+
+std::span<const TexMacro> prepassMacros();
+
+} // namespace noravi::math
