@@ -389,6 +389,11 @@ void MathLayoutTest::displaySumHasLimitsAboveAndBelow() {
     QCOMPARE_GE(under.baseline() - sum.bottom(),
                 constant(MathConstant::LowerLimitBaselineDropMin) - tolerance);
     QCOMPARE_GE(sum.top() - over.bottom(), constant(MathConstant::UpperLimitGapMin) - tolerance);
+    // TeX's big_op_spacing5 (0.1 em) beyond both limits.
+    const auto limits = probe.first(Element::Munderover);
+    QVERIFY(qAbs((over.top() - limits.top()) - 0.1f * size) < tolerance);
+    const float underBottom = std::max(under.bottom(), probe.first(Element::Mi, "i").bottom());
+    QVERIFY(qAbs((limits.bottom() - underBottom) - 0.1f * size) < tolerance);
     // The limits are centred on the operator.
     const float centre = (sum.left() + sum.right()) / 2;
     QVERIFY(qAbs((over.left() + over.right()) / 2 - centre) < 0.5f);
