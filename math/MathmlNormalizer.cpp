@@ -184,12 +184,33 @@ void composeNegation(MathmlNode& node) {
         node.text = node.text.normalized(QString::NormalizationForm_C);
 }
 
+bool isKern(const MathmlNode& node, QStringView width) {
+    const QString* value = node.attribute(Attribute::Width);
+    return node.element == Element::Mspace && node.children.empty() && value && *value == width &&
+           node.attributes.size() == 1;
+}
+
+// An array comes from the TeX pre-pass as {\kern0.5em\begin{array}…\end{array}\kern0.5em} (KaTeX's MathML
+// drops the outer \arraycolsep): the kerns become the table's own frame spacing, so \hline spans them.
+void foldArrayPadding(MathmlNode& node) {
+    if (node.element != Element::Mrow || node.children.size() != 3 || !node.attributes.empty())
+        return;
+    auto& children = node.children;
+    if (children[1]->element != Element::Mtable || !isKern(*children[0], u"0.5em") ||
+        !isKern(*children[2], u"0.5em") || children[1]->hasAttribute(Attribute::FrameSpacing))
+        return;
+    auto table = std::move(children[1]);
+    table->attributes.emplace_back(Attribute::FrameSpacing, QStringLiteral("0.5em 0em"));
+    node = std::move(*table);
+}
+
 void normalizeNode(MathmlNode& node, bool outerLevel) {
     const bool soleRow = node.element == Element::Math && node.children.size() == 1;
     for (auto& child : node.children)
         normalizeNode(*child, soleRow && child->element == Element::Mrow && child->attributes.empty());
     dropNestedNewlines(node, outerLevel);
     composeNegation(node);
+    foldArrayPadding(node);
     unwrapTokenMarkup(node);
     foldSurplusChildren(node);
     fitKatexArrow(node);

@@ -1,5 +1,6 @@
 #include "math/TexPrepass.h"
 
+#include <QString>
 #include <array>
 
 namespace noravi::math {
@@ -13,6 +14,15 @@ std::span<const TexMacro> prepassMacros() {
         {"\\tbinom", "{\\textstyle\\binom{#1}{#2}}"},
     }};
     return macros;
+}
+
+QString prepareTex(const QString& tex) {
+    if (!tex.contains(QLatin1String("{array}")))
+        return tex;
+    QString out = tex;
+    out.replace(QLatin1String("\\begin{array}"), QLatin1String("{\\kern0.5em\\begin{array}"));
+    out.replace(QLatin1String("\\end{array}"), QLatin1String("\\end{array}\\kern0.5em}"));
+    return out;
 }
 
 } // namespace noravi::math

@@ -2,6 +2,8 @@
 
 #include <span>
 
+class QString;
+
 namespace noravi::math {
 
 // A TeX macro every TeX → MathML converter applies before it parses, so that the MathML says what TeX
@@ -13,5 +15,10 @@ struct TexMacro {
 };
 
 std::span<const TexMacro> prepassMacros();
+
+// The source rewritten where a converter's MathML loses what TeX draws: an array keeps TeX's outer
+// \arraycolsep as {\kern0.5em\begin{array}…\end{array}\kern0.5em}, which the normaliser folds into the
+// table.
+QString prepareTex(const QString& tex);
 
 } // namespace noravi::math

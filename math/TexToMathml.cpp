@@ -111,7 +111,7 @@ TexConversion TexToMathml::convert(const QString& tex) {
         return {false, m_loadError};
 
     m_watchdog->arm(m_timeLimit);
-    const QJSValue result = m_render->call({QJSValue(tex)});
+    const QJSValue result = m_render->call({QJSValue(prepareTex(tex))});
     const bool timedOut = m_watchdog->disarm();
 
     if (timedOut)

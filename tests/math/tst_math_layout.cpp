@@ -51,6 +51,7 @@ private slots:
     void tableColumnsAlignAndTableCentersOnAxis();
     void lineBreaksStackLines();
     void matrixColumnsAreCentred();
+    void arraysKeepTheirOuterColumnPadding();
     void paddingPhantomsAndFrames();
 };
 
@@ -586,6 +587,34 @@ void MathLayoutTest::matrixColumnsAreCentred() {
     QVERIFY(qAbs(hundred.left() - ten.right() - size) < tolerance);
     // Rows are a baselineskip (1.2 em) apart when their content is short.
     QVERIFY(qAbs(ten.baseline() - one[0].baseline() - 1.2f * size) < 0.5f);
+}
+
+void MathLayoutTest::arraysKeepTheirOuterColumnPadding() {
+    // TeX's array has \arraycolsep (0.5 em) outside its first and last column, and \hline spans it; a
+    // matrix has none.
+    const LayoutProbe array = LayoutProbe::fromTex(
+        QStringLiteral("1\\begin{array}{c|c} a & b \\\\ \\hline c & d \\end{array}4"), size);
+    QVERIFY2(array.ok(), qPrintable(array.error()));
+    const auto table = array.first(Element::Mtable);
+    const auto one = array.first(Element::Mn, "1");
+    const auto a = array.first(Element::Mi, "a");
+    const auto d = array.first(Element::Mi, "d");
+    const auto four = array.first(Element::Mn, "4");
+    QVERIFY(table && one && a && d && four);
+    QVERIFY(qAbs(table.left() - one.right()) < tolerance);
+    QVERIFY(qAbs(a.left() - table.left() - 0.5f * size) < 0.5f);
+    QVERIFY(qAbs(table.right() - d.right() - 0.5f * size) < 0.5f);
+    bool fullRule = false;
+    for (const DrawItem& item : table.box->items) {
+        if (const auto* line = std::get_if<LineItem>(&item.shape))
+            fullRule =
+                fullRule || (line->line.dy() == 0 && qAbs(line->line.dx() - table.box->width) < tolerance);
+    }
+    QVERIFY(fullRule);
+    const LayoutProbe matrix = LayoutProbe::fromTex(QStringLiteral("\\begin{matrix} a \\end{matrix}"), size);
+    QVERIFY2(matrix.ok(), qPrintable(matrix.error()));
+    QVERIFY(qAbs(matrix.first(Element::Mtable).box->width - matrix.first(Element::Mi, "a").box->width) <
+            tolerance);
 }
 
 void MathLayoutTest::paddingPhantomsAndFrames() {

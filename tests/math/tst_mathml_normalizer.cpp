@@ -17,7 +17,8 @@ QString shape(const MathmlNode& node) {
     if (!node.text.isEmpty())
         out += u':' + node.text;
     for (const auto& [name, value] : node.attributes) {
-        if (name == Attribute::MinSize || name == Attribute::Width || name == Attribute::Lspace)
+        if (name == Attribute::MinSize || name == Attribute::Width || name == Attribute::Lspace ||
+            name == Attribute::FrameSpacing)
             out += u'[' + value + u']';
     }
     if (!node.children.empty()) {
@@ -73,6 +74,10 @@ void MathmlNormalizerTest::turnsKatexQuirksIntoCore_data() {
         << "math(mover(mo:→[2em] mi:k))";
     QTest::newRow("negated relation") << "<mrow><mi>a</mi><mo>=\u0338</mo><mi>b</mi></mrow>"
                                       << "math(mrow(mi:a mo:\u2260 mi:b))";
+    QTest::newRow("array padding from the TeX pre-pass")
+        << "<mrow><mi>x</mi><mrow><mspace width=\"0.5em\"></mspace><mtable><mtr><mtd><mi>a</mi></mtd></mtr>"
+           "</mtable><mspace width=\"0.5em\"></mspace></mrow></mrow>"
+        << "math(mrow(mi:x mtable[0.5em 0em](mtr(mtd(mi:a)))))";
     QTest::newRow("line break at the outer level")
         << "<mrow><mi>a</mi><mspace linebreak=\"newline\"></mspace><mi>b</mi></mrow>"
         << "math(mrow(mi:a mspace mi:b))";
