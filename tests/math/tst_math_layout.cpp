@@ -38,6 +38,7 @@ private slots:
     void subAndSuperscriptKeepApart();
     void italicCorrectionMovesTheSuperscriptOnly();
     void delimitersGrowWithTheirContent();
+    void leftRightTakeTexSizeSteps();
     void bigDelimitersTakeTheirFixedSizes();
     void displaySumHasLimitsAboveAndBelow();
     void textSumHasScriptsAtTheSide();
@@ -363,6 +364,20 @@ void MathLayoutTest::delimitersGrowWithTheirContent() {
         // Symmetric around the axis.
         QVERIFY(qAbs((open.box->ascent - open.box->descent) / 2 - constant(MathConstant::AxisHeight)) < 0.5f);
         Q_UNUSED(row);
+    }
+}
+
+void MathLayoutTest::leftRightTakeTexSizeSteps() {
+    // \left and \right take the first of TeX's sizes (1.2, 1.8, 2.4, 3.0 em) that is taller than the rule
+    // asks for: here about 2 em, so the 2.4 em size, not a finer variant of the font in between.
+    for (const char* tex : {"\\left[\\frac{u+1}{v}\\right]", "\\left(\\frac{24}{0.03 \\cdot 40}\\right)"}) {
+        const LayoutProbe probe = LayoutProbe::fromTex(QString::fromLatin1(tex), size);
+        QVERIFY2(probe.ok(), qPrintable(probe.error()));
+        const auto fence = probe.all(Element::Mo).front();
+        QVERIFY2(
+            fence.box->height() > 2.35f * size && fence.box->height() < 2.5f * size,
+            qPrintable(
+                QStringLiteral("%1: %2 em").arg(QString::fromLatin1(tex)).arg(fence.box->height() / size)));
     }
 }
 
