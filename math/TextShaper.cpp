@@ -4,6 +4,7 @@
 #include <QGlyphRun>
 #include <QGuiApplication>
 #include <QTextLayout>
+#include <algorithm>
 #include <hb-ot.h>
 #include <hb.h>
 
@@ -142,8 +143,13 @@ void TextShaper::shapeEmbedded(const Segment& segment, int scriptLevel, ShapedTe
     } else {
         hb_buffer_guess_segment_properties(m_buffer);
     }
-    hb_shape(face.hbFont(), m_buffer, isMath && scriptLevel > 0 ? &ssty : nullptr,
-             isMath && scriptLevel > 0 ? 1 : 0);
+    // Script-size letters and digits stay the scaled text-size glyphs, as KaTeX draws them (its fonts have
+    // no optical sizes, and Latin Modern's are about 12 % wider); primes and operators take their script
+    // forms.
+    const bool lettersOrDigits = std::any_of(segment.codepoints.begin(), segment.codepoints.end(),
+                                             [](char32_t c) { return QChar::isLetterOrNumber(c); });
+    const bool scriptForms = isMath && scriptLevel > 0 && !lettersOrDigits;
+    hb_shape(face.hbFont(), m_buffer, scriptForms ? &ssty : nullptr, scriptForms ? 1 : 0);
 
     unsigned int count = 0;
     const hb_glyph_info_t* infos = hb_buffer_get_glyph_infos(m_buffer, &count);
