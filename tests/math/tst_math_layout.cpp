@@ -525,6 +525,13 @@ void MathLayoutTest::spacingFollowsAtomClasses_data() {
     QTest::newRow("thin space command") << "f\\,dx"
                                         << "f"
                                         << "d" << 3.0f;
+    // \dots is an Inner atom: a thin space after a comma and before the next one.
+    QTest::newRow("comma before dots") << "1, \\dots, n"
+                                       << ","
+                                       << "…" << 3.0f;
+    QTest::newRow("dots before comma") << "\\dots, n"
+                                       << "…"
+                                       << "," << 3.0f;
     QTest::newRow("not equal") << "a \\not= b"
                                << "a"
                                << "≠" << 5.0f;
