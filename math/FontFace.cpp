@@ -129,8 +129,9 @@ QRawFont FontFace::rawFont(qreal pixelSize) const {
     auto found = m_rawFonts.find(key);
     if (found != m_rawFonts.end())
         return *found;
-    // Hinting would move stems off the positions the layout computed.
-    QRawFont font(m_data, pixelSize, QFont::PreferNoHinting);
+    // Vertical hinting only: it puts horizontal stems on whole pixels (the painter snaps baselines) and
+    // leaves advances, so the positions the layout computed, alone.
+    QRawFont font(m_data, pixelSize, QFont::PreferVerticalHinting);
     if (m_rawFonts.size() > 64)
         m_rawFonts.clear();
     m_rawFonts.insert(key, font);

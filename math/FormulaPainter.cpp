@@ -2,6 +2,7 @@
 
 #include "math/Formula.h"
 
+#include <QGlyphRun>
 #include <QPainter>
 #include <cmath>
 
@@ -29,6 +30,21 @@ QRectF snapRule(const QRectF& rect, const QTransform& device) {
     return QRectF(QPointF(left, top), QPointF(right, bottom));
 }
 
+// Glyph baselines on whole device pixels: with the font's vertical hinting, the horizontal strokes of =, −
+// and ≤ then cover whole pixels, as in the browser, instead of two half-inked rows.
+QGlyphRun snapBaselines(const QGlyphRun& run, QPointF origin, const QTransform& device) {
+    if (device.isRotating() || device.m22() <= 0)
+        return run;
+    QList<QPointF> positions = run.positions();
+    for (QPointF& position : positions) {
+        const qreal y = (origin.y() + position.y()) * device.m22() + device.dy();
+        position.setY((std::round(y) - device.dy()) / device.m22() - origin.y());
+    }
+    QGlyphRun snapped = run;
+    snapped.setPositions(positions);
+    return snapped;
+}
+
 qreal minimumPen(qreal width, const QTransform& device) {
     const qreal scale = std::sqrt(std::abs(device.determinant()));
     return scale > 0 ? std::max(width, 1 / scale) : width;
@@ -47,9 +63,10 @@ void paintFormula(QPainter& painter, const Formula& formula, QPointF origin, con
         const QColor paint = QColor::fromRgba(operation.color.value_or(defaultColor));
         if (const auto* glyphs = std::get_if<Formula::Glyphs>(&operation.shape)) {
             painter.setPen(paint);
-            painter.drawGlyphRun(origin, glyphs->run);
+            const QGlyphRun run = snapBaselines(glyphs->run, origin, painter.deviceTransform());
+            painter.drawGlyphRun(origin, run);
             if (!glyphs->shadow.isNull())
-                painter.drawGlyphRun(origin + glyphs->shadow, glyphs->run);
+                painter.drawGlyphRun(origin + glyphs->shadow, run);
         } else if (const auto* rule = std::get_if<Formula::Rule>(&operation.shape)) {
             const QTransform device = painter.deviceTransform();
             painter.fillRect(snapRule(rule->rect.translated(origin), device), paint);

@@ -1,6 +1,7 @@
 #include "math/FormulaRenderer.h"
 
 #include "math/Layout.h"
+#include "math/MathmlNormalizer.h"
 #include "math/MathmlReader.h"
 #include "math/TextShaper.h"
 
@@ -68,6 +69,7 @@ std::shared_ptr<const Formula> FormulaRenderer::renderMathml(const QString& math
         const ReadResult read = readMathml(mathml);
         if (!read.root)
             return std::make_shared<const Formula>(Formula::error(buildException + read.error));
+        normalizeMathml(*read.root);
         LayoutContext context(FontCollection::shared(), *m_shaper);
         const Box box = layoutMath(*read.root, pixelSize, context);
         auto formula = std::make_shared<const Formula>(Formula::fromBox(box, pixelSize));

@@ -26,6 +26,8 @@ struct StretchRequest {
     float ascent = 0;
     float descent = 0;
     float width = 0;
+    // The size is TeX's own choice (a generalised fraction's delimiters), not content to cover.
+    bool exact = false;
 };
 
 // Fonts, constants and bookkeeping shared by the layout of one formula.

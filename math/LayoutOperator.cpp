@@ -24,6 +24,18 @@ float clampTarget(float target, const Style& style) {
     return std::min(target, maxStretchEm * style.fontSize);
 }
 
+// TeX's \left and \right take the first of the fixed sizes (the text glyph, \big … \Bigg) taller than
+// the target, and only beyond them an assembly; the math font's finer variants would pick smaller ones.
+float texDelimiterStep(float target, const Style& style) {
+    if (style.scriptLevel > 0)
+        return target;
+    for (const float step : {1.0f, 1.2f, 1.8f, 2.4f, 3.0f}) {
+        if (step * style.fontSize > target)
+            return step * 0.99f * style.fontSize;
+    }
+    return target;
+}
+
 Box plainOperator(const ShapedText& shaped, const Style& style) {
     Box box;
     box.width = appendShaped(box, shaped, 0, 0, style);
@@ -85,8 +97,10 @@ Box stretchedVertically(const MathmlNode& node, const ResolvedOperator& op, std:
     }
     float size = ascent + descent;
     // TeX's \left…\right rule: cover 90.1% of the content, and at most 0.5 em less than all of it.
-    if (node.flag(Attribute::Fence) == true)
+    if (node.flag(Attribute::Fence) == true && !request.exact) {
         size = std::max(size * 0.901f, size - 0.5f * style.fontSize);
+        size = texDelimiterStep(size, style);
+    }
     const GlyphInk baseInk = context.mathFont.ink(glyph);
     const float unstretched = context.toPx(baseInk.top + baseInk.bottom, style);
     size = std::max(size, resolveSize(op.minSize, style, context, unstretched, 0));

@@ -117,6 +117,16 @@ float explicitSpace(const MathmlNode* core, Attribute which, const Style& style,
     return length ? resolveLength(*length, context.basis(style)) : 0;
 }
 
+// KaTeX's \binom and \genfrac: a fence, a fraction without rule, a fence.
+bool isGeneralizedFraction(const std::vector<RowItem>& items) {
+    if (items.size() != 3 || !items[0].stretchesVertically || !items[2].stretchesVertically)
+        return false;
+    const MathmlNode& fraction = *items[1].node;
+    const QString* thickness = fraction.attribute(Attribute::LineThickness);
+    return fraction.element == Element::Mfrac && thickness && (*thickness == u"0px" || *thickness == u"0") &&
+           items[0].core->flag(Attribute::Fence) == true && items[2].core->flag(Attribute::Fence) == true;
+}
+
 // One line of a row: stretchy operators grow to the height of the other children.
 Box layoutLine(NodeList children, const Style& style, LayoutContext& context, const StretchRequest* stretch,
                const MathmlNode* owner) {
@@ -155,6 +165,14 @@ Box layoutLine(NodeList children, const Style& style, LayoutContext& context, co
     request.vertical = true;
     request.ascent = anyFixed ? ascent : 0;
     request.descent = anyFixed ? descent : 0;
+    if (isGeneralizedFraction(items)) {
+        // TeX sizes \binom's delimiters to delim1 (display) or delim2, whatever the content.
+        const float size = (style.displayStyle ? 2.39f : 1.01f) * style.fontSize;
+        const float axis = context.axisHeight(style);
+        request.ascent = size / 2 + axis;
+        request.descent = size / 2 - axis;
+        request.exact = true;
+    }
     for (RowItem& item : items) {
         if (item.stretchesVertically)
             item.box = layoutNode(*item.node, style, context, &request);

@@ -29,6 +29,42 @@ float cutIn(const Box& base, const Box& script, KernCorner baseCorner, KernCorne
     return best;
 }
 
+// TeX's own script parameters (σ13–σ19 of cmsy, as KaTeX uses them) per size: text, script, scriptscript,
+// in em of that size. Latin Modern Math's OpenType values set subscripts about 0.1 em lower (one shift for
+// sub1 and sub2) and drop them 0.2 em below a boxed base where TeX drops 0.05 em: chemical formulas
+// (\ce{H2O}, whose subscripts hang from a phantom) and p_{N_2} would sit lower than in TeX.
+struct ScriptShiftParameters {
+    float superscriptShiftUpDisplay; // sup1
+    float superscriptShiftUp;        // sup2
+    float superscriptShiftUpCramped; // sup3
+    float subscriptShiftDown;        // sub1, subscript alone
+    float subscriptShiftDownWithSup; // sub2
+    float superscriptBaselineDrop;   // sup_drop, in em of the base
+    float subscriptBaselineDrop;     // sub_drop, in em of the base
+};
+
+ScriptShiftParameters scriptShiftParameters(const Style& style, const LayoutContext& context) {
+    static constexpr float sup1[] = {0.413f, 0.503f, 0.504f};
+    static constexpr float sup2[] = {0.363f, 0.431f, 0.404f};
+    static constexpr float sup3[] = {0.289f, 0.286f, 0.294f};
+    static constexpr float sub1[] = {0.15f, 0.143f, 0.2f};
+    static constexpr float sub2[] = {0.247f, 0.286f, 0.4f};
+    static constexpr float supDrop[] = {0.386f, 0.353f, 0.494f};
+    static constexpr float subDrop[] = {0.05f, 0.071f, 0.1f};
+    const int level = std::clamp(style.scriptLevel, 0, 2);
+    const int scriptLevel = std::min(level + 1, 2);
+    const float em = style.fontSize;
+    // The drops belong to the script's size.
+    const float scriptEm = context.scriptStyle(style, false).fontSize;
+    return {sup1[level] * em,
+            sup2[level] * em,
+            sup3[level] * em,
+            sub1[level] * em,
+            sub2[level] * em,
+            supDrop[scriptLevel] * scriptEm,
+            subDrop[scriptLevel] * scriptEm};
+}
+
 } // namespace
 
 Style superscriptStyle(const Style& style, const LayoutContext& context) {
@@ -39,40 +75,36 @@ Style subscriptStyle(const Style& style, const LayoutContext& context) {
     return context.scriptStyle(style, true);
 }
 
-// TeX's rule 18 with the OpenType constants (as XeTeX and LuaTeX do): a character base takes its scripts
-// at the standard shifts, a box base no closer than its baseline drops; a sub- and superscript pair keeps
-// SubSuperscriptGapMin apart, raising the superscript while its bottom is below
-// SuperscriptBottomMaxWithSubscript.
+// TeX's rule 18: a character base takes its scripts at the standard shifts, a box base no closer than its
+// baseline drops; a sub- and superscript pair keeps four rule thicknesses apart, raising the superscript
+// while its bottom is below 4/5 ex.
 Box attachScripts(Box base, std::optional<Box> sub, std::optional<Box> sup, const Style& style,
                   LayoutContext& context) {
     using C = MathConstant;
     const float ex = context.ex(style);
+    const ScriptShiftParameters p = scriptShiftParameters(style, context);
     const bool character = base.isCharacter;
-    const float supDrop =
-        character ? 0 : base.ascent - context.constant(C::SuperscriptBaselineDropMax, style).value_or(ex / 2);
-    const float subDrop =
-        character ? 0 : base.descent + context.constant(C::SubscriptBaselineDropMin, style).value_or(ex / 2);
-    const float supUp = style.cramped ? context.constant(C::SuperscriptShiftUpCramped, style).value_or(ex)
-                                      : context.constant(C::SuperscriptShiftUp, style).value_or(ex);
-    const float subDown = context.constant(C::SubscriptShiftDown, style).value_or(ex / 3);
-    const float supBottomMin = context.constant(C::SuperscriptBottomMin, style).value_or(ex / 4);
-    const float subTopMax = context.constant(C::SubscriptTopMax, style).value_or(ex * 4 / 5);
+    const float supDrop = character ? 0 : base.ascent - p.superscriptBaselineDrop;
+    const float subDrop = character ? 0 : base.descent + p.subscriptBaselineDrop;
+    const float supUp = style.cramped        ? p.superscriptShiftUpCramped
+                        : style.displayStyle ? p.superscriptShiftUpDisplay
+                                             : p.superscriptShiftUp;
+    const float supBottomMin = ex / 4;
+    const float subTopMax = ex * 4 / 5;
 
     float supShift = 0;
     float subShift = 0;
     if (sup)
         supShift = std::max({supDrop, supUp, sup->descent + supBottomMin});
     if (sub && !sup)
-        subShift = std::max({subDrop, subDown, sub->ascent - subTopMax});
+        subShift = std::max({subDrop, p.subscriptShiftDown, sub->ascent - subTopMax});
     if (sub && sup) {
-        subShift = std::max(subDrop, subDown);
-        const float gapMin =
-            context.constant(C::SubSuperscriptGapMin, style).value_or(4 * context.ruleThickness(style));
+        subShift = std::max(subDrop, p.subscriptShiftDownWithSup);
+        const float gapMin = 4 * context.ruleThickness(style);
         const float gap = (supShift - sup->descent) - (sub->ascent - subShift);
         if (gap < gapMin) {
             subShift += gapMin - gap;
-            const float bottomMax =
-                context.constant(C::SuperscriptBottomMaxWithSubscript, style).value_or(ex * 4 / 5);
+            const float bottomMax = ex * 4 / 5;
             const float lift = bottomMax - (supShift - sup->descent);
             if (lift > 0) {
                 supShift += lift;

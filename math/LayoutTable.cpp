@@ -139,8 +139,16 @@ Box layoutTable(const MathmlNode& node, const Style& style, LayoutContext& conte
         }
     }
 
+    // An array's outer \arraycolsep (the normaliser puts it here): room left and right of the columns that
+    // row lines span too.
+    float frame = 0;
+    if (const QString* spacing = node.attribute(Attribute::FrameSpacing)) {
+        const QString first = spacing->section(u' ', 0, 0, QString::SectionSkipEmpty);
+        if (const auto length = parseLength(first))
+            frame = std::clamp(resolveLength(*length, context.basis(style)), 0.0f, 10 * style.fontSize);
+    }
     std::vector<float> columnX(columns, 0);
-    float x = 0;
+    float x = frame;
     for (std::size_t c = 0; c < columns; ++c) {
         columnX[c] = x;
         x += widths[c];
@@ -152,7 +160,7 @@ Box layoutTable(const MathmlNode& node, const Style& style, LayoutContext& conte
         height += ascents[r] + descents[r] + (r + 1 < rows.size() ? gaps[r] : 0);
 
     Box box;
-    box.width = x;
+    box.width = x + frame;
     const float axis = context.axisHeight(style);
     box.ascent = height / 2 + axis;
     box.descent = height / 2 - axis;

@@ -39,6 +39,8 @@ struct VerticalParameters {
     float overShiftMin = 0;
     float underExtraDescender = 0;
     float overExtraAscender = 0;
+    // TeX's big_op_spacing5 above an upper limit and below a lower limit (MathML Core has none).
+    float limitExtra = 0;
     bool barFallback = false;
 };
 
@@ -53,6 +55,7 @@ VerticalParameters parametersFor(bool largeOp, bool stretchyBase, const Style& s
         p.overGapMin = context.constant(C::UpperLimitGapMin, style).value_or(0);
         p.underShiftMin = context.constant(C::LowerLimitBaselineDropMin, style).value_or(0);
         p.overShiftMin = context.constant(C::UpperLimitBaselineRiseMin, style).value_or(0);
+        p.limitExtra = 0.1f * style.fontSize;
         return p;
     }
     if (stretchyBase) {
@@ -218,7 +221,8 @@ Box layoutUnderOver(const MathmlNode& node, const Style& style, LayoutContext& c
             at.x += italicShift;
             at.y = -baseline;
             const bool extra = p.barFallback && !piece.glyphAccent && !(accent && !piece.bar);
-            box.ascent = std::max(box.ascent, baseline + b.ascent + (extra ? p.overExtraAscender : 0));
+            box.ascent =
+                std::max(box.ascent, baseline + b.ascent + (extra ? p.overExtraAscender : p.limitExtra));
         } else if (piece.slot == Slot::Under) {
             float top = 0; // distance of the script's top below the formula's baseline
             if (piece.bar)
@@ -230,7 +234,8 @@ Box layoutUnderOver(const MathmlNode& node, const Style& style, LayoutContext& c
             at.x -= italicShift;
             at.y = top + b.ascent;
             const bool extra = p.barFallback && !accentUnder;
-            box.descent = std::max(box.descent, top + b.height() + (extra ? p.underExtraDescender : 0));
+            box.descent =
+                std::max(box.descent, top + b.height() + (extra ? p.underExtraDescender : p.limitExtra));
         }
         if (i == 0) {
             left = at.x;

@@ -29,10 +29,6 @@ std::optional<float> MathTable::topAccentAttachment(std::uint32_t glyph) const {
     return static_cast<float>(hb_ot_math_get_glyph_top_accent_attachment(m_font, glyph));
 }
 
-bool MathTable::isExtendedShape(std::uint32_t glyph) const {
-    return m_hasData && hb_ot_math_is_glyph_extended_shape(hb_font_get_face(m_font), glyph);
-}
-
 std::vector<KernEntry> MathTable::kernEntries(std::uint32_t glyph, KernCorner corner) const {
     std::vector<KernEntry> entries;
     if (!m_hasData)

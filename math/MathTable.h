@@ -104,7 +104,6 @@ public:
     std::optional<float> constant(MathConstant constant) const;
     std::optional<float> italicCorrection(std::uint32_t glyph) const;
     std::optional<float> topAccentAttachment(std::uint32_t glyph) const;
-    bool isExtendedShape(std::uint32_t glyph) const;
     std::vector<KernEntry> kernEntries(std::uint32_t glyph, KernCorner corner) const;
     std::vector<GlyphVariant> variants(std::uint32_t glyph, bool vertical) const;
     std::optional<GlyphAssembly> assembly(std::uint32_t glyph, bool vertical) const;

@@ -44,6 +44,7 @@ constexpr std::array attributeNames{
     AttributeName{"displaystyle", Attribute::DisplayStyle},
     AttributeName{"fence", Attribute::Fence},
     AttributeName{"form", Attribute::Form},
+    AttributeName{"framespacing", Attribute::FrameSpacing},
     AttributeName{"height", Attribute::Height},
     AttributeName{"largeop", Attribute::LargeOp},
     AttributeName{"linebreak", Attribute::LineBreak},

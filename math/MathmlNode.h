@@ -50,6 +50,7 @@ enum class Attribute : std::uint8_t {
     DisplayStyle,
     Fence,
     Form,
+    FrameSpacing,
     Height,
     LargeOp,
     LineBreak,

@@ -142,7 +142,10 @@ OperatorProperties lookupOperator(QStringView content, OperatorForm form) {
         c = QChar::surrogateToUcs4(content[0], content[1]);
         length = 2;
     }
-    if (content.size() != length)
+    // \not on a relation without a precomposed negation (KaTeX writes the base and U+0338) is still that
+    // relation.
+    const bool negated = content.size() == length + 1 && content[length] == QChar(0x0338);
+    if (content.size() != length && !negated)
         return {};
     const auto found = table().constFind(c);
     if (found == table().constEnd())

@@ -1,6 +1,7 @@
 #include "math/TexToMathml.h"
 
 #include "math/ScriptWatchdog.h"
+#include "math/TexPrepass.h"
 
 #include <QFile>
 #include <QJSEngine>
@@ -13,19 +14,20 @@ namespace {
 // Nothing from a formula may load a URL or a file: trust stays false, so \href, \url and
 // \includegraphics come out as plain text. maxExpand bounds macro expansion; maxSize bounds \rule and
 // friends to a size that can still be painted.
+// KaTeX adds \gdef definitions to the macros object it is given: each formula gets a fresh copy.
 const char* const renderFunction = R"JS(
-(function (tex) {
+(function (prepass) { return function (tex) {
     try {
         return [true, katex.renderToString(tex, {
             output: "mathml", displayMode: true, throwOnError: true, strict: "ignore",
-            trust: false, maxExpand: 1000, maxSize: 100
+            trust: false, maxExpand: 1000, maxSize: 100, macros: Object.assign({}, prepass)
         })];
     } catch (err) {
         var isParseError = err instanceof katex.ParseError;
         var isDepth = err instanceof RangeError;
         return [false, String(err && err.message !== undefined ? err.message : err), isParseError, isDepth];
     }
-})
+}; })
 )JS";
 
 const QString parsePrefix = QStringLiteral("KaTeX parse error: ");
@@ -89,7 +91,11 @@ void TexToMathml::load() {
     s_previousFilter = nullptr;
 
     if (m_loadError.isEmpty()) {
-        m_render = std::make_unique<QJSValue>(m_engine->evaluate(QString::fromLatin1(renderFunction)));
+        QJSValue macros = m_engine->newObject();
+        for (const TexMacro& macro : prepassMacros())
+            macros.setProperty(QString::fromLatin1(macro.name), QString::fromLatin1(macro.expansion));
+        const QJSValue factory = m_engine->evaluate(QString::fromLatin1(renderFunction));
+        m_render = std::make_unique<QJSValue>(factory.isCallable() ? factory.call({macros}) : factory);
         if (!m_render->isCallable())
             m_loadError = QStringLiteral("KaTeX could not be loaded (%1)").arg(m_render->toString());
     }
@@ -105,7 +111,7 @@ TexConversion TexToMathml::convert(const QString& tex) {
         return {false, m_loadError};
 
     m_watchdog->arm(m_timeLimit);
-    const QJSValue result = m_render->call({QJSValue(tex)});
+    const QJSValue result = m_render->call({QJSValue(prepareTex(tex))});
     const bool timedOut = m_watchdog->disarm();
 
     if (timedOut)

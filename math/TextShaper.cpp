@@ -4,6 +4,7 @@
 #include <QGlyphRun>
 #include <QGuiApplication>
 #include <QTextLayout>
+#include <algorithm>
 #include <hb-ot.h>
 #include <hb.h>
 
@@ -13,29 +14,6 @@ namespace {
 constexpr int maxCachedShapes = 8192;
 // System fallback text is laid out at this size and scaled; its glyph indexes do not depend on size.
 constexpr qreal fallbackReferenceSize = 100;
-
-// The text face of a variant, for text runs; none for the purely mathematical alphabets.
-std::optional<FaceId> textRunFace(MathVariant variant) {
-    switch (variant) {
-    case MathVariant::Bold:
-        return FaceId::RomanBold;
-    case MathVariant::Italic:
-        return FaceId::RomanItalic;
-    case MathVariant::BoldItalic:
-        return FaceId::RomanBoldItalic;
-    case MathVariant::SansSerif:
-        return FaceId::Sans;
-    case MathVariant::BoldSansSerif:
-    case MathVariant::SansSerifBoldItalic:
-        return FaceId::SansBold;
-    case MathVariant::SansSerifItalic:
-        return FaceId::SansOblique;
-    case MathVariant::Monospace:
-        return FaceId::Mono;
-    default:
-        return std::nullopt;
-    }
-}
 
 FaceId textFaceFor(MathVariant variant) {
     switch (variant) {
@@ -59,6 +37,14 @@ FaceId textFaceFor(MathVariant variant) {
     default:
         return FaceId::Roman;
     }
+}
+
+// The text face of a variant, for text runs; none for the purely mathematical alphabets.
+std::optional<FaceId> textRunFace(MathVariant variant) {
+    if (variant == MathVariant::BoldFraktur || variant == MathVariant::BoldScript)
+        return std::nullopt;
+    const FaceId face = textFaceFor(variant);
+    return face == FaceId::Roman ? std::nullopt : std::optional<FaceId>(face);
 }
 
 bool isCombiningMark(char32_t c) {
@@ -157,8 +143,13 @@ void TextShaper::shapeEmbedded(const Segment& segment, int scriptLevel, ShapedTe
     } else {
         hb_buffer_guess_segment_properties(m_buffer);
     }
-    hb_shape(face.hbFont(), m_buffer, isMath && scriptLevel > 0 ? &ssty : nullptr,
-             isMath && scriptLevel > 0 ? 1 : 0);
+    // Script-size letters and digits stay the scaled text-size glyphs, as KaTeX draws them (its fonts have
+    // no optical sizes, and Latin Modern's are about 12 % wider); primes and operators take their script
+    // forms.
+    const bool lettersOrDigits = std::any_of(segment.codepoints.begin(), segment.codepoints.end(),
+                                             [](char32_t c) { return QChar::isLetterOrNumber(c); });
+    const bool scriptForms = isMath && scriptLevel > 0 && !lettersOrDigits;
+    hb_shape(face.hbFont(), m_buffer, scriptForms ? &ssty : nullptr, scriptForms ? 1 : 0);
 
     unsigned int count = 0;
     const hb_glyph_info_t* infos = hb_buffer_get_glyph_infos(m_buffer, &count);

@@ -1,6 +1,7 @@
 #include "LayoutProbe.h"
 
 #include "math/Layout.h"
+#include "math/MathmlNormalizer.h"
 #include "math/MathmlReader.h"
 #include "math/TexToMathml.h"
 #include "math/TextShaper.h"
@@ -59,6 +60,7 @@ LayoutProbe LayoutProbe::fromMathml(const QString& mathml, float fontSize) {
         return probe;
     }
     probe.m_root = std::move(read.root);
+    normalizeMathml(*probe.m_root);
     try {
         LayoutContext context(FontCollection::shared(), shaper());
         probe.m_box = layoutMath(*probe.m_root, fontSize, context);

@@ -59,6 +59,7 @@ private slots:
     void cacheDropsTheLeastRecentlyUsed();
     void paintsAtAnyDevicePixelRatio();
     void paintsInTheGivenColourUnlessTheFormulaSetsOne();
+    void strokesReachFullInkAtOneDevicePixel();
 };
 
 void FormulaRendererTest::errorLinesNameTheirStage_data() {
@@ -195,6 +196,27 @@ void FormulaRendererTest::paintsInTheGivenColourUnlessTheFormulaSetsOne() {
     }
     QVERIFY(blue);
     QVERIFY(red);
+}
+
+void FormulaRendererTest::strokesReachFullInkAtOneDevicePixel() {
+    // The bars of = and − fall on whole pixels instead of spreading over two pale rows (unhinted glyphs at
+    // fractional baselines reached 111–205 of 255 here).
+    for (const float size : {14.0f, 15.5f, 17.0f}) {
+        for (const char* tex : {"=", "-", "\\le"}) {
+            const auto formula = FormulaRenderer::instance().render(QString::fromLatin1(tex), size);
+            QVERIFY(!formula->isError());
+            const QImage image = paint(*formula, 1, Qt::black);
+            int darkest = 0;
+            for (int y = 0; y < image.height(); ++y) {
+                for (int x = 0; x < image.width(); ++x)
+                    darkest = std::max(darkest, qAlpha(image.pixel(x, y)));
+            }
+            QVERIFY2(darkest >= 210, qPrintable(QStringLiteral("%1 at %2 px: darkest alpha %3")
+                                                    .arg(QString::fromLatin1(tex))
+                                                    .arg(size)
+                                                    .arg(darkest)));
+        }
+    }
 }
 
 QTEST_MAIN(FormulaRendererTest)

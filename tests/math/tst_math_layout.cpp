@@ -28,10 +28,17 @@ private slots:
     void fractionKeepsRuleGaps();
     void scriptShifts_data();
     void scriptShifts();
+    void operatorNamesAsScripts_data();
+    void operatorNamesAsScripts();
+    void displayStyleFractionsInsideFractions();
+    void katexArrowsTakeTheirOwnWidthOnTheAxis();
+    void binomialDelimitersTakeTexSizes();
+    void lineBreakInsideAGroupIsIgnored();
     void subscriptDropsBelowATallBase();
     void subAndSuperscriptKeepApart();
     void italicCorrectionMovesTheSuperscriptOnly();
     void delimitersGrowWithTheirContent();
+    void leftRightTakeTexSizeSteps();
     void bigDelimitersTakeTheirFixedSizes();
     void displaySumHasLimitsAboveAndBelow();
     void textSumHasScriptsAtTheSide();
@@ -45,6 +52,7 @@ private slots:
     void tableColumnsAlignAndTableCentersOnAxis();
     void lineBreaksStackLines();
     void matrixColumnsAreCentred();
+    void arraysKeepTheirOuterColumnPadding();
     void paddingPhantomsAndFrames();
 };
 
@@ -102,30 +110,191 @@ void MathLayoutTest::fractionKeepsRuleGaps() {
 
 void MathLayoutTest::scriptShifts_data() {
     QTest::addColumn<QString>("tex");
+    QTest::addColumn<QString>("base");
     QTest::addColumn<QString>("script");
     QTest::addColumn<float>("expectedShift"); // positive up
-    QTest::newRow("superscript") << "x^a"
-                                 << "a" << constant(MathConstant::SuperscriptShiftUp);
+    // TeX's sup1, sup2, sup3 and sub1 (KaTeX uses the same), not the math font's own shifts.
+    QTest::newRow("display superscript") << "x^a"
+                                         << "x"
+                                         << "a" << 0.413f * size;
+    QTest::newRow("text superscript") << "\\textstyle x^a"
+                                      << "x"
+                                      << "a" << 0.363f * size;
     QTest::newRow("subscript") << "x_a"
-                               << "a" << -constant(MathConstant::SubscriptShiftDown);
+                               << "x"
+                               << "a" << -0.15f * size;
     // In a denominator the style is cramped: superscripts rise less.
     QTest::newRow("cramped superscript") << "\\frac{1}{x^a}"
-                                         << "a" << constant(MathConstant::SuperscriptShiftUpCramped);
+                                         << "x"
+                                         << "a" << 0.289f * size;
+    QTest::newRow("subscript of a subscripted letter") << "p_{N_2} + V"
+                                                       << "p"
+                                                       << "N" << -0.15f * size;
+    // mhchem hangs the subscript from a phantom: TeX's small sub_drop keeps it at sub1.
+    QTest::newRow("chemical subscript") << "\\ce{H2O}"
+                                        << "H"
+                                        << "2" << -0.15f * size;
 }
 
 void MathLayoutTest::scriptShifts() {
     QFETCH(QString, tex);
+    QFETCH(QString, base);
     QFETCH(QString, script);
     QFETCH(float, expectedShift);
     const LayoutProbe probe = LayoutProbe::fromTex(tex, size);
     QVERIFY2(probe.ok(), qPrintable(probe.error()));
-    const auto base = probe.first(Element::Mi, QStringLiteral("x"));
-    const auto scriptBox = probe.first(Element::Mi, script);
-    QVERIFY(base && scriptBox);
-    QVERIFY2(qAbs((base.baseline() - scriptBox.baseline()) - expectedShift) < 0.5f,
+    auto find = [&](const QString& text) {
+        for (Element element : {Element::Mi, Element::Mn}) {
+            if (auto found = probe.first(element, text))
+                return found;
+        }
+        return LayoutProbe::Found{};
+    };
+    const auto baseBox = find(base);
+    const auto scriptBox = find(script);
+    QVERIFY(baseBox && scriptBox);
+    QVERIFY2(qAbs((baseBox.baseline() - scriptBox.baseline()) - expectedShift) < 0.5f,
              qPrintable(QStringLiteral("shift %1, expected %2")
-                            .arg(base.baseline() - scriptBox.baseline())
+                            .arg(baseBox.baseline() - scriptBox.baseline())
                             .arg(expectedShift)));
+}
+
+void MathLayoutTest::operatorNamesAsScripts_data() {
+    QTest::addColumn<QString>("tex");
+    QTest::addColumn<QString>("base");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("below"); // the name hangs below the base (else it is raised)
+    // KaTeX writes these as script elements with a third child (the function application).
+    QTest::newRow("T max") << "T_{\\max} = \\frac{\\ln 2}{k}"
+                           << "T"
+                           << "max" << true;
+    QTest::newRow("C max") << "C_{\\max}"
+                           << "C"
+                           << "max" << true;
+    QTest::newRow("V max over K") << "\\frac{V_{\\max}[S]}{K_m + [S]}"
+                                  << "V"
+                                  << "max" << true;
+    QTest::newRow("superscript") << "x^{\\log}"
+                                 << "x"
+                                 << "log" << false;
+    QTest::newRow("both scripts") << "x_{\\min}^{\\max}"
+                                  << "x"
+                                  << "min" << true;
+    QTest::newRow("underset") << "\\underset{\\min}{f}"
+                              << "f"
+                              << "min" << true;
+    QTest::newRow("overset") << "\\overset{\\lim}{f}"
+                             << "f"
+                             << "lim" << false;
+}
+
+void MathLayoutTest::operatorNamesAsScripts() {
+    QFETCH(QString, tex);
+    QFETCH(QString, base);
+    QFETCH(QString, name);
+    QFETCH(bool, below);
+    const LayoutProbe probe = LayoutProbe::fromTex(tex, size);
+    QVERIFY2(probe.ok(), qPrintable(probe.error()));
+    const auto baseBox = probe.first(Element::Mi, base);
+    const auto nameBox = probe.first(Element::Mi, name);
+    QVERIFY(baseBox && nameBox);
+    if (below)
+        QCOMPARE_GT(nameBox.baseline(), baseBox.baseline());
+    else
+        QCOMPARE_LT(nameBox.baseline(), baseBox.baseline());
+    // Script size: the names' tall letters reach 0.68 em at full size.
+    QCOMPARE_LT(nameBox.box->ascent, 0.55f * size);
+}
+
+void MathLayoutTest::displayStyleFractionsInsideFractions() {
+    // \dfrac asks for display style wherever it stands; \tfrac for text style.
+    const float display = constant(MathConstant::FractionNumeratorDisplayStyleShiftUp);
+    const float text = constant(MathConstant::FractionNumeratorShiftUp);
+    const struct {
+        const char* tex;
+        float shift;
+    } cases[] = {{"\\frac{\\dfrac{a}{b}}{2}", display},
+                 {"\\frac{1}{\\sqrt{\\dfrac{a}{b}}}", display},
+                 {"\\frac{1}{\\dbinom{a}{b}}", display},
+                 {"\\tfrac{a}{b}", text}};
+    for (const auto& c : cases) {
+        const LayoutProbe probe = LayoutProbe::fromTex(QString::fromUtf8(c.tex), size);
+        QVERIFY2(probe.ok(), qPrintable(probe.error()));
+        const auto fractions = probe.all(Element::Mfrac);
+        const auto a = probe.first(Element::Mi, "a");
+        QVERIFY(!fractions.empty() && a);
+        const auto& inner = fractions.back();
+        QVERIFY2(qAbs(inner.baseline() - a.baseline() - c.shift) < 1,
+                 qPrintable(QStringLiteral("%1: numerator shift %2, expected %3")
+                                .arg(QString::fromUtf8(c.tex))
+                                .arg(inner.baseline() - a.baseline())
+                                .arg(c.shift)));
+        // Display style keeps the letters at full size; text style makes them scripts.
+        if (c.shift == display)
+            QCOMPARE_GT(a.box->height(), 0.4f * size);
+        else
+            QCOMPARE_LT(a.box->height(), 0.4f * size);
+    }
+}
+
+void MathLayoutTest::katexArrowsTakeTheirOwnWidthOnTheAxis() {
+    // KaTeX draws an unlabelled arrow 1.469 em long (⇌ 1.75 em) and pads a label by 0.5 em on each side.
+    const struct {
+        const char* tex;
+        const char* arrow;
+        float minimum;
+    } cases[] = {{"A \\xrightarrow{} B", "→", 1.469f},
+                 {"\\ce{A -> B}", "→", 1.469f},
+                 {"\\ce{A <=> B}", "⇌", 1.75f},
+                 {"A \\xrightarrow{k_1} B", "→", 1.469f}};
+    for (const auto& c : cases) {
+        const LayoutProbe probe = LayoutProbe::fromTex(QString::fromUtf8(c.tex), size);
+        QVERIFY2(probe.ok(), qPrintable(probe.error()));
+        const auto arrow = probe.first(Element::Mo, QString::fromUtf8(c.arrow));
+        QVERIFY(arrow);
+        QCOMPARE_GE(arrow.box->width, c.minimum * size - tolerance);
+        QCOMPARE_LT(arrow.box->width, (c.minimum + 0.25f) * size);
+        // Centred on the math axis, like the relation it is.
+        const float middle = (arrow.top() + arrow.bottom()) / 2;
+        QVERIFY2(qAbs(middle - (arrow.baseline() - constant(MathConstant::AxisHeight))) < 0.03f * size,
+                 qPrintable(QStringLiteral("%1: arrow middle %2 em above the baseline")
+                                .arg(QString::fromUtf8(c.tex))
+                                .arg((arrow.baseline() - middle) / size)));
+        if (const auto k = probe.first(Element::Mi, "k")) {
+            QCOMPARE_GE(arrow.box->width, k.box->width + size - tolerance);
+            QCOMPARE_LT(k.bottom(), arrow.top());
+        }
+    }
+}
+
+void MathLayoutTest::binomialDelimitersTakeTexSizes() {
+    // TeX's delim1 (2.39 em) in display style and delim2 (1.01 em) in text style, whatever the content.
+    const struct {
+        const char* tex;
+        float minimum;
+        float maximum;
+    } cases[] = {{"\\binom{m}{j}", 2.39f, 2.6f},
+                 {"\\binom{\\frac{a}{b}}{j}", 2.39f, 2.6f},
+                 {"\\tbinom{m}{j}", 1.01f, 1.25f}};
+    for (const auto& c : cases) {
+        const LayoutProbe probe = LayoutProbe::fromTex(QString::fromUtf8(c.tex), size);
+        QVERIFY2(probe.ok(), qPrintable(probe.error()));
+        const auto open = probe.first(Element::Mo, "(");
+        QVERIFY(open);
+        QCOMPARE_GE(open.box->height(), c.minimum * size - tolerance);
+        QCOMPARE_LE(open.box->height(), c.maximum * size);
+        QVERIFY(qAbs((open.box->ascent - open.box->descent) / 2 - constant(MathConstant::AxisHeight)) < 0.5f);
+    }
+}
+
+void MathLayoutTest::lineBreakInsideAGroupIsIgnored() {
+    // TeX breaks a display only at its outer level.
+    const LayoutProbe probe = LayoutProbe::fromTex(QStringLiteral("a+{b\\\\c}+d"), size);
+    QVERIFY2(probe.ok(), qPrintable(probe.error()));
+    const auto b = probe.first(Element::Mi, "b");
+    const auto c = probe.first(Element::Mi, "c");
+    QCOMPARE(c.baseline(), b.baseline());
+    QCOMPARE_GT(c.left(), b.right() - tolerance);
 }
 
 void MathLayoutTest::subscriptDropsBelowATallBase() {
@@ -136,7 +305,8 @@ void MathLayoutTest::subscriptDropsBelowATallBase() {
     const float characterDrop = character.first(Element::Mi, "i").baseline();
     const float baseBottom = group.first(Element::Mo, ")").bottom();
     const float groupDrop = group.first(Element::Mi, "i").baseline();
-    QCOMPARE_GE(groupDrop, baseBottom + constant(MathConstant::SubscriptBaselineDropMin) - tolerance);
+    // TeX's sub_drop of the script size: 0.071 em of it.
+    QCOMPARE_GE(groupDrop, baseBottom + 0.071f * 0.7f * size - tolerance);
     QCOMPARE_GT(groupDrop, characterDrop + size * 0.2f);
 }
 
@@ -197,6 +367,20 @@ void MathLayoutTest::delimitersGrowWithTheirContent() {
     }
 }
 
+void MathLayoutTest::leftRightTakeTexSizeSteps() {
+    // \left and \right take the first of TeX's sizes (1.2, 1.8, 2.4, 3.0 em) that is taller than the rule
+    // asks for: here about 2 em, so the 2.4 em size, not a finer variant of the font in between.
+    for (const char* tex : {"\\left[\\frac{u+1}{v}\\right]", "\\left(\\frac{24}{0.03 \\cdot 40}\\right)"}) {
+        const LayoutProbe probe = LayoutProbe::fromTex(QString::fromLatin1(tex), size);
+        QVERIFY2(probe.ok(), qPrintable(probe.error()));
+        const auto fence = probe.all(Element::Mo).front();
+        QVERIFY2(
+            fence.box->height() > 2.35f * size && fence.box->height() < 2.5f * size,
+            qPrintable(
+                QStringLiteral("%1: %2 em").arg(QString::fromLatin1(tex)).arg(fence.box->height() / size)));
+    }
+}
+
 void MathLayoutTest::bigDelimitersTakeTheirFixedSizes() {
     const LayoutProbe probe = LayoutProbe::fromTex(QStringLiteral("\\big( \\Big( \\bigg( \\Bigg( x"), size);
     QVERIFY2(probe.ok(), qPrintable(probe.error()));
@@ -221,6 +405,11 @@ void MathLayoutTest::displaySumHasLimitsAboveAndBelow() {
     QCOMPARE_GE(under.baseline() - sum.bottom(),
                 constant(MathConstant::LowerLimitBaselineDropMin) - tolerance);
     QCOMPARE_GE(sum.top() - over.bottom(), constant(MathConstant::UpperLimitGapMin) - tolerance);
+    // TeX's big_op_spacing5 (0.1 em) beyond both limits.
+    const auto limits = probe.first(Element::Munderover);
+    QVERIFY(qAbs((over.top() - limits.top()) - 0.1f * size) < tolerance);
+    const float underBottom = std::max(under.bottom(), probe.first(Element::Mi, "i").bottom());
+    QVERIFY(qAbs((limits.bottom() - underBottom) - 0.1f * size) < tolerance);
     // The limits are centred on the operator.
     const float centre = (sum.left() + sum.right()) / 2;
     QVERIFY(qAbs((over.left() + over.right()) / 2 - centre) < 0.5f);
@@ -336,6 +525,22 @@ void MathLayoutTest::spacingFollowsAtomClasses_data() {
     QTest::newRow("thin space command") << "f\\,dx"
                                         << "f"
                                         << "d" << 3.0f;
+    // \dots is an Inner atom: a thin space after a comma and before the next one.
+    QTest::newRow("comma before dots") << "1, \\dots, n"
+                                       << ","
+                                       << "…" << 3.0f;
+    QTest::newRow("dots before comma") << "\\dots, n"
+                                       << "…"
+                                       << "," << 3.0f;
+    QTest::newRow("not equal") << "a \\not= b"
+                               << "a"
+                               << "≠" << 5.0f;
+    QTest::newRow("stackrel") << "a \\stackrel{?}{=} b"
+                              << "a"
+                              << "=" << 5.0f;
+    QTest::newRow("relation made of markup") << "a \\mathrel{\\boldsymbol{=}} b"
+                                             << "="
+                                             << "b" << 5.0f;
 }
 
 void MathLayoutTest::spacingFollowsAtomClasses() {
@@ -404,6 +609,34 @@ void MathLayoutTest::matrixColumnsAreCentred() {
     QVERIFY(qAbs(hundred.left() - ten.right() - size) < tolerance);
     // Rows are a baselineskip (1.2 em) apart when their content is short.
     QVERIFY(qAbs(ten.baseline() - one[0].baseline() - 1.2f * size) < 0.5f);
+}
+
+void MathLayoutTest::arraysKeepTheirOuterColumnPadding() {
+    // TeX's array has \arraycolsep (0.5 em) outside its first and last column, and \hline spans it; a
+    // matrix has none.
+    const LayoutProbe array = LayoutProbe::fromTex(
+        QStringLiteral("1\\begin{array}{c|c} a & b \\\\ \\hline c & d \\end{array}4"), size);
+    QVERIFY2(array.ok(), qPrintable(array.error()));
+    const auto table = array.first(Element::Mtable);
+    const auto one = array.first(Element::Mn, "1");
+    const auto a = array.first(Element::Mi, "a");
+    const auto d = array.first(Element::Mi, "d");
+    const auto four = array.first(Element::Mn, "4");
+    QVERIFY(table && one && a && d && four);
+    QVERIFY(qAbs(table.left() - one.right()) < tolerance);
+    QVERIFY(qAbs(a.left() - table.left() - 0.5f * size) < 0.5f);
+    QVERIFY(qAbs(table.right() - d.right() - 0.5f * size) < 0.5f);
+    bool fullRule = false;
+    for (const DrawItem& item : table.box->items) {
+        if (const auto* line = std::get_if<LineItem>(&item.shape))
+            fullRule =
+                fullRule || (line->line.dy() == 0 && qAbs(line->line.dx() - table.box->width) < tolerance);
+    }
+    QVERIFY(fullRule);
+    const LayoutProbe matrix = LayoutProbe::fromTex(QStringLiteral("\\begin{matrix} a \\end{matrix}"), size);
+    QVERIFY2(matrix.ok(), qPrintable(matrix.error()));
+    QVERIFY(qAbs(matrix.first(Element::Mtable).box->width - matrix.first(Element::Mi, "a").box->width) <
+            tolerance);
 }
 
 void MathLayoutTest::paddingPhantomsAndFrames() {

@@ -1,0 +1,47 @@
+#!/usr/bin/env bash
+# Side by side with KaTeX 0.16 in headless Chromium (its own CSS and fonts) at the same pixel size: a table
+# of width and height+depth ratios per formula and PNG sheets, worst first. For developers, not for CI
+# (needs Debian's chromium: apt-get install chromium).
+#
+#   bench/math/katex-fidelity.sh [--size px] [--out folder] [--build folder] [corpus files…]
+#
+# Corpus files: .tex with one formula per line, or .json lists of {name, tex, options?}. Defaults: the
+# student corpus and /work/shared/math-corpus/katex-screenshotter.json.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/../.." && pwd)
+size=20
+out=/tmp/noravi-katex-fidelity
+build="$root/build/test"
+katex=${KATEX_DIR:-/usr/share/javascript/katex}
+while [[ $# -gt 0 ]]; do
+    case "$1" in
+    --size) size=$2; shift 2 ;;
+    --out) out=$2; shift 2 ;;
+    --build) build=$2; shift 2 ;;
+    *) break ;;
+    esac
+done
+corpora=("$@")
+if [[ ${#corpora[@]} -eq 0 ]]; then
+    corpora=("$root"/tests/math/corpus/*.tex)
+    [[ -f /work/shared/math-corpus/katex-screenshotter.json ]] && corpora+=(/work/shared/math-corpus/katex-screenshotter.json)
+fi
+renderer="$build/tools/formula-renderer/noravi-formula-render"
+[[ -x "$renderer" ]] || { echo "build noravi-formula-render first ($renderer)" >&2; exit 2; }
+command -v chromium >/dev/null || { echo "needs chromium (apt-get install chromium)" >&2; exit 2; }
+here="$root/bench/math/fidelity"
+mkdir -p "$out/ours"
+chrome=(chromium --headless --no-sandbox --disable-gpu --hide-scrollbars --force-device-scale-factor=1
+        --allow-file-access-from-files --virtual-time-budget=60000)
+
+node "$here/corpus.js" "${corpora[@]}" > "$out/corpus.json"
+node "$here/katex-page.js" "$katex" "$out/corpus.json" "$size" > "$out/katex.html"
+"${chrome[@]}" --dump-dom "file://$out/katex.html" > "$out/katex-dom.html" 2>/dev/null
+node -e 'for (const f of require(process.argv[1])) console.log(f.tex)' "$out/corpus.json" |
+    QT_QPA_PLATFORM=offscreen "$renderer" --size "$size" --background white --out-dir "$out/ours" > "$out/ours.jsonl"
+# The renderer numbers its pictures from 0001 in input order, as corpus.js numbers the formulas.
+node "$here/report.js" "$katex" "$out/corpus.json" "$out/katex-dom.html" "$out/ours.jsonl" "$out/ours" "$size" "$out"
+while read -r name height; do
+    "${chrome[@]}" --window-size=1600,"$height" --screenshot="$out/$name.png" "file://$out/$name.html" >/dev/null 2>&1
+done < "$out/sheets.txt"
+echo "table: $out/table.md; sheets: $out/sheet-*.png"

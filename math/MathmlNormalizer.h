@@ -1,0 +1,18 @@
+#pragma once
+
+namespace noravi::math {
+
+struct MathmlNode;
+
+// Turns KaTeX's MathML into MathML Core in place, so that layout sees well-formed elements only:
+// - a script or under/over element with an operator name as script (<msub><mi>T</mi><mi>max</mi><mo>⁡</mo>)
+//   gets the name and its function application as one row;
+// - a negation written as a relation and U+0338 (\not=) becomes the precomposed character (≠);
+// - \\ inside a group is dropped, as TeX ignores it there;
+// - the TeX pre-pass's kerns around an array become the table's frame spacing;
+// - an <mo> or <mi> that only wraps markup (\stackrel, \mathrel{…}, \underset) gives way to that markup;
+// - KaTeX's stretchy arrows (\xrightarrow, mhchem) get the minimum width and label padding that KaTeX's own
+//   rendering gives them, instead of the 3 em its MathML asks for.
+void normalizeMathml(MathmlNode& root);
+
+} // namespace noravi::math

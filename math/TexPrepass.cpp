@@ -1,0 +1,28 @@
+#include "math/TexPrepass.h"
+
+#include <QString>
+#include <array>
+
+namespace noravi::math {
+
+std::span<const TexMacro> prepassMacros() {
+    // The explicit style switch comes out as <mstyle displaystyle="…" scriptlevel="0"> around the fraction.
+    static constexpr std::array<TexMacro, 4> macros{{
+        {"\\dfrac", "{\\displaystyle\\frac{#1}{#2}}"},
+        {"\\tfrac", "{\\textstyle\\frac{#1}{#2}}"},
+        {"\\dbinom", "{\\displaystyle\\binom{#1}{#2}}"},
+        {"\\tbinom", "{\\textstyle\\binom{#1}{#2}}"},
+    }};
+    return macros;
+}
+
+QString prepareTex(const QString& tex) {
+    if (!tex.contains(QLatin1String("{array}")))
+        return tex;
+    QString out = tex;
+    out.replace(QLatin1String("\\begin{array}"), QLatin1String("{\\kern0.5em\\begin{array}"));
+    out.replace(QLatin1String("\\end{array}"), QLatin1String("\\end{array}\\kern0.5em}"));
+    return out;
+}
+
+} // namespace noravi::math
