@@ -68,7 +68,7 @@ void BM_TakeSnapshot(benchmark::State& state) {
     const SearchIndex& index = builtIndex();
     for (auto _ : state) {
         SearchSnapshot s = index.snapshot();
-        benchmark::DoNotOptimize(s.size());
+        benchmark::DoNotOptimize(s.conversations.size());
     }
 }
 BENCHMARK(BM_TakeSnapshot)->Unit(benchmark::kMicrosecond);

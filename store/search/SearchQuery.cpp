@@ -2,6 +2,8 @@
 
 #include <QRegularExpression>
 #include <algorithm>
+#include <bit>
+#include <vector>
 
 namespace noravi {
 
@@ -15,25 +17,56 @@ bool holdsEveryWord(const QString& folded, const QStringList& words) {
     return true;
 }
 
-// Each part of each word must be (part of) a word of the conversation.
-bool vocabularyAdmits(const IndexedConversation& c, const QList<QStringList>& parts) {
-    for (const QStringList& wordParts : parts) {
-        for (const QString& p : wordParts) {
-            if (!c.vocabulary.contains(p))
-                return false;
+// Marks, in a bit set over the vocabulary, the words that contain a part.
+struct PartMatch {
+    std::vector<quint64> words;
+    bool test(int id) const { return (words[size_t(id) >> 6] >> (id & 63)) & 1; }
+};
+
+PartMatch matchPart(const SearchVocabulary& vocabulary, QStringView part) {
+    PartMatch m;
+    m.words.assign((size_t(vocabulary.starts.size()) >> 6) + 1, 0);
+    for (int id : vocabulary.idsContaining(part))
+        m.words[size_t(id) >> 6] |= quint64(1) << (id & 63);
+    return m;
+}
+
+// The texts of a conversation that may hold every part (0 for the title, m + 1 for message m), as a bit
+// set: the texts holding, for every part, a word that contains it.
+std::vector<quint64> candidateTexts(const IndexedConversation& c, const std::vector<PartMatch>& parts) {
+    const size_t blocks = (size_t(c.messages.size() + 1) >> 6) + 1;
+    std::vector<quint64> candidates(blocks, ~quint64(0));
+    std::vector<quint64> withPart(blocks);
+    for (const PartMatch& part : parts) {
+        std::fill(withPart.begin(), withPart.end(), 0);
+        bool any = false;
+        for (qsizetype i = 0; i < c.wordIds.size(); ++i) {
+            if (!part.test(c.wordIds[i]))
+                continue;
+            any = true;
+            for (int k = c.firstText[i]; k < c.firstText[i + 1]; ++k)
+                withPart[size_t(c.textsOfWord[k]) >> 6] |= quint64(1) << (c.textsOfWord[k] & 63);
         }
+        if (!any)
+            return {};
+        for (size_t b = 0; b < blocks; ++b)
+            candidates[b] &= withPart[b];
     }
-    return true;
+    return candidates;
 }
 
 // Folded occurrences of every word, as source ranges, sorted and merged.
-QList<TextRange> foldedHits(const IndexedText& text, const QStringList& words) {
+// Only occurrences starting in the folded stretch [from, to) count.
+QList<TextRange> foldedHits(const IndexedText& text, const QStringList& words, qsizetype from = 0,
+                            qsizetype to = -1) {
     QList<TextRange> ranges;
     const qsizetype sourceSize = text.source.size();
+    if (to < 0)
+        to = text.folded.text.size();
     for (const QString& w : words) {
         if (w.isEmpty())
             continue;
-        for (qsizetype at = text.folded.text.indexOf(w); at >= 0;
+        for (qsizetype at = text.folded.text.indexOf(w, from); at >= 0 && at < to;
              at = text.folded.text.indexOf(w, at + w.size())) {
             const int start = text.folded.toSource(at, sourceSize);
             const int end = text.folded.toSource(at + w.size(), sourceSize);
@@ -75,23 +108,34 @@ QList<SearchHit> runSearch(const SearchSnapshot& snapshot, const QStringList& wo
     QList<SearchHit> hits;
     if (words.isEmpty())
         return hits;
-    QList<QStringList> parts;
-    for (const QString& w : words)
-        parts.append(wordParts(w));
+    std::vector<PartMatch> parts;
+    for (const QString& w : words) {
+        for (const QString& p : wordParts(w))
+            parts.push_back(matchPart(snapshot.vocabulary, p));
+    }
 
     QList<std::pair<const IndexedConversation*, int>> found;
-    for (const IndexedConversationPtr& c : snapshot) {
+    for (const IndexedConversationPtr& c : snapshot.conversations) {
         if (cancelled && cancelled->load(std::memory_order_relaxed))
             return hits;
-        if (!vocabularyAdmits(*c, parts))
-            continue;
-        if (holdsEveryWord(c->title.folded.text, words)) {
-            found.append({c.get(), -1});
-            continue;
-        }
-        for (int m = 0; m < c->messages.size(); ++m) {
-            if (holdsEveryWord(c->messages[m].folded.text, words)) {
-                found.append({c.get(), m});
+        const std::vector<quint64> candidates = candidateTexts(*c, parts);
+        const int texts = int(c->messages.size()) + 1;
+        for (size_t b = 0; b < candidates.size(); ++b) {
+            quint64 bits = candidates[b];
+            int hit = -1;
+            // The vocabulary knows words, not what lies between them: the text itself has the last word.
+            while (bits) {
+                const int t = int(b * 64) + std::countr_zero(bits);
+                bits &= bits - 1;
+                if (t >= texts)
+                    break;
+                if (holdsEveryWord(c->text(t).folded.text, words)) {
+                    hit = t;
+                    break;
+                }
+            }
+            if (hit >= 0) {
+                found.append({c.get(), hit - 1});
                 break;
             }
         }
@@ -118,8 +162,18 @@ QList<TextRange> highlightRanges(QStringView text, const QStringList& words) {
 
 SearchSnippet makeSnippet(const IndexedText& text, const QStringList& words, int width) {
     const QString& s = text.source;
-    const QList<TextRange> all = foldedHits(text, words);
-    const int firstHit = all.isEmpty() ? 0 : all.first().start;
+    // The first hit alone places the window; only the hits inside it are then looked for.
+    qsizetype firstFolded = -1;
+    for (const QString& w : words) {
+        const qsizetype at = w.isEmpty() ? -1 : text.folded.text.indexOf(w);
+        if (at >= 0 && (firstFolded < 0 || at < firstFolded))
+            firstFolded = at;
+    }
+    const bool identity = text.folded.sourceIndex.isEmpty();
+    const QList<TextRange> first =
+        firstFolded < 0 ? QList<TextRange>{}
+                        : foldedHits(text, words, firstFolded, identity ? firstFolded + 1 : -1);
+    const int firstHit = first.isEmpty() ? 0 : first.first().start;
 
     // A third of the room before the hit, the rest after it; the window slides back when the text ends.
     qsizetype begin = std::max<qsizetype>(0, firstHit - width / 3);
@@ -138,7 +192,7 @@ SearchSnippet makeSnippet(const IndexedText& text, const QStringList& words, int
         qsizetype e = end;
         while (e > begin && !s[e].isSpace())
             --e;
-        const int firstHitEnd = all.isEmpty() ? 0 : all.first().start + all.first().length;
+        const int firstHitEnd = first.isEmpty() ? 0 : first.first().start + first.first().length;
         if (e > begin && e >= firstHitEnd)
             end = e;
         if (!isCuttable(s, end))
@@ -148,6 +202,13 @@ SearchSnippet makeSnippet(const IndexedText& text, const QStringList& words, int
         ++begin;
     while (end > begin && s[end - 1].isSpace())
         --end;
+
+    qsizetype longest = 0;
+    for (const QString& w : words)
+        longest = std::max(longest, w.size());
+    const QList<TextRange> all = identity
+                                     ? foldedHits(text, words, std::max<qsizetype>(0, begin - longest), end)
+                                     : foldedHits(text, words);
 
     SearchSnippet snippet;
     QList<int> position(end - begin + 1);
