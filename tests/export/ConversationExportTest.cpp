@@ -133,6 +133,30 @@ private slots:
         QVERIFY(QFileInfo(dir.filePath(QStringLiteral("notas.md"))).isDir());
     }
 
+    // Every word of a message lies between the header rule (18 mm) and the foot of the text (22 mm from the
+    // bottom): a page break never cuts a line nor pushes one into the margin.
+    void pdfLinesStayInsideTheTextArea() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("largo.pdf"));
+        QVERIFY(
+            exportConversationPdf(test::studyConversation(3), path, math::FormulaRenderer::instance()).ok());
+        const QString boxes = pdfText(path, {QStringLiteral("-bbox")});
+        static const QRegularExpression word(QStringLiteral(
+            "<word xMin=\"[\\d.]+\" yMin=\"([\\d.]+)\" xMax=\"[\\d.]+\" yMax=\"([\\d.]+)\">([^<]*)</word>"));
+        constexpr double mm = 72.0 / 25.4;
+        int body = 0;
+        for (auto it = word.globalMatch(boxes); it.hasNext();) {
+            const QRegularExpressionMatch m = it.next();
+            const double top = m.captured(1).toDouble();
+            const double bottom = m.captured(2).toDouble();
+            if (bottom < 18 * mm || top > 297 * mm - 16 * mm)
+                continue; // the page's header and foot
+            QVERIFY2(top >= 18 * mm && bottom <= 297 * mm - 22 * mm + 1, qPrintable(m.captured(0)));
+            ++body;
+        }
+        QVERIFY(body > 500);
+    }
+
     void pdfHoldsEveryMessageInOrder_data() {
         QTest::addColumn<int>("longReplies");
         QTest::addColumn<int>("pages");
@@ -151,7 +175,6 @@ private slots:
         const PdfDocument pdf = conversationPdf(c, math::FormulaRenderer::instance(), QTimeZone::utc());
         QCOMPARE(pdf.pageCount, pages);
         QVERIFY(exportConversationPdf(c, path, math::FormulaRenderer::instance()).ok());
-        QFile::copy(path, QStringLiteral("/tmp/take-away-%1.pdf").arg(longReplies));
 
         const QString text = pdfText(path);
         // pdftotext ends every page with a form feed.
