@@ -23,7 +23,7 @@ void ConversationSearch::setQuery(const QString& typed) {
     m_words = searchWords(typed);
     if (m_words.isEmpty()) {
         m_cancel.reset();
-        m_hits.clear();
+        m_results.setHits({});
         emit finished(typed);
         return;
     }
@@ -49,7 +49,7 @@ void ConversationSearch::setQuery(const QString& typed) {
 void ConversationSearch::deliver(quint64 generation, const QString& query, QList<SearchHit> hits) {
     if (generation != m_generation)
         return;
-    m_hits = std::move(hits);
+    m_results.setHits(std::move(hits));
     emit finished(query);
 }
 

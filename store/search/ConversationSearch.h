@@ -2,6 +2,7 @@
 
 #include "store/search/SearchIndex.h"
 #include "store/search/SearchQuery.h"
+#include "store/search/SearchResultModel.h"
 
 #include <QObject>
 #include <QThreadPool>
@@ -29,7 +30,9 @@ public:
     QString query() const { return m_query; }
     QStringList words() const { return m_words; }
     bool active() const { return !m_words.isEmpty(); }
-    const QList<SearchHit>& hits() const { return m_hits; }
+    const QList<SearchHit>& hits() const { return m_results.hits(); }
+    // The hits of the latest query, for the sidebar's list.
+    SearchResultModel* results() { return &m_results; }
 
     // Waits for the running query, if any (tests, shutdown).
     void waitForIdle();
@@ -45,7 +48,7 @@ private:
     QThreadPool m_pool;
     QString m_query;
     QStringList m_words;
-    QList<SearchHit> m_hits;
+    SearchResultModel m_results;
     quint64 m_generation = 0;
     std::shared_ptr<std::atomic<bool>> m_cancel;
 };

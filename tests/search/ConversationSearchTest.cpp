@@ -234,12 +234,30 @@ private slots:
         QCOMPARE(finished.size(), 1);
         QCOMPARE(finished.first().first().toString(), QStringLiteral("celula 7"));
         QCOMPARE(search.hits().size(), 57); // the numbers below 300 written with a 7
+        QCOMPARE(search.results()->rowCount(), 57);
+        const QModelIndex top = search.results()->index(0);
+        QCOMPARE(top.data(SearchResultModel::ConversationIdRole).toString(), QStringLiteral("297"));
+        QCOMPARE(top.data(SearchResultModel::MessageIndexRole).toInt(), 0);
+        QCOMPARE(top.data(SearchResultModel::SnippetRole).toString(),
+                 QStringLiteral("La célula 297 y el pH"));
         QVERIFY(search.active());
 
         search.setQuery(QStringLiteral("  "));
         QCOMPARE(finished.size(), 2);
         QVERIFY(!search.active());
         QVERIFY(search.hits().isEmpty());
+        QCOMPARE(search.results()->rowCount(), 0);
+    }
+
+    void snippetSegmentsForPlainTextItems() {
+        const SearchSnippet s =
+            makeSnippet(indexText(QStringLiteral("El pH y la célula: pH")), searchWords(u"ph"));
+        QVariantList expected;
+        for (const auto& [text, emphasised] : QList<std::pair<QString, bool>>{
+                 {"El ", false}, {"pH", true}, {" y la célula: ", false}, {"pH", true}}) {
+            expected.append(QVariantMap{{"text", text}, {"emphasised", emphasised}});
+        }
+        QCOMPARE(snippetSegments(s), expected);
     }
 };
 
