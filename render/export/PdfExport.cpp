@@ -119,7 +119,7 @@ void paintFrame(QPainter& p, const Conversation& c, const QString& date, int pag
 PdfDocument conversationPdf(const Conversation& conversation, math::FormulaRenderer& renderer,
                             const QTimeZone& zone) {
     const PageGeometry g;
-    PdfLayoutBuilder builder(renderer, g.textWidth());
+    PdfLayoutBuilder builder(renderer, g.textWidth(), g.bodyBottom - g.bodyTop);
     for (const ChatMessage& m : conversation.messages)
         builder.addMessage(m);
     const QList<PdfLine> lines = builder.takeLines();

@@ -22,8 +22,26 @@ const QColor errorColor(0xb0, 0x24, 0x24);
 
 } // namespace
 
-PdfLayoutBuilder::PdfLayoutBuilder(math::FormulaRenderer& renderer, double width)
-    : m_renderer(renderer), m_width(width) {
+PdfLayoutBuilder::PdfLayoutBuilder(math::FormulaRenderer& renderer, double width, double height)
+    : m_renderer(renderer), m_width(width), m_height(height) {
+}
+
+double PdfLayoutBuilder::fitScale(const math::Formula& formula, double width) const {
+    const QRectF ink = formula.inkBounds();
+    const double height = std::max<double>(formula.ascent(), -ink.top()) +
+                          std::max<double>(formula.descent(), ink.bottom()) + 8 * pt;
+    double scale = 1;
+    if (formula.width() > width)
+        scale = width / formula.width();
+    if (height * scale > m_height)
+        scale = m_height / height;
+    return scale;
+}
+
+void PdfLayoutBuilder::addSpacer(double height) {
+    PdfLine line;
+    line.spaceBefore = height;
+    m_lines.append(line);
 }
 
 QFont PdfLayoutBuilder::textFont(double size, bool bold, bool italic) {
@@ -61,8 +79,10 @@ void PdfLayoutBuilder::addMessage(const ChatMessage& message) {
 
     if (message.isUser) {
         // A student's message is shown as typed: no markup is read in it.
-        for (const QString& line : message.text.split(u'\n'))
-            addPlainLine(line, 2 * pt);
+        if (!message.text.isEmpty()) {
+            for (const QString& line : message.text.split(u'\n'))
+                addPlainLine(line, 2 * pt);
+        }
     } else {
         addReply(message.text);
     }
@@ -82,7 +102,7 @@ void PdfLayoutBuilder::addReply(const QString& text) {
     for (const ReplyBlock& block : parseBlocks(text)) {
         switch (block.kind) {
         case ReplyBlock::Kind::Spacer:
-            addRuns({}, 0, bodySize * 0.5, false, 0);
+            addSpacer(bodySize * 0.5);
             break;
         case ReplyBlock::Kind::Heading:
             addRuns(richText(block.text), 0, headingBaseSize(block.headingLevel) * screenToPage, true,
@@ -120,6 +140,23 @@ void PdfLayoutBuilder::appendText(QList<Piece>& pieces, const QString& text, con
         p.spaceAfter = spaceAfter;
         pieces.append(p);
     };
+    // A word wider than a line (a long address, a chain of formulas without spaces) is cut where the line
+    // ends, never inside a surrogate pair.
+    auto addWord = [&](const QString& word, bool spaceAfter) {
+        qsizetype from = 0;
+        while (fm.horizontalAdvance(word.mid(from)) > m_width) {
+            qsizetype to = from + 1;
+            while (to < word.size() && fm.horizontalAdvance(word.mid(from, to + 1 - from)) <= m_width)
+                ++to;
+            if (to < word.size() && word[to].isLowSurrogate())
+                --to;
+            if (to <= from)
+                to = from + 1;
+            add(word.mid(from, to - from), false);
+            from = to;
+        }
+        add(word.mid(from), spaceAfter);
+    };
     // A code span stays whole unless it cannot fit on a line.
     if (code && fm.horizontalAdvance(text) <= m_width) {
         add(text, false);
@@ -135,7 +172,7 @@ void PdfLayoutBuilder::appendText(QList<Piece>& pieces, const QString& text, con
         while (i < text.size() && !text[i].isSpace())
             ++i;
         if (i > start)
-            add(text.mid(start, i - start), i < text.size());
+            addWord(text.mid(start, i - start), i < text.size());
     }
 }
 
@@ -161,8 +198,7 @@ void PdfLayoutBuilder::addRuns(const QList<InlineRun>& runs, double indent, doub
             }
             Piece p;
             p.item.formula = formula;
-            p.item.formulaScale =
-                formula->width() > m_width - indent ? (m_width - indent) / formula->width() : 1;
+            p.item.formulaScale = fitScale(*formula, m_width - indent);
             p.item.width = formula->width() * p.item.formulaScale;
             p.ascent = formula->ascent() * p.item.formulaScale;
             p.descent = formula->descent() * p.item.formulaScale;
@@ -184,13 +220,6 @@ void PdfLayoutBuilder::addRuns(const QList<InlineRun>& runs, double indent, doub
         m.x = indent - 5 * pt - m.width;
         markerItems.append(m);
     }
-    if (pieces.isEmpty() && runs.isEmpty()) {
-        // A spacer: an empty line of the given height.
-        PdfLine line;
-        line.spaceBefore = size;
-        m_lines.append(line);
-        return;
-    }
     flow(pieces, indent, spaceBefore, false, markerItems);
 }
 
@@ -205,7 +234,7 @@ void PdfLayoutBuilder::addDisplayFormula(const QString& tex, double spaceBefore)
     PdfLine line;
     PdfItem item;
     item.formula = formula;
-    item.formulaScale = formula->width() > m_width ? m_width / formula->width() : 1;
+    item.formulaScale = fitScale(*formula, m_width);
     item.width = formula->width() * item.formulaScale;
     item.x = (m_width - item.width) / 2;
     // The ink may stand out of the box (a tall accent): the line makes room for it.
@@ -247,7 +276,8 @@ void PdfLayoutBuilder::flow(const QList<Piece>& pieces, double indent, double sp
         lineHasPieces = true;
         x += p.item.width + (p.spaceAfter ? space : 0);
     }
-    if (lineHasPieces || !marker.isEmpty())
+    // An empty line of a message still takes its place.
+    if (lineHasPieces || !marker.isEmpty() || pieces.isEmpty())
         finish();
 }
 

@@ -15,7 +15,8 @@ class PdfLayoutBuilder {
 public:
     static constexpr double unitsPerPoint = 10;
 
-    PdfLayoutBuilder(math::FormulaRenderer& renderer, double width);
+    // Lines are at most `width` wide; a formula taller than `height` is drawn smaller to fit a page.
+    PdfLayoutBuilder(math::FormulaRenderer& renderer, double width, double height);
 
     void addMessage(const ChatMessage& message);
     QList<PdfLine> takeLines() { return std::move(m_lines); }
@@ -36,6 +37,8 @@ private:
     void addRuns(const QList<InlineRun>& runs, double indent, double size, bool bold, double spaceBefore,
                  const QString& marker = QString());
     void addDisplayFormula(const QString& tex, double spaceBefore);
+    void addSpacer(double height);
+    double fitScale(const math::Formula& formula, double width) const;
     void appendText(QList<Piece>& pieces, const QString& text, const QFont& font, const QColor& color,
                     bool code);
     void flow(const QList<Piece>& pieces, double indent, double spaceBefore, bool keepWithNext,
@@ -43,6 +46,7 @@ private:
 
     math::FormulaRenderer& m_renderer;
     double m_width;
+    double m_height;
     QList<PdfLine> m_lines;
 };
 

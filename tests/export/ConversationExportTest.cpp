@@ -133,25 +133,36 @@ private slots:
         QVERIFY(QFileInfo(dir.filePath(QStringLiteral("notas.md"))).isDir());
     }
 
-    // Every word of a message lies between the header rule (18 mm) and the foot of the text (22 mm from the
-    // bottom): a page break never cuts a line nor pushes one into the margin.
+    // Every word of a message lies inside the text area: below the header rule (18 mm), above the foot of the
+    // text (22 mm from the bottom) and within the side margins (20 mm), even a word wider than a line; a page
+    // break never cuts a line nor pushes one into the margin.
     void pdfLinesStayInsideTheTextArea() {
+        Conversation c = test::studyConversation(3);
+        ChatMessage overflowing;
+        QString rows;
+        for (int i = 1; i <= 70; ++i)
+            rows += QString::number(i) + QStringLiteral("\\\\");
+        overflowing.text = QStringLiteral("Mirá https://example.org/%1 y esta columna:\n\n"
+                                          "$$\\begin{pmatrix}%2\\end{pmatrix}$$\n\nFin.")
+                               .arg(QString(300, u'a'), rows);
+        c.messages.insert(2, overflowing);
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("largo.pdf"));
-        QVERIFY(
-            exportConversationPdf(test::studyConversation(3), path, math::FormulaRenderer::instance()).ok());
+        QVERIFY(exportConversationPdf(c, path, math::FormulaRenderer::instance()).ok());
         const QString boxes = pdfText(path, {QStringLiteral("-bbox")});
         static const QRegularExpression word(QStringLiteral(
-            "<word xMin=\"[\\d.]+\" yMin=\"([\\d.]+)\" xMax=\"[\\d.]+\" yMax=\"([\\d.]+)\">([^<]*)</word>"));
+            "<word xMin=\"[\\d.]+\" yMin=\"([\\d.]+)\" xMax=\"([\\d.]+)\" yMax=\"([\\d.]+)\">[^<]*</word>"));
         constexpr double mm = 72.0 / 25.4;
         int body = 0;
         for (auto it = word.globalMatch(boxes); it.hasNext();) {
             const QRegularExpressionMatch m = it.next();
             const double top = m.captured(1).toDouble();
-            const double bottom = m.captured(2).toDouble();
+            const double right = m.captured(2).toDouble();
+            const double bottom = m.captured(3).toDouble();
             if (bottom < 18 * mm || top > 297 * mm - 16 * mm)
                 continue; // the page's header and foot
             QVERIFY2(top >= 18 * mm && bottom <= 297 * mm - 22 * mm + 1, qPrintable(m.captured(0)));
+            QVERIFY2(right <= 210 * mm - 20 * mm + 1, qPrintable(m.captured(0)));
             ++body;
         }
         QVERIFY(body > 500);
