@@ -19,13 +19,16 @@ public:
     explicit ConversationSearch(QObject* parent = nullptr);
     ~ConversationSearch() override;
 
-    // Kept in step with the history by the owner of the conversations.
+    // Kept in step with the history by the owner of the conversations. A whole history may be indexed on a
+    // worker thread into a SearchIndex of its own and moved in here.
     SearchIndex& index() { return m_index; }
 
     // Starts the search for the typed text. Empty (or only spaces) clears it at once: finished() with no
     // hits and active() false.
     void setQuery(const QString& typed);
     void clear() { setQuery(QString()); }
+    // Runs the current query again, after the history changed under it.
+    void refresh() { setQuery(m_query); }
 
     QString query() const { return m_query; }
     QStringList words() const { return m_words; }
