@@ -1,0 +1,4 @@
+# Search over the benchmark history: building the index and one keystroke's query.
+add_executable(bench_search ${CMAKE_CURRENT_LIST_DIR}/search/SearchBench.cpp store/HistoryFixture.h)
+target_link_libraries(bench_search PRIVATE noravi_search benchmark::benchmark)
+target_include_directories(bench_search PRIVATE ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_LIST_DIR}/store)

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "render/export/ExportFile.h"
+#include "store/ChatRecords.h"
+
+#include <QByteArray>
+#include <QTimeZone>
+
+namespace noravi {
+
+namespace math {
+class FormulaRenderer;
+}
+
+struct PdfDocument {
+    QByteArray bytes;
+    int pageCount = 0;
+};
+
+// The conversation as a printed study sheet: A4 pages with margins, its title and date in every page's
+// header and the page number at the foot; replies drawn as on screen (headings, lists, bold, code spans)
+// and every formula drawn by the formula engine as vector outlines. Lines and formulas are never split
+// across pages. Uses `renderer` (a QJSEngine inside), so it runs on the renderer's thread.
+PdfDocument conversationPdf(const Conversation& conversation, math::FormulaRenderer& renderer,
+                            const QTimeZone& zone = QTimeZone::systemTimeZone());
+
+// conversationPdf saved at `path`, whole or not at all.
+ExportResult exportConversationPdf(const Conversation& conversation, const QString& path,
+                                   math::FormulaRenderer& renderer);
+
+// conversationMarkdown saved at `path` as UTF-8, whole or not at all.
+ExportResult exportConversationMarkdown(const Conversation& conversation, const QString& path);
+
+// The file name a save dialog proposes: the title without characters that file systems refuse.
+QString exportFileName(const Conversation& conversation, const QString& extension);
+
+} // namespace noravi

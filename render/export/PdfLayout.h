@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QList>
+#include <QString>
+#include <memory>
+
+namespace noravi {
+
+namespace math {
+class Formula;
+}
+
+// One piece of a laid-out line: a run of text in one font, or a formula.
+struct PdfItem {
+    double x = 0;
+    double width = 0;
+    QString text;
+    QFont font;
+    QColor color;
+    bool codeBackground = false;
+    std::shared_ptr<const math::Formula> formula;
+    double formulaScale = 1;
+};
+
+// A line that is never split across pages.
+struct PdfLine {
+    double ascent = 0;
+    double descent = 0;
+    double spaceBefore = 0;
+    // Moves to the next page with the line after it (an author or a heading).
+    bool keepWithNext = false;
+    // A rule across the text width above the line (between messages).
+    bool ruleAbove = false;
+    QList<PdfItem> items;
+
+    double height() const { return spaceBefore + ascent + descent; }
+};
+
+} // namespace noravi

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "render/export/PdfLayout.h"
+#include "render/parsing/InlineRuns.h"
+#include "store/ChatRecords.h"
+
+namespace noravi {
+
+namespace math {
+class FormulaRenderer;
+}
+
+// Turns messages into lines of a given width, in tenths of a point.
+class PdfLayoutBuilder {
+public:
+    static constexpr double unitsPerPoint = 10;
+
+    // Lines are at most `width` wide; a formula taller than `height` is drawn smaller to fit a page.
+    PdfLayoutBuilder(math::FormulaRenderer& renderer, double width, double height);
+
+    void addMessage(const ChatMessage& message);
+    QList<PdfLine> takeLines() { return std::move(m_lines); }
+
+    static QFont textFont(double size, bool bold = false, bool italic = false);
+    static QFont codeFont(double size);
+
+private:
+    struct Piece {
+        PdfItem item;
+        double ascent = 0;
+        double descent = 0;
+        bool spaceAfter = false;
+    };
+
+    void addReply(const QString& text);
+    void addPlainLine(const QString& text, double spaceBefore);
+    void addRuns(const QList<InlineRun>& runs, double indent, double size, bool bold, double spaceBefore,
+                 const QString& marker = QString());
+    void addDisplayFormula(const QString& tex, double spaceBefore);
+    void addSpacer(double height);
+    double fitScale(const math::Formula& formula, double width) const;
+    void appendText(QList<Piece>& pieces, const QString& text, const QFont& font, const QColor& color,
+                    bool code);
+    void flow(const QList<Piece>& pieces, double indent, double spaceBefore, bool keepWithNext,
+              const QList<PdfItem>& marker);
+
+    math::FormulaRenderer& m_renderer;
+    double m_width;
+    double m_height;
+    QList<PdfLine> m_lines;
+};
+
+} // namespace noravi

@@ -1,0 +1,212 @@
+#include "StudyConversation.h"
+#include "math/FormulaRenderer.h"
+#include "render/export/MarkdownExport.h"
+#include "render/export/PdfExport.h"
+#include "render/parsing/InlineRuns.h"
+#include "render/parsing/ReplyBlocks.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace noravi;
+
+namespace {
+
+// The words a reader sees of a message: its prose without markup and formula sources.
+QStringList readableWords(const ChatMessage& m) {
+    QString prose;
+    if (m.isUser) {
+        prose = m.text;
+    } else {
+        for (const ReplyBlock& b : parseBlocks(m.text)) {
+            if (b.kind == ReplyBlock::Kind::DisplayFormula)
+                continue;
+            prose += b.label + u' ';
+            for (const InlineRun& r : richText(b.text)) {
+                if (r.kind != InlineRun::Kind::Formula)
+                    prose += r.text + u' ';
+            }
+        }
+    }
+    if (m.attachmentName)
+        prose += u' ' + *m.attachmentName;
+    static const QRegularExpression word(QStringLiteral("[\\p{L}\\p{N}]+"));
+    QStringList words;
+    for (auto it = word.globalMatch(prose); it.hasNext();)
+        words.append(it.next().captured());
+    return words;
+}
+
+QString pdfText(const QString& file, const QStringList& options = {}) {
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), QStringList(options) << file << QStringLiteral("-"));
+    p.waitForFinished(60000);
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+} // namespace
+
+class ConversationExportTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void markdownKeepsTheSourceAsReceived() {
+        const QString expected =
+            QStringLiteral("# Ecuación de Nernst y potencial de reposo\n"
+                           "\n"
+                           "_14 de marzo de 2025, 09:26_\n"
+                           "\n"
+                           "---\n"
+                           "\n"
+                           "**Estudiante**\n"
+                           "\n"
+                           "¿Me explicás la ecuación de Nernst? Te mando la consigna del práctico.\n"
+                           "\n"
+                           "_Adjunto:_ Práctico 3 — membrana.pdf\n"
+                           "\n"
+                           "---\n"
+                           "\n"
+                           "**Noravi IA**\n"
+                           "\n"
+                           "## Potencial de equilibrio\n"
+                           "\n"
+                           "La **ecuación de Nernst** da el potencial que equilibra el gradiente de un ion:\n"
+                           "\n"
+                           "$$E_{ion} = \\frac{RT}{zF}\\ln\\frac{[ion]_e}{[ion]_i}$$\n"
+                           "\n"
+                           "- A 37 °C, $\\frac{RT}{F} \\approx 26{,}7\\,\\text{mV}$.\n"
+                           "- Para el potasio: $E_K \\approx -90\\,\\text{mV}$.\n"
+                           "\n"
+                           "1. La membrana en reposo es más permeable al potasio.\n"
+                           "2. Por eso el reposo queda cerca de $E_K$.\n"
+                           "\n"
+                           "La bomba `Na+/K+-ATPasa` mantiene los gradientes.\n");
+        QCOMPARE(conversationMarkdown(test::studyConversation(), QTimeZone::utc()), expected);
+
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("notas.md"));
+        QVERIFY(exportConversationMarkdown(test::studyConversation(), path).ok());
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(QString::fromUtf8(file.readAll()), conversationMarkdown(test::studyConversation()));
+    }
+
+    void fileNameFromTheTitle_data() {
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("accents stay") << "Ecuación de Nernst"
+                                      << "Ecuación de Nernst.pdf";
+        QTest::newRow("refused characters") << "pH: ¿7/8?  <ácido>"
+                                            << "pH ¿7 8 ácido.pdf";
+        QTest::newRow("trailing dots") << "Resumen..."
+                                       << "Resumen.pdf";
+        QTest::newRow("nothing left") << "///"
+                                      << "Conversación.pdf";
+    }
+
+    void fileNameFromTheTitle() {
+        QFETCH(QString, title);
+        QFETCH(QString, name);
+        Conversation c;
+        c.title = title;
+        QCOMPARE(exportFileName(c, QStringLiteral("pdf")), name);
+    }
+
+    // A file that cannot be written is reported in Spanish and leaves what was there.
+    void unwritableFileIsReported() {
+        QTemporaryDir dir;
+        const ExportResult missingFolder = exportConversationMarkdown(
+            test::studyConversation(), dir.filePath(QStringLiteral("no/notas.md")));
+        QVERIFY(!missingFolder.ok());
+        QCOMPARE(missingFolder.error,
+                 QStringLiteral("No se pudo guardar «notas.md»: la carpeta ya no existe. La "
+                                "conversación sigue intacta; probá con otra carpeta."));
+
+        QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("notas.md")));
+        const ExportResult folder =
+            exportConversationMarkdown(test::studyConversation(), dir.filePath(QStringLiteral("notas.md")));
+        QVERIFY(folder.error.contains(QStringLiteral("ya hay una carpeta con ese nombre")));
+        QVERIFY(QFileInfo(dir.filePath(QStringLiteral("notas.md"))).isDir());
+    }
+
+    // Every word of a message lies inside the text area: below the header rule (18 mm), above the foot of the
+    // text (22 mm from the bottom) and within the side margins (20 mm), even a word wider than a line; a page
+    // break never cuts a line nor pushes one into the margin.
+    void pdfLinesStayInsideTheTextArea() {
+        Conversation c = test::studyConversation(3);
+        ChatMessage overflowing;
+        QString rows;
+        for (int i = 1; i <= 70; ++i)
+            rows += QString::number(i) + QStringLiteral("\\\\");
+        overflowing.text = QStringLiteral("Mirá https://example.org/%1 y esta columna:\n\n"
+                                          "$$\\begin{pmatrix}%2\\end{pmatrix}$$\n\nFin.")
+                               .arg(QString(300, u'a'), rows);
+        c.messages.insert(2, overflowing);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("largo.pdf"));
+        QVERIFY(exportConversationPdf(c, path, math::FormulaRenderer::instance()).ok());
+        const QString boxes = pdfText(path, {QStringLiteral("-bbox")});
+        static const QRegularExpression word(QStringLiteral(
+            "<word xMin=\"[\\d.]+\" yMin=\"([\\d.]+)\" xMax=\"([\\d.]+)\" yMax=\"([\\d.]+)\">[^<]*</word>"));
+        constexpr double mm = 72.0 / 25.4;
+        int body = 0;
+        for (auto it = word.globalMatch(boxes); it.hasNext();) {
+            const QRegularExpressionMatch m = it.next();
+            const double top = m.captured(1).toDouble();
+            const double right = m.captured(2).toDouble();
+            const double bottom = m.captured(3).toDouble();
+            if (bottom < 18 * mm || top > 297 * mm - 16 * mm)
+                continue; // the page's header and foot
+            QVERIFY2(top >= 18 * mm && bottom <= 297 * mm - 22 * mm + 1, qPrintable(m.captured(0)));
+            QVERIFY2(right <= 210 * mm - 20 * mm + 1, qPrintable(m.captured(0)));
+            ++body;
+        }
+        QVERIFY(body > 500);
+    }
+
+    void pdfHoldsEveryMessageInOrder_data() {
+        QTest::addColumn<int>("longReplies");
+        QTest::addColumn<int>("pages");
+        QTest::newRow("one page") << 0 << 1;
+        QTest::newRow("long replies over several pages") << 2 << 4;
+    }
+
+    void pdfHoldsEveryMessageInOrder() {
+        QFETCH(int, longReplies);
+        QFETCH(int, pages);
+        if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+            QFAIL("pdftotext is missing: run scripts/install-deps (poppler-utils)");
+        const Conversation c = test::studyConversation(longReplies);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(exportFileName(c, QStringLiteral("pdf")));
+        const PdfDocument pdf = conversationPdf(c, math::FormulaRenderer::instance(), QTimeZone::utc());
+        QCOMPARE(pdf.pageCount, pages);
+        QVERIFY(exportConversationPdf(c, path, math::FormulaRenderer::instance()).ok());
+
+        const QString text = pdfText(path);
+        // pdftotext ends every page with a form feed.
+        QCOMPARE(text.count(u'\f'), pages);
+        for (int page = 1; page <= pages; ++page) {
+            QVERIFY(text.contains(QStringLiteral("Página %1 de %2").arg(page).arg(pages)));
+        }
+        QCOMPARE(text.count(QStringLiteral("Ecuación de Nernst y potencial de reposo")), pages);
+
+        // Headers and footers interleave with the messages; the words of each message, and the messages
+        // themselves, come in order.
+        qsizetype at = 0;
+        for (const ChatMessage& m : c.messages) {
+            for (const QString& w : readableWords(m)) {
+                const qsizetype found = text.indexOf(w, at);
+                QVERIFY2(found >= 0, qPrintable(QStringLiteral("«%1» missing after %2").arg(w).arg(at)));
+                at = found + w.size();
+            }
+        }
+    }
+};
+
+QTEST_MAIN(ConversationExportTest)
+#include "ConversationExportTest.moc"
