@@ -3,10 +3,9 @@
 // a 10,000-character reply with formulas is revealed and followed by the scroll.
 
 #include "LongReply.h"
+#include "ProcessMemory.h"
 #include "StoredConversation.h"
-#include "app/NoraviHomePageState.h"
-#include "app/QmlTypes.h"
-#include "render/view/ChatViewTypes.h"
+#include "support/window/ProgramWindow.h"
 
 #include <QCoroTask>
 #include <QElapsedTimer>
@@ -14,7 +13,6 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QProcess>
-#include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickStyle>
 #include <QQuickWindow>
@@ -28,77 +26,24 @@ namespace {
 
 using namespace noravi;
 
-// Kilobytes of a line of /proc/self/status ("VmHWM:", "VmRSS:").
-double statusKilobytes(const char* key) {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith(key))
-            return line.mid(qstrlen(key)).trimmed().split(' ').first().toDouble();
-    return 0;
-}
-
-// Starts the peak of the resident set (VmHWM) over from the current size.
-void resetPeakMemory() {
-    QFile clear(QStringLiteral("/proc/self/clear_refs"));
-    if (clear.open(QIODevice::WriteOnly))
-        clear.write("5");
-}
-
-QQuickItem* findItem(QQuickItem* item, const QString& objectName) {
-    if (item->objectName() == objectName)
-        return item;
-    const auto children = item->childItems();
-    for (QQuickItem* c : children)
-        if (QQuickItem* found = findItem(c, objectName))
-            return found;
-    return nullptr;
-}
-
-int countItems(QQuickItem* item, const QString& objectName) {
-    int n = item->objectName() == objectName ? 1 : 0;
-    const auto children = item->childItems();
-    for (QQuickItem* c : children)
-        n += countItems(c, objectName);
-    return n;
-}
-
-// The window as the program opens it, over a state holder in a temporary folder.
+// The program's window, with every frame it draws counted and timed.
 class ChatScreen {
 public:
-    ChatScreen() {
-        m_state = std::make_unique<NoraviHomePageState>(QUrl(QStringLiteral("http://127.0.0.1:9")),
-                                                        m_folder.path());
-        registerNoraviQmlTypes(&m_engine);
-        registerChatViewTypes(&m_engine);
-        m_engine.setInitialProperties({{QStringLiteral("homeState"), QVariant::fromValue(m_state.get())}});
-        m_engine.load(QUrl(QStringLiteral("qrc:/screens/Main.qml")));
-        if (m_engine.rootObjects().isEmpty())
+    ChatScreen() : m_window({.server = QUrl(QStringLiteral("http://127.0.0.1:9"))}) {
+        if (!m_window.window())
             qFatal("The window did not load.");
-        m_window = qobject_cast<QQuickWindow*>(m_engine.rootObjects().first());
-        if (!m_state->window())
-            m_state->setWindow(m_window);
-        m_window->resize(1280, 800);
-        QTest::qWaitForWindowExposed(m_window);
-        QTest::qWaitFor([this] { return m_state->historyLoaded(); });
-        QObject::connect(m_window, &QQuickWindow::frameSwapped, m_window, [this] {
+        QObject::connect(window(), &QQuickWindow::frameSwapped, window(), [this] {
             ++m_frames;
             m_frameTimes.append(m_clock.nsecsElapsed());
         });
         m_clock.start();
         waitForFrame();
     }
-    ~ChatScreen() {
-        m_engine.rootObjects().first()->deleteLater();
-        QCoreApplication::processEvents();
-        m_state->dispose();
-    }
 
-    NoraviHomePageState& state() { return *m_state; }
-    QQuickWindow* window() const { return m_window; }
-    QQuickItem* find(const QString& name) const { return findItem(m_window->contentItem(), name); }
-    int count(const QString& name) const { return countItems(m_window->contentItem(), name); }
+    NoraviHomePageState& state() { return m_window.state(); }
+    QQuickWindow* window() const { return m_window.window(); }
+    QQuickItem* find(const QString& name) const { return m_window.find(name); }
+    int count(const QString& name) const { return int(m_window.findAll(name).size()); }
 
     // Adds a stored conversation to the history and gives back its id.
     QString store(QList<ChatMessage> messages) {
@@ -108,13 +53,13 @@ public:
         c->createdAt = Timestamp::now();
         c->updatedAt = c->createdAt;
         c->messages = std::move(messages);
-        m_state->conversations()->prepend(c);
+        state().conversations()->prepend(c);
         return c->id;
     }
 
     void waitForFrame() {
         const int seen = m_frames;
-        m_window->update();
+        window()->update();
         QTest::qWaitFor([&] { return m_frames > seen; }, 10000);
     }
     int frames() const { return m_frames; }
@@ -127,7 +72,7 @@ public:
         QQuickItem* view = find(QStringLiteral("conversationView"));
         if (!view || !view->property("atYEnd").toBool())
             return false;
-        const QString last = m_state->messages().constLast().text;
+        const QString last = m_window.state().messages().constLast().text;
         QQuickItem* content = view->property("contentItem").value<QQuickItem*>();
         const auto rows = content->childItems();
         for (QQuickItem* row : rows) {
@@ -140,15 +85,16 @@ public:
     }
 
 private:
-    QTemporaryDir m_folder;
-    std::unique_ptr<NoraviHomePageState> m_state;
-    QQmlApplicationEngine m_engine;
-    QQuickWindow* m_window = nullptr;
+    testing::ProgramWindow m_window;
     QElapsedTimer m_clock;
     QList<qint64> m_frameTimes;
     int m_frames = 0;
     int m_stored = 0;
 };
+
+double megabytes(qint64 bytes) {
+    return double(bytes) / (1024.0 * 1024.0);
+}
 
 ChatScreen* g_screen = nullptr;
 
@@ -182,8 +128,8 @@ void BM_OpenConversationOf500(benchmark::State& state) {
     }
     state.counters["first_frames_not_at_end"] = notAtEnd;
     state.counters["rows_built"] = rowsBuilt;
-    state.counters["peak_rss_mb"] = statusKilobytes("VmHWM:") / 1024.0;
-    state.counters["rss_mb"] = statusKilobytes("VmRSS:") / 1024.0;
+    state.counters["peak_rss_mb"] = megabytes(bench::peakResidentBytes());
+    state.counters["rss_mb"] = megabytes(bench::residentBytes());
 }
 BENCHMARK(BM_OpenConversationOf500)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15);
 
@@ -214,8 +160,8 @@ void BM_ScrollThroughConversationOf500(benchmark::State& state) {
     state.counters["frame_p50_ms"] = frames.isEmpty() ? 0 : frames[frames.size() / 2] / 1e6;
     state.counters["frame_p95_ms"] = frames.isEmpty() ? 0 : frames[frames.size() * 95 / 100] / 1e6;
     state.counters["frame_max_ms"] = frames.isEmpty() ? 0 : frames.constLast() / 1e6;
-    state.counters["peak_rss_mb"] = statusKilobytes("VmHWM:") / 1024.0;
-    state.counters["rss_mb"] = statusKilobytes("VmRSS:") / 1024.0;
+    state.counters["peak_rss_mb"] = megabytes(bench::peakResidentBytes());
+    state.counters["rss_mb"] = megabytes(bench::residentBytes());
 }
 BENCHMARK(BM_ScrollThroughConversationOf500)->Unit(benchmark::kMillisecond)->Iterations(1);
 
@@ -264,7 +210,7 @@ void BM_OpenConversationWithLargePicture(benchmark::State& state) {
     if (QProcess::execute(QStringLiteral("convert"), {QStringLiteral("-size"), QStringLiteral("8000x8000"),
                                                       QStringLiteral("gradient:#2B7A6A-#F2C14E"), path}) != 0)
         qFatal("Could not write the picture with ImageMagick's convert.");
-    resetPeakMemory();
+    bench::resetPeakResident();
     qint64 untilReady = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -301,7 +247,7 @@ void BM_OpenConversationWithLargePicture(benchmark::State& state) {
     }
     state.counters["until_preview_ready_ms"] =
         benchmark::Counter(double(untilReady) / 1e6, benchmark::Counter::kAvgIterations);
-    state.counters["peak_rss_mb"] = statusKilobytes("VmHWM:") / 1024.0;
+    state.counters["peak_rss_mb"] = megabytes(bench::peakResidentBytes());
 }
 BENCHMARK(BM_OpenConversationWithLargePicture)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 
@@ -314,7 +260,6 @@ int main(int argc, char** argv) {
         qputenv("QT_QUICK_BACKEND", "software");
     QGuiApplication app(argc, argv);
     QQuickStyle::setStyle(QStringLiteral("Basic"));
-    loadBundledFonts();
 
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))

@@ -6,9 +6,9 @@
 #include "ProcessMemory.h"
 #include "SpinUntil.h"
 #include "UiThreadClock.h"
-#include "chat_screen/ChatWindow.h"
 #include "exchange/BoundedReply.h"
 #include "exchange/ServerStatusCheck.h"
+#include "support/window/ProgramWindow.h"
 
 #include <QEventLoop>
 #include <QTimer>
@@ -21,7 +21,7 @@ using namespace noravi;
 using namespace std::chrono_literals;
 using noravi::bench::spinUntil;
 using noravi::bench::UiThreadClock;
-using noravi::testing::ChatWindow;
+using noravi::testing::ProgramWindow;
 
 constexpr qint64 fiftyMegabytes = 50'000'000;
 
@@ -75,7 +75,7 @@ void spinFor(std::chrono::milliseconds time) {
 }
 
 // From Enter to the outcome stored, plus the frames of the scroll that follows it.
-void sendQuestion(ChatWindow& w) {
+void sendQuestion(ProgramWindow& w) {
     w.focusComposer();
     w.typeText(QStringLiteral("¿Qué es la apoptosis?"));
     spinFor(100ms);
@@ -88,7 +88,7 @@ void sendQuestion(ChatWindow& w) {
     spinFor(600ms);
 }
 
-void checkServer(ChatWindow& w, std::chrono::milliseconds limit) {
+void checkServer(ProgramWindow& w, std::chrono::milliseconds limit) {
     QMetaObject::invokeMethod(w.find(QStringLiteral("homePage")), "openSettings");
     QQuickItem* panel = nullptr;
     spinUntil([&] { return (panel = w.find(QStringLiteral("settingsPanel"))) != nullptr; });
@@ -110,7 +110,7 @@ void runCase(benchmark::State& bench, const HostileCase& hostile) {
     double growthMiB = 0;
     QByteArray longestWhat;
     for (auto _ : bench) {
-        ChatWindow w;
+        ProgramWindow w;
         w.server().on(hostile.path, hostile.script());
         QCoro::waitFor(w.state().setTypingSpeedTask(12));
         w.state().setExchangeTimeLimits(hostile.limit, hostile.limit);

@@ -1,21 +1,19 @@
-#include "WindowHarness.h"
+#include "support/window/ProgramWindow.h"
 
-#include <QColor>
 #include <QQmlComponent>
 
 using namespace noravi;
-using noravi::testing::WindowHarness;
+using noravi::testing::ProgramWindow;
 
 class WindowFrameTest : public QObject {
     Q_OBJECT
 
 private slots:
     void opensTitledOnTheBackgroundWithTheLoadingIndicatorFirst() {
-        WindowHarness harness;
+        ProgramWindow harness({.waitUntilReady = false});
         QQuickWindow* window = harness.window();
         QVERIFY(window);
         QCOMPARE(window->title(), QStringLiteral("Noravi IA"));
-        QCOMPARE(window->color(), QColor(0xFD, 0xFD, 0xFD));
         // The history is read asynchronously: the first state shows the indicator, with the top bar,
         // composer and bottom bar already in place.
         QVERIFY(!harness.state().historyLoaded());
@@ -42,7 +40,7 @@ private slots:
     void sidebarFollowsTheWidth() {
         QFETCH(int, width);
         QFETCH(bool, sidebar);
-        WindowHarness harness;
+        ProgramWindow harness;
         harness.resize(width, 700);
         QTRY_COMPARE(harness.isShown(QStringLiteral("sidebar")), sidebar);
         QTRY_COMPARE(harness.find(QStringLiteral("mainPane"))->width(), qreal(width - (sidebar ? 255 : 0)));
@@ -51,7 +49,8 @@ private slots:
     }
 
     void dropOverlayShowsWhileDragging() {
-        WindowHarness harness;
+        // Before the history is read nothing of the page takes a click in the middle of the window.
+        ProgramWindow harness({.waitUntilReady = false});
         harness.resize(1000, 700);
         QVERIFY(!harness.isShown(QStringLiteral("dropOverlay")));
         harness.state().setDragging(true);
@@ -79,7 +78,7 @@ private slots:
     }
 
     void anOpenIdThatIsNotListedShowsTheDashboard() {
-        WindowHarness harness;
+        ProgramWindow harness;
         QTRY_VERIFY(harness.state().historyLoaded());
         auto c = std::make_shared<Conversation>();
         c->id = QStringLiteral("42");

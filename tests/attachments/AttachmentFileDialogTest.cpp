@@ -1,5 +1,6 @@
-#include "exchange/ScreenHost.h"
 #include "exchange/StateFixture.h"
+#include "support/window/Gestures.h"
+#include "support/window/ScreenWindow.h"
 
 #include <QFile>
 
@@ -34,7 +35,7 @@ private slots:
     void theDialogOpensOnRequestAndAnswers() {
         QFETCH(bool, accept);
         StartedState s;
-        ScreenHost host(s.state.get(), QStringLiteral("AttachmentFileDialog"));
+        ScreenWindow host(s.state.get(), QStringLiteral("AttachmentFileDialog"));
         QVERIFY(host.window());
         QObject* dialog = host.screen()->property("dialog").value<QObject*>();
         QVERIFY(dialog);

@@ -2,7 +2,8 @@
 // dropping it, and sees every outcome of the exchange with a loopback assistant server as a row of the
 // conversation, with the history on disk after each.
 
-#include "chat_screen/ChatWindow.h"
+#include "support/window/ProgramWindow.h"
+#include "support/window/TestFiles.h"
 
 #include <QCoroTask>
 #include <QDir>
@@ -12,7 +13,7 @@
 #include <QtTest>
 
 using namespace noravi;
-using noravi::testing::ChatWindow;
+using noravi::testing::ProgramWindow;
 using namespace std::chrono_literals;
 
 Q_DECLARE_METATYPE(noravi::LoopbackScript)
@@ -40,7 +41,7 @@ QJsonObject bodyOf(const http::HttpRequest& request) {
 }
 
 // The texts of the finished rows, oldest first.
-QStringList rowTexts(const ChatWindow& w) {
+QStringList rowTexts(const ProgramWindow& w) {
     QStringList texts;
     QQuickItem* view = w.find(QStringLiteral("conversationView"));
     if (!view)
@@ -55,7 +56,7 @@ QStringList rowTexts(const ChatWindow& w) {
 }
 
 // The messages of the first stored conversation, as (text, isUser) pairs.
-QList<std::pair<QString, bool>> storedMessages(const ChatWindow& w) {
+QList<std::pair<QString, bool>> storedMessages(const ProgramWindow& w) {
     QList<std::pair<QString, bool>> messages;
     const nlohmann::json history = w.storedHistory();
     if (!history.is_array() || history.empty())
@@ -84,7 +85,7 @@ private slots:
     // Type, Enter: the bubble and the dots; then the reply grows under its cursor, is committed and saved,
     // and the send button follows the busy flags all along.
     void aQuestionTypedAndSentWithEnterGetsItsReply() {
-        ChatWindow w;
+        ProgramWindow w;
         QCoro::waitFor(w.state().setTypingSpeedTask(6));
         w.server().on("/chat", LoopbackScript::json(200, replyJson(studyReply)).delayedBy(600ms));
         QQuickItem* send = w.find(QStringLiteral("sendButton"));
@@ -171,7 +172,7 @@ private slots:
         QFETCH(LoopbackScript, script);
         QFETCH(bool, serverGone);
         QFETCH(QString, answer);
-        ChatWindow w;
+        ProgramWindow w;
         QCoro::waitFor(w.state().setTypingSpeedTask(0));
         w.state().setExchangeTimeLimits(500ms, 1000ms);
         w.server().on("/chat", script);
@@ -201,7 +202,7 @@ private slots:
     // A picture picked in the dialog and sent alone: the card, the request with the file, the bubble
     // with the preview of the kept copy; once that copy is gone, the row says so at the next redraw.
     void aPickedPictureIsSentAndShownInTheBubble() {
-        ChatWindow w;
+        ProgramWindow w;
         QCoro::waitFor(w.state().setTypingSpeedTask(0));
         w.server().on("/chat", LoopbackScript::json(200, replyJson(QStringLiteral("Se ve un epitelio."))));
         const QString path = QDir(w.filesFolder()).filePath(QStringLiteral("Epitelio #2.png"));
@@ -256,7 +257,7 @@ private slots:
 
     // A PDF dropped on the window, sent with a question while nothing is pending.
     void aDroppedPdfIsSentWithTheQuestion() {
-        ChatWindow w;
+        ProgramWindow w;
         QCoro::waitFor(w.state().setTypingSpeedTask(0));
         w.server().on("/chat", LoopbackScript::json(200, replyJson(QStringLiteral("Resumen listo."))));
         const QString path = QDir(w.filesFolder()).filePath(QStringLiteral("Guía de estudio.pdf"));
@@ -293,7 +294,7 @@ private slots:
 
     // While a reply is pending, a file can still be attached; it waits for the next message.
     void attachingStaysAvailableWhileAReplyIsPending() {
-        ChatWindow w;
+        ProgramWindow w;
         QCoro::waitFor(w.state().setTypingSpeedTask(0));
         w.server().on("/chat",
                       LoopbackScript::json(200, replyJson(QStringLiteral("Listo."))).delayedBy(800ms));

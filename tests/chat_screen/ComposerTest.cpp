@@ -1,7 +1,8 @@
 // The composer in the real window: the field bound to the state holder's text and focus, its growth,
 // the send button, the attach button with its dialog, and the card of the chosen file.
 
-#include "chat_screen/ChatWindow.h"
+#include "support/window/ProgramWindow.h"
+#include "support/window/TestFiles.h"
 
 #include <QCoroTask>
 #include <QDir>
@@ -10,7 +11,7 @@
 #include <cmath>
 
 using namespace noravi;
-using noravi::testing::ChatWindow;
+using noravi::testing::ProgramWindow;
 
 namespace {
 
@@ -47,35 +48,27 @@ class ComposerTest : public QObject {
 
 private slots:
     void drawsTheInputRowAndTheDisclaimer() {
-        ChatWindow w;
+        ProgramWindow w;
         QQuickItem* composer = w.find(QStringLiteral("composer"));
         QQuickItem* box = w.find(QStringLiteral("composerInputBox"));
         QQuickItem* attach = w.find(QStringLiteral("attachButton"));
         QQuickItem* send = w.find(QStringLiteral("sendButton"));
         QQuickItem* field = w.find(QStringLiteral("composerField"));
-        QCOMPARE(composer->property("color").value<QColor>(), QColor(0xFFFDFDFD));
         QCOMPARE(attach->mapToItem(composer, QPointF()).x(), 27.0);
         QCOMPARE(box->mapToItem(composer, QPointF()).x(), 27.0 + 48);
         QCOMPARE(box->mapToItem(composer, QPointF(box->width(), 0)).x(), composer->width() - 27);
         QCOMPARE(box->mapToItem(composer, QPointF()).y(), 7.0);
-        QCOMPARE(box->height(), 47.0);
-        QCOMPARE(send->width(), 37.0);
-        QCOMPARE(send->height(), 37.0);
         QCOMPARE(send->mapToItem(box, QPointF(37, 37)), QPointF(box->width() - 5, box->height() - 5));
         QCOMPARE(field->property("placeholderText").toString(), QStringLiteral("Preguntale a Noravi IA..."));
-        QCOMPARE(field->property("leftPadding").toReal(), 17.0);
-        QCOMPARE(field->property("topPadding").toReal(), 13.0);
-        QCOMPARE(pixelSizeOf(field), 14.0);
         QQuickItem* disclaimer = w.find(QStringLiteral("composerDisclaimerText"));
         QCOMPARE(disclaimer->property("text").toString(),
                  QStringLiteral("Herramienta educativa. Verificá la información médica relevante."));
-        QVERIFY(std::abs(pixelSizeOf(disclaimer) - 9.2) < 0.01);
         QCOMPARE(w.find(QStringLiteral("composerDisclaimer"))->mapToItem(composer, QPointF()).x(), 27.0 + 48);
         QVERIFY(!w.isShown(QStringLiteral("attachmentPreviewCard")));
     }
 
     void fieldAndControllerFollowEachOther() {
-        ChatWindow w;
+        ProgramWindow w;
         TextController* controller = w.state().composerController();
         QQuickItem* field = w.find(QStringLiteral("composerField"));
         w.focusComposer();
@@ -97,7 +90,7 @@ private slots:
     }
 
     void focusRequestsReachTheField() {
-        ChatWindow w;
+        ProgramWindow w;
         QQuickItem* field = w.find(QStringLiteral("composerField"));
         QVERIFY(!field->hasActiveFocus());
         w.state().composerFocus()->requestFocus();
@@ -110,7 +103,7 @@ private slots:
 
     // A press anywhere outside the field ends editing, and still does what it does there.
     void aPressOutsideTheFieldEndsEditing() {
-        ChatWindow w;
+        ProgramWindow w;
         QQuickItem* field = w.find(QStringLiteral("composerField"));
         w.focusComposer();
         QTRY_VERIFY(field->hasActiveFocus());
@@ -131,7 +124,7 @@ private slots:
 
     // An empty field without a file: the button is enabled, and neither it nor Enter does anything.
     void nothingToSendChangesNothing() {
-        ChatWindow w;
+        ProgramWindow w;
         QQuickItem* send = w.find(QStringLiteral("sendButton"));
         QVERIFY(send->isEnabled());
         w.click(send);
@@ -160,7 +153,7 @@ private slots:
     void theFieldGrowsToFiveLinesThenScrolls() {
         QFETCH(double, scale);
         QFETCH(int, lines);
-        ChatWindow w;
+        ProgramWindow w;
         QCoro::waitFor(w.state().setTextScaleTask(scale));
         QStringList text;
         for (int i = 1; i <= lines; ++i)
@@ -183,7 +176,7 @@ private slots:
     }
 
     void theAttachButtonPicksAFileThroughTheDialog() {
-        ChatWindow w;
+        ProgramWindow w;
         const QString path = QDir(w.filesFolder()).filePath(QStringLiteral("Radiografía.JPEG"));
         testing::writePicture(path, QSize(640, 480), "JPG");
         DialogAnswer answer(w.state(), QUrl::fromLocalFile(path));
@@ -204,7 +197,7 @@ private slots:
     }
 
     void cancellingTheDialogChangesNothing() {
-        ChatWindow w;
+        ProgramWindow w;
         DialogAnswer answer(w.state(), std::nullopt);
         w.click(w.find(QStringLiteral("attachButton")));
         QTRY_VERIFY(!w.state().attachmentFileRequest()->isPending());
@@ -233,7 +226,7 @@ private slots:
         QFETCH(bool, picture);
         QFETCH(QString, icon);
         QFETCH(QString, extension);
-        ChatWindow w;
+        ProgramWindow w;
         const QString path = QDir(w.filesFolder()).filePath(name);
         if (name.endsWith(QLatin1String(".pdf")))
             testing::writeBytes(path, "%PDF-1.4\n");
@@ -277,7 +270,7 @@ private slots:
     }
 
     void aLongNameIsCutAndTheCardStaysWithin390() {
-        ChatWindow w;
+        ProgramWindow w;
         const QString name =
             QStringLiteral("Atlas de anatomía topográfica del miembro superior y del tórax ").repeated(3) +
             QStringLiteral(".pdf");
@@ -292,7 +285,7 @@ private slots:
     }
 
     void theCloseButtonDropsTheFileAndLeavesItOnDisk() {
-        ChatWindow w;
+        ProgramWindow w;
         const QString path = QDir(w.filesFolder()).filePath(QStringLiteral("apunte.pdf"));
         testing::writeBytes(path, "%PDF-1.4\n");
         w.state().acceptAttachment(QStringLiteral("pdf"), QStringLiteral("apunte.pdf"), path);
@@ -306,7 +299,7 @@ private slots:
     }
 
     void tooltipsShowOnHover() {
-        ChatWindow w;
+        ProgramWindow w;
         QQuickItem* attach = w.find(QStringLiteral("attachButton"));
         QTest::mouseMove(w.window(), attach->mapToScene(QPointF(20, 20)).toPoint());
         QObject* tip = attach->findChild<QObject*>(QStringLiteral("attachButtonToolTip"));

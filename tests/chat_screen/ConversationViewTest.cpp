@@ -1,7 +1,8 @@
 // The open conversation on screen: student bubbles, assistant rows, attachments in their three forms, the
 // typing dots and the reply being revealed, in the real window.
 
-#include "chat_screen/ChatWindow.h"
+#include "support/window/ProgramWindow.h"
+#include "support/window/TestFiles.h"
 
 #include <QCoroTask>
 #include <QDir>
@@ -13,7 +14,8 @@
 #include <cmath>
 
 using namespace noravi;
-using noravi::testing::ChatWindow;
+using noravi::testing::findIn;
+using noravi::testing::ProgramWindow;
 
 namespace {
 
@@ -47,16 +49,6 @@ qreal pixelSizeOf(const QObject* item) {
     return font.pixelSize() > 0 ? font.pixelSize() : font.pointSizeF() * 96.0 / 72.0;
 }
 
-QQuickItem* child(QQuickItem* in, const QString& objectName) {
-    if (in->objectName() == objectName)
-        return in;
-    const auto children = in->childItems();
-    for (QQuickItem* c : children)
-        if (QQuickItem* found = child(c, objectName))
-            return found;
-    return nullptr;
-}
-
 void setTextScale(NoraviHomePageState& state, double scale) {
     QCoro::waitFor(state.setTextScaleTask(scale));
     QCOMPARE(state.textScale(), scale);
@@ -69,7 +61,7 @@ class ConversationViewTest : public QObject {
 
 private slots:
     void showsOneRowPerMessageInOrder() {
-        ChatWindow w;
+        ProgramWindow w;
         w.openConversation({userMessage(QStringLiteral("¿Qué es la mitosis?")),
                             assistantMessage(QStringLiteral("## Mitosis\nDivisión **celular**.")),
                             userMessage(QStringLiteral("Gracias"))});
@@ -98,7 +90,7 @@ private slots:
     }
     void userTextIsShownExactlyAsStored() {
         QFETCH(QString, text);
-        ChatWindow w;
+        ProgramWindow w;
         w.openConversation({userMessage(text)});
         QQuickItem* body = nullptr;
         QTRY_VERIFY((body = w.find(QStringLiteral("userMessageText"))));
@@ -118,7 +110,7 @@ private slots:
     }
     void userTextFollowsTheTextScale() {
         QFETCH(double, scale);
-        ChatWindow w;
+        ProgramWindow w;
         setTextScale(w.state(), scale);
         w.openConversation({userMessage(QStringLiteral("una\ndos\ntres"))});
         QQuickItem* body = nullptr;
@@ -158,7 +150,7 @@ private slots:
         QFETCH(int, windowWidth);
         QFETCH(bool, longText);
         QFETCH(double, expectedWidth);
-        ChatWindow w;
+        ProgramWindow w;
         w.resize(windowWidth, 800);
         const QString text = longText
                                  ? QStringLiteral("La célula eucariota se divide por mitosis. ").repeated(12)
@@ -183,7 +175,7 @@ private slots:
     }
 
     void blankTextShowsAnEmptyBubbleOrOnlyTheFile() {
-        ChatWindow w;
+        ProgramWindow w;
         const QString pdf = QDir(w.filesFolder()).filePath(QStringLiteral("apunte.pdf"));
         testing::writeBytes(pdf, "%PDF-1.4\n");
         w.openConversation({userMessage(QStringLiteral("   ")),
@@ -194,43 +186,39 @@ private slots:
         // Spaces only: the inner space and nothing else.
         QCOMPARE(bubbles[0]->width(), 22.0);
         QCOMPARE(bubbles[0]->height(), 22.0);
-        QVERIFY(!testing::ChatWindow::isShown(child(bubbles[0], QStringLiteral("userMessageText"))));
+        QVERIFY(!testing::isOnScreen(findIn(bubbles[0], QStringLiteral("userMessageText"))));
         // A file with blank text: the file's view alone, without the gap below it.
-        QQuickItem* chip = child(bubbles[1], QStringLiteral("attachmentPdfChip"));
+        QQuickItem* chip = findIn(bubbles[1], QStringLiteral("attachmentPdfChip"));
         QVERIFY(chip);
         QCOMPARE(bubbles[1]->height(), chip->height() + 22);
     }
 
     void assistantRowHasTheAvatarAndTheFormattedReply() {
-        ChatWindow w;
+        ProgramWindow w;
         w.openConversation(
             {userMessage(QStringLiteral("**negrita**")), assistantMessage(QStringLiteral("**negrita**"))});
         QQuickItem* row = nullptr;
         QTRY_VERIFY((row = w.find(QStringLiteral("assistantRow"))));
-        QQuickItem* avatar = child(row, QStringLiteral("assistantAvatar"));
-        QCOMPARE(avatar->width(), 30.0);
-        QCOMPARE(avatar->height(), 30.0);
-        QCOMPARE(avatar->property("radius").toReal(), 9.0);
-        QCOMPARE(colorOf(avatar), QColor(0xFF064D41));
+        QQuickItem* avatar = findIn(row, QStringLiteral("assistantAvatar"));
         QCOMPARE(avatar->y(), 0.0);
         QQuickItem* letter = avatar->childItems().first();
         QCOMPARE(letter->property("text").toString(), QStringLiteral("N"));
         QCOMPARE(colorOf(letter), QColor(Qt::white));
         QCOMPARE(letter->property("font").value<QFont>().weight(), QFont::ExtraBold);
-        QQuickItem* content = child(row, QStringLiteral("formattedContent"));
+        QQuickItem* content = findIn(row, QStringLiteral("formattedContent"));
         QCOMPARE(content->x(), 42.0);
         QCOMPARE(content->y(), 0.0);
         QCOMPARE(content->width(), row->width() - 42);
         QCOMPARE(row->parentItem()->height(), std::max(30.0, content->height()) + 22);
         // The same words: bold without asterisks from the assistant, literal from the student.
-        QQuickItem* line = child(row, QStringLiteral("replyLine"));
+        QQuickItem* line = findIn(row, QStringLiteral("replyLine"));
         QCOMPARE(line->property("plainText").toString(), QStringLiteral("negrita"));
         QCOMPARE(w.find(QStringLiteral("userMessageText"))->property("text").toString(),
                  QStringLiteral("**negrita**"));
     }
 
     void textScaleLeavesTheAvatarAlone() {
-        ChatWindow w;
+        ProgramWindow w;
         setTextScale(w.state(), 1.3);
         w.openConversation({assistantMessage(QStringLiteral("Texto"))});
         QQuickItem* avatar = nullptr;
@@ -268,7 +256,7 @@ private slots:
         QFETCH(bool, onDisk);
         QFETCH(QString, form);
         QFETCH(QString, rowText);
-        ChatWindow w;
+        ProgramWindow w;
         const QString path = QDir(w.filesFolder()).filePath(QStringLiteral("copia-") + name);
         const QString extension = name.section(QLatin1Char('.'), -1);
         if (onDisk) {
@@ -281,7 +269,7 @@ private slots:
         w.openConversation({withFile(userMessage(QStringLiteral("Mirá esto")), name, path, extension)});
         QQuickItem* shown = nullptr;
         QTRY_VERIFY((shown = w.find(form)));
-        QVERIFY(testing::ChatWindow::isShown(shown));
+        QVERIFY(testing::isOnScreen(shown));
         for (const QString& other : {QStringLiteral("attachmentImage"), QStringLiteral("attachmentPdfChip"),
                                      QStringLiteral("attachmentPlainRow")})
             if (other != form)
@@ -311,7 +299,7 @@ private slots:
     }
 
     void aLongPdfNameStaysWithinTheChip() {
-        ChatWindow w;
+        ProgramWindow w;
         const QString name =
             QStringLiteral("Guía completa de histología del aparato digestivo ").repeated(4) +
             QStringLiteral(".pdf");
@@ -328,7 +316,7 @@ private slots:
     // While a request is outstanding: three dots after the last message, exactly one of them lit, the
     // lit one moving on as the animation runs.
     void typingDotsFollowTheLastMessageWhileSending() {
-        ChatWindow w;
+        ProgramWindow w;
         w.server().on("/chat",
                       LoopbackScript::json(200, R"({"reply":"Hola"})").delayedBy(std::chrono::seconds(3)));
         w.openConversation({assistantMessage(QStringLiteral("Bienvenida"))});
@@ -353,7 +341,7 @@ private slots:
                 const int lit = dots->property("litIndex").toInt();
                 int accents = 0;
                 for (int i = 0; i < 3; ++i) {
-                    QQuickItem* dot = child(dots, QStringLiteral("typingDot%1").arg(i));
+                    QQuickItem* dot = findIn(dots, QStringLiteral("typingDot%1").arg(i));
                     if (dot->width() != 6 || dot->height() != 6)
                         return false;
                     const QColor c = colorOf(dot);
@@ -377,7 +365,7 @@ private slots:
 
     // Hundreds of messages: the view opens on the newest one and builds only the rows near it.
     void aLongConversationOpensAtItsEndAndBuildsFewRows() {
-        ChatWindow w;
+        ProgramWindow w;
         QList<ChatMessage> messages;
         for (int i = 0; i < 250; ++i) {
             messages.append(userMessage(QStringLiteral("Pregunta %1").arg(i)));
@@ -395,7 +383,7 @@ private slots:
         QVERIFY2(rows.size() < 60, qPrintable(QString::number(rows.size())));
         bool lastShown = false;
         for (QQuickItem* r : rows) {
-            QQuickItem* content = child(r, QStringLiteral("formattedContent"));
+            QQuickItem* content = findIn(r, QStringLiteral("formattedContent"));
             if (content && content->property("text").toString() == QStringLiteral("La última respuesta")) {
                 const QRectF inView = r->mapRectToItem(view, QRectF(0, 0, r->width(), r->height()));
                 lastShown = inView.bottom() <= view->height() && inView.top() >= 0;
@@ -405,7 +393,7 @@ private slots:
     }
 
     void scrollRequestsMoveTheViewToItsEnd() {
-        ChatWindow w;
+        ProgramWindow w;
         QList<ChatMessage> messages;
         for (int i = 0; i < 40; ++i)
             messages.append(assistantMessage(QStringLiteral("Párrafo %1 del tema.").arg(i)));
@@ -429,7 +417,7 @@ private slots:
 
     // Another conversation gets a view of its own, and the position stays attached to it.
     void openingAnotherConversationKeepsThePositionAttached() {
-        ChatWindow w;
+        ProgramWindow w;
         w.openConversation({userMessage(QStringLiteral("Primera"))});
         QTRY_VERIFY(w.state().chatScroll()->hasView());
         w.openConversation({userMessage(QStringLiteral("Segunda"))});

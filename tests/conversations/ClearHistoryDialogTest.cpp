@@ -1,5 +1,6 @@
-#include "exchange/ScreenHost.h"
 #include "exchange/StateFixture.h"
+#include "support/window/Gestures.h"
+#include "support/window/ScreenWindow.h"
 
 using namespace noravi;
 using namespace noravi::testing;
@@ -21,7 +22,7 @@ private slots:
         QFETCH(bool, cleared);
         StartedState s;
         s->conversations()->replaceAll({conversationWith(QStringLiteral("100"), {QStringLiteral("hola")})});
-        ScreenHost host(s.state.get(), QStringLiteral("ClearHistoryDialog"));
+        ScreenWindow host(s.state.get(), QStringLiteral("ClearHistoryDialog"));
         QVERIFY(host.window());
         QVERIFY(QTest::qWaitForWindowExposed(host.window()));
         QObject* dialog = host.screen();
@@ -44,9 +45,9 @@ private slots:
         QVERIFY(cancel->mapToScene({0, 0}).x() < confirm->mapToScene({0, 0}).x());
 
         if (how == u"confirm")
-            host.click(confirm);
+            click(confirm);
         else if (how == u"cancel")
-            host.click(cancel);
+            click(cancel);
         else if (how == u"escape")
             QTest::keyClick(host.window(), Qt::Key_Escape);
         else

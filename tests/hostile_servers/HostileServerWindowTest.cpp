@@ -3,16 +3,15 @@
 // question and the outcome on disk, and the composer sending again. The settings dialog's server card
 // meets the same servers at "/".
 
-#include "chat_screen/ChatWindow.h"
 #include "exchange/BoundedReply.h"
 #include "exchange/ServerStatusCheck.h"
-#include "side_screens/SideScreens.h"
+#include "support/window/ProgramWindow.h"
 
 #include <QtTest>
 
 using namespace noravi;
-using noravi::testing::ChatWindow;
 using noravi::testing::findIn;
+using noravi::testing::ProgramWindow;
 using noravi::testing::textOf;
 using namespace std::chrono_literals;
 
@@ -31,10 +30,10 @@ constexpr qint64 fiftyMegabytes = 50'000'000;
 constexpr int outcomeWaitMs = 120'000;
 
 // The texts of the finished rows of the conversation view, top to bottom.
-QStringList rowTexts(const ChatWindow& w) {
+QStringList rowTexts(const ProgramWindow& w) {
     QList<QQuickItem*> rows =
         w.findAll(QStringLiteral("userMessageRow")) + w.findAll(QStringLiteral("assistantMessageRow"));
-    rows.removeIf([](QQuickItem* row) { return !ChatWindow::isShown(row); });
+    rows.removeIf([](QQuickItem* row) { return !noravi::testing::isOnScreen(row); });
     std::sort(rows.begin(), rows.end(), [](QQuickItem* a, QQuickItem* b) { return a->y() < b->y(); });
     QStringList texts;
     for (QQuickItem* row : rows)
@@ -43,7 +42,7 @@ QStringList rowTexts(const ChatWindow& w) {
 }
 
 // The texts of the stored messages of the first conversation on disk.
-QStringList storedTexts(const ChatWindow& w) {
+QStringList storedTexts(const ProgramWindow& w) {
     QStringList texts;
     const nlohmann::json history = w.storedHistory();
     if (!history.is_array() || history.empty())
@@ -60,16 +59,17 @@ bool matches(const QString& text, const QString& expected) {
     return text == expected;
 }
 
-void typeAndSend(ChatWindow& w, const QString& question) {
+void typeAndSend(ProgramWindow& w, const QString& question) {
     w.focusComposer();
     w.typeText(question);
     w.pressKey(Qt::Key_Return);
 }
 
-QQuickItem* openSettings(ChatWindow& w) {
+QQuickItem* openSettings(ProgramWindow& w) {
     QMetaObject::invokeMethod(w.find(QStringLiteral("homePage")), "openSettings");
     QQuickItem* panel = nullptr;
-    QTest::qWaitFor([&] { return ChatWindow::isShown(panel = w.find(QStringLiteral("settingsPanel"))); });
+    QTest::qWaitFor(
+        [&] { return noravi::testing::isOnScreen(panel = w.find(QStringLiteral("settingsPanel"))); });
     return panel;
 }
 
@@ -126,7 +126,7 @@ private slots:
         QFETCH(LoopbackScript, script);
         QFETCH(QString, outcome);
         QFETCH(int, limitMs);
-        ChatWindow w;
+        ProgramWindow w;
         QCoro::waitFor(w.state().setTypingSpeedTask(0));
         w.state().setExchangeTimeLimits(std::chrono::milliseconds(limitMs),
                                         std::chrono::milliseconds(limitMs));
@@ -183,7 +183,7 @@ private slots:
         QFETCH(LoopbackScript, script);
         QFETCH(QString, status);
         QFETCH(int, limitMs);
-        ChatWindow w;
+        ProgramWindow w;
         w.server().on("/", script);
         QQuickItem* panel = openSettings(w);
         QVERIFY(panel);

@@ -1,6 +1,6 @@
-#include "SideScreens.h"
 #include "exchange/ServerStatusCheck.h"
 #include "support/LoopbackHttpServer.h"
+#include "support/window/ProgramWindow.h"
 
 #include <QColor>
 #include <QCoroTask>
@@ -16,7 +16,7 @@ namespace {
 const QColor accent(0xFF0D745F);
 const QColor grey(0xFF858A88);
 
-QQuickItem* openSettings(WindowHarness& harness) {
+QQuickItem* openSettings(ProgramWindow& harness) {
     QMetaObject::invokeMethod(harness.find(QStringLiteral("homePage")), "openSettings");
     QQuickItem* panel = nullptr;
     if (!QTest::qWaitFor([&] { return isOnScreen(panel = harness.find(QStringLiteral("settingsPanel"))); }))
@@ -24,7 +24,7 @@ QQuickItem* openSettings(WindowHarness& harness) {
     return panel;
 }
 
-QObject* settingsDialog(WindowHarness& harness) {
+QObject* settingsDialog(ProgramWindow& harness) {
     return harness.find(QStringLiteral("homePage"))->findChild<QObject*>(QStringLiteral("settingsDialog"));
 }
 
@@ -40,7 +40,7 @@ QQuickItem* cardDescription(QQuickItem* panel, const QString& card) {
     return findIn(findIn(panel, card), QStringLiteral("settingsCardDescription"));
 }
 
-void choose(WindowHarness& harness, QQuickItem* panel, const QString& dropdown, const QString& label) {
+void choose(ProgramWindow& harness, QQuickItem* panel, const QString& dropdown, const QString& label) {
     click(findIn(panel, dropdown));
     QList<QQuickItem*> entries;
     QTRY_COMPARE((entries = onScreen(harness.findAll(QStringLiteral("dropdownEntry")))).size(), 3);
@@ -59,11 +59,11 @@ class SettingsDialogTest : public QObject {
 
 private slots:
     void theSidebarEntryOpensIt() {
-        auto harness = openWindow(1280, 800);
-        QVERIFY(harness->window());
-        click(harness->find(QStringLiteral("settingsEntry")));
-        QTRY_VERIFY(isOnScreen(harness->find(QStringLiteral("settingsPanel"))));
-        QQuickItem* panel = harness->find(QStringLiteral("settingsPanel"));
+        ProgramWindow harness;
+        QVERIFY(harness.window());
+        click(harness.find(QStringLiteral("settingsEntry")));
+        QTRY_VERIFY(isOnScreen(harness.find(QStringLiteral("settingsPanel"))));
+        QQuickItem* panel = harness.find(QStringLiteral("settingsPanel"));
         QCOMPARE(textOf(findIn(panel, QStringLiteral("settingsTitle"))), QStringLiteral("Configuración"));
         QCOMPARE(textOf(findIn(panel, QStringLiteral("settingsSubtitle"))),
                  QStringLiteral("Preferencias de Noravi IA"));
@@ -79,8 +79,8 @@ private slots:
         QQuickItem* close = findIn(panel, QStringLiteral("settingsCloseButton"));
         QCOMPARE(close->property("toolTipText").toString(), QStringLiteral("Cerrar"));
         click(close);
-        QTRY_VERIFY(!settingsDialog(*harness)->property("visible").toBool());
-        QVERIFY(!harness->find(QStringLiteral("settingsPanel")));
+        QTRY_VERIFY(!settingsDialog(harness)->property("visible").toBool());
+        QVERIFY(!harness.find(QStringLiteral("settingsPanel")));
     }
 
     // 520 wide, at most 680 high, never closer than 24 to the window's edges, centred.
@@ -95,18 +95,18 @@ private slots:
     void frameFitsTheWindow() {
         QFETCH(int, width);
         QFETCH(int, height);
-        auto harness = openWindow(width, height);
-        QVERIFY(harness->window());
-        QQuickItem* panel = openSettings(*harness);
+        ProgramWindow harness({.size = {width, height}});
+        QVERIFY(harness.window());
+        QQuickItem* panel = openSettings(harness);
         QVERIFY(panel);
-        QObject* dialog = settingsDialog(*harness);
+        QObject* dialog = settingsDialog(harness);
         const qreal expectedWidth = qMin(520, width - 48);
         const qreal expectedHeight = std::min({panel->implicitHeight(), 680.0, qreal(height - 48)});
         QTRY_COMPARE(dialog->property("width").toReal(), expectedWidth);
         QCOMPARE(dialog->property("height").toReal(), expectedHeight);
         QCOMPARE(dialog->property("x").toReal(), qreal(qRound((width - expectedWidth) / 2)));
         QCOMPARE(dialog->property("y").toReal(), qreal(qRound((height - expectedHeight) / 2)));
-        QQuickItem* frame = harness->find(QStringLiteral("settingsFrame"));
+        QQuickItem* frame = harness.find(QStringLiteral("settingsFrame"));
         QCOMPARE(frame->property("radius").toReal(), 22.0);
         // The content is taller than 680, so the body scrolls in every window.
         QVERIFY(panel->implicitHeight() > 680);
@@ -138,11 +138,11 @@ private slots:
         QFETCH(qint64, speed);
         QFETCH(QString, size);
         QFETCH(QString, pace);
-        auto harness = openWindow(1280, 800);
-        QVERIFY(harness->window());
-        QCoro::waitFor(harness->state().setTextScaleTask(scale));
-        QCoro::waitFor(harness->state().setTypingSpeedTask(speed));
-        QQuickItem* panel = openSettings(*harness);
+        ProgramWindow harness;
+        QVERIFY(harness.window());
+        QCoro::waitFor(harness.state().setTextScaleTask(scale));
+        QCoro::waitFor(harness.state().setTypingSpeedTask(speed));
+        QQuickItem* panel = openSettings(harness);
         QVERIFY(panel);
         QCOMPARE(shownEntry(panel, QStringLiteral("textSizeDropdown")), size);
         QCOMPARE(shownEntry(panel, QStringLiteral("typingSpeedDropdown")), pace);
@@ -177,18 +177,18 @@ private slots:
         QFETCH(double, scale);
         QFETCH(qint64, speed);
         QFETCH(QString, summary);
-        auto harness = openWindow(1280, 800);
-        QVERIFY(harness->window());
-        NoraviHomePageState& state = harness->state();
+        ProgramWindow harness;
+        QVERIFY(harness.window());
+        NoraviHomePageState& state = harness.state();
         QCoro::waitFor(state.setTextScaleTask(storedScale));
-        QQuickItem* panel = openSettings(*harness);
+        QQuickItem* panel = openSettings(harness);
         QVERIFY(panel);
-        choose(*harness, panel, dropdown, label);
+        choose(harness, panel, dropdown, label);
         QTRY_COMPARE(state.textScale(), scale);
         QTRY_COMPARE(state.typingSpeed(), speed);
         QTRY_COMPARE(shownEntry(panel, dropdown), label);
         QCOMPARE(summaryOf(panel), summary);
-        QVERIFY(settingsDialog(*harness)->property("visible").toBool());
+        QVERIFY(settingsDialog(harness)->property("visible").toBool());
         // A later change of the setting still shows: the shown entry keeps following the state holder.
         QCoro::waitFor(state.setTextScaleTask(0.9));
         QCOMPARE(shownEntry(panel, QStringLiteral("textSizeDropdown")), QStringLiteral("Pequeño"));
@@ -202,11 +202,11 @@ private slots:
     }
     void historyCardCountsConversations() {
         QFETCH(int, count);
-        auto harness = openWindow(1280, 800);
-        QVERIFY(harness->window());
+        ProgramWindow harness;
+        QVERIFY(harness.window());
         for (int i = 0; i < count; ++i)
-            addConversation(harness->state(), QString::number(i + 1), QStringLiteral("Tema"));
-        QQuickItem* panel = openSettings(*harness);
+            addConversation(harness.state(), QString::number(i + 1), QStringLiteral("Tema"));
+        QQuickItem* panel = openSettings(harness);
         QVERIFY(panel);
         QCOMPARE(textOf(cardDescription(panel, QStringLiteral("historyCard"))),
                  QString::number(count) + QStringLiteral(" conversaciones guardadas"));
@@ -221,17 +221,17 @@ private slots:
     }
     void clearingClosesThenAsks() {
         QFETCH(bool, confirmed);
-        auto harness = openWindow(1280, 800);
-        QVERIFY(harness->window());
-        NoraviHomePageState& state = harness->state();
+        ProgramWindow harness;
+        QVERIFY(harness.window());
+        NoraviHomePageState& state = harness.state();
         addConversation(state, QStringLiteral("1"), QStringLiteral("Ciclo de Krebs"));
         addConversation(state, QStringLiteral("2"), QStringLiteral("Meiosis"));
         ConfirmationRequest* request = state.clearHistoryConfirmation();
         QObject answerer;
         QObject::connect(request, &ConfirmationRequest::pendingChanged, &answerer, [] {});
-        QQuickItem* panel = openSettings(*harness);
+        QQuickItem* panel = openSettings(harness);
         QVERIFY(panel);
-        QObject* dialog = settingsDialog(*harness);
+        QObject* dialog = settingsDialog(harness);
 
         click(findIn(panel, QStringLiteral("settingsClearHistoryButton")));
         QVERIFY(!dialog->property("visible").toBool());
@@ -275,10 +275,10 @@ private slots:
         else
             loopback.stopListening();
 
-        auto harness = openWindow(1280, 800, loopback.baseUrl());
+        ProgramWindow harness({.server = loopback.baseUrl()});
 
-        QVERIFY(harness->window());
-        QQuickItem* panel = openSettings(*harness);
+        QVERIFY(harness.window());
+        QQuickItem* panel = openSettings(harness);
         QVERIFY(panel);
         auto* check = panel->findChild<ServerStatusCheck*>();
         QVERIFY(check);
@@ -317,27 +317,27 @@ private slots:
     void everyOpeningStartsOver() {
         LoopbackHttpServer loopback;
         loopback.on("/", LoopbackScript::json(200, R"({"version":"2.1"})"));
-        auto harness = openWindow(1280, 800, loopback.baseUrl());
-        QVERIFY(harness->window());
-        QQuickItem* panel = openSettings(*harness);
+        ProgramWindow harness({.server = loopback.baseUrl()});
+        QVERIFY(harness.window());
+        QQuickItem* panel = openSettings(harness);
         QVERIFY(panel);
         click(findIn(panel, QStringLiteral("serverCheckButton")));
         QTRY_COMPARE(textOf(cardDescription(panel, QStringLiteral("serverCard"))),
                      QStringLiteral("Conectado · 2.1"));
-        QMetaObject::invokeMethod(settingsDialog(*harness), "close");
-        QTRY_VERIFY(!harness->find(QStringLiteral("settingsPanel")));
+        QMetaObject::invokeMethod(settingsDialog(harness), "close");
+        QTRY_VERIFY(!harness.find(QStringLiteral("settingsPanel")));
 
         loopback.on("/", LoopbackScript::json(200, R"({"version":"2.2"})").delayedBy(300ms));
-        panel = openSettings(*harness);
+        panel = openSettings(harness);
         QVERIFY(panel);
         QCOMPARE(textOf(cardDescription(panel, QStringLiteral("serverCard"))),
                  QStringLiteral("Sin comprobar"));
         QPointer<ServerStatusCheck> check = panel->findChild<ServerStatusCheck*>();
         click(findIn(panel, QStringLiteral("serverCheckButton")));
-        QMetaObject::invokeMethod(settingsDialog(*harness), "close");
+        QMetaObject::invokeMethod(settingsDialog(harness), "close");
         QTRY_VERIFY(!check);
 
-        panel = openSettings(*harness);
+        panel = openSettings(harness);
         QVERIFY(panel);
         QCOMPARE(textOf(cardDescription(panel, QStringLiteral("serverCard"))),
                  QStringLiteral("Sin comprobar"));

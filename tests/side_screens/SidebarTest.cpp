@@ -1,5 +1,5 @@
-#include "SideScreens.h"
 #include "support/LoopbackHttpServer.h"
+#include "support/window/ProgramWindow.h"
 
 #include <QColor>
 #include <QSignalSpy>
@@ -9,11 +9,11 @@ using namespace noravi::testing;
 
 namespace {
 
-QList<QQuickItem*> historyRows(WindowHarness& harness) {
+QList<QQuickItem*> historyRows(ProgramWindow& harness) {
     return onScreen(harness.findAll(QStringLiteral("historyRow")));
 }
 
-QQuickItem* rowFor(WindowHarness& harness, const QString& id) {
+QQuickItem* rowFor(ProgramWindow& harness, const QString& id) {
     const QList<QQuickItem*> rows = historyRows(harness);
     for (QQuickItem* row : rows)
         if (row->property("conversationId").toString() == id)
@@ -21,7 +21,7 @@ QQuickItem* rowFor(WindowHarness& harness, const QString& id) {
     return nullptr;
 }
 
-QStringList shownTitles(WindowHarness& harness) {
+QStringList shownTitles(ProgramWindow& harness) {
     QStringList titles;
     QList<QQuickItem*> rows = historyRows(harness);
     std::sort(rows.begin(), rows.end(), [](QQuickItem* a, QQuickItem* b) { return a->y() < b->y(); });
@@ -37,7 +37,7 @@ void addThree(NoraviHomePageState& state) {
     addConversation(state, QStringLiteral("c"), QStringLiteral("Meiosis y mitosis"));
 }
 
-void chooseDelete(WindowHarness& harness, QQuickItem* row) {
+void chooseDelete(ProgramWindow& harness, QQuickItem* row) {
     click(findIn(row, QStringLiteral("historyRowMore")));
     QQuickItem* item = nullptr;
     QTRY_VERIFY((item = onScreen(harness.findAll(QStringLiteral("historyRowDelete"))).value(0)));
@@ -60,21 +60,21 @@ private slots:
     void shownFrom880Wide() {
         QFETCH(int, width);
         QFETCH(bool, shown);
-        auto harness = openWindow(width, 700);
-        QVERIFY(harness->window());
-        QTRY_COMPARE(harness->isShown(QStringLiteral("sidebar")), shown);
+        ProgramWindow harness({.size = {width, 700}});
+        QVERIFY(harness.window());
+        QTRY_COMPARE(harness.isShown(QStringLiteral("sidebar")), shown);
         if (!shown)
             return;
-        QQuickItem* sidebar = harness->find(QStringLiteral("sidebar"));
+        QQuickItem* sidebar = harness.find(QStringLiteral("sidebar"));
         QCOMPARE(sidebar->width(), 255.0);
         QCOMPARE(sidebar->mapToScene(QPointF(0, 0)), QPointF(0, 0));
-        QCOMPARE(sidebar->height() + harness->find(QStringLiteral("bottomBar"))->height(), 700.0);
-        QQuickItem* border = harness->find(QStringLiteral("sidebarBorder"));
+        QCOMPARE(sidebar->height() + harness.find(QStringLiteral("bottomBar"))->height(), 700.0);
+        QQuickItem* border = harness.find(QStringLiteral("sidebarBorder"));
         QCOMPARE(border->width(), 1.0);
         QCOMPARE(border->x() + border->width(), 255.0);
-        QCOMPARE(textOf(harness->find(QStringLiteral("sidebarTagline"))),
+        QCOMPARE(textOf(harness.find(QStringLiteral("sidebarTagline"))),
                  QStringLiteral("INTELIGENCIA MÉDICA EDUCATIVA"));
-        QQuickItem* button = harness->find(QStringLiteral("newConversationButton"));
+        QQuickItem* button = harness.find(QStringLiteral("newConversationButton"));
         QCOMPARE(button->height(), 46.0);
         QCOMPARE(button->width(), 255.0 - 1 - 32);
         QCOMPARE(textOf(button), QStringLiteral("Nueva conversación"));
@@ -88,46 +88,46 @@ private slots:
     }
     void historyHeaderFollowsTheCount() {
         QFETCH(int, count);
-        auto harness = openWindow(1280, 800);
-        QVERIFY(harness->window());
-        NoraviHomePageState& state = harness->state();
+        ProgramWindow harness;
+        QVERIFY(harness.window());
+        NoraviHomePageState& state = harness.state();
         QStringList expected;
         for (int i = 0; i < count; ++i) {
             const QString title = QStringLiteral("Tema %1").arg(i + 1);
             addConversation(state, QString::number(i + 1), title);
             expected.prepend(title);
         }
-        QTRY_COMPARE(textOf(harness->find(QStringLiteral("historyCount"))), QString::number(count));
-        QCOMPARE(harness->find(QStringLiteral("clearHistoryButton"))->isEnabled(), count > 0);
-        QCOMPARE(harness->isShown(QStringLiteral("historyEmptyText")), count == 0);
-        QCOMPARE(textOf(harness->find(QStringLiteral("historyEmptyText"))),
+        QTRY_COMPARE(textOf(harness.find(QStringLiteral("historyCount"))), QString::number(count));
+        QCOMPARE(harness.find(QStringLiteral("clearHistoryButton"))->isEnabled(), count > 0);
+        QCOMPARE(harness.isShown(QStringLiteral("historyEmptyText")), count == 0);
+        QCOMPARE(textOf(harness.find(QStringLiteral("historyEmptyText"))),
                  QStringLiteral("Todavía no hay conversaciones."));
-        QCOMPARE(harness->isShown(QStringLiteral("historyList")), count > 0);
-        QTRY_COMPARE(shownTitles(*harness), expected);
+        QCOMPARE(harness.isShown(QStringLiteral("historyList")), count > 0);
+        QTRY_COMPARE(shownTitles(harness), expected);
     }
 
     void highlightFollowsTheOpenConversation() {
-        auto harness = openWindow(1280, 800);
-        QVERIFY(harness->window());
-        NoraviHomePageState& state = harness->state();
+        ProgramWindow harness;
+        QVERIFY(harness.window());
+        NoraviHomePageState& state = harness.state();
         addThree(state);
-        QTRY_COMPARE(historyRows(*harness).size(), 3);
+        QTRY_COMPARE(historyRows(harness).size(), 3);
         auto highlighted = [&] {
             QStringList ids;
-            for (QQuickItem* row : historyRows(*harness))
+            for (QQuickItem* row : historyRows(harness))
                 if (row->property("isOpen").toBool())
                     ids.append(row->property("conversationId").toString());
             return ids;
         };
         QCOMPARE(highlighted(), QStringList());
 
-        click(rowFor(*harness, QStringLiteral("b")));
+        click(rowFor(harness, QStringLiteral("b")));
         QCOMPARE(state.currentConversationIdText(), QStringLiteral("b"));
         QCOMPARE(highlighted(), QStringList{QStringLiteral("b")});
-        QTRY_VERIFY(harness->find(QStringLiteral("conversationView")));
+        QTRY_VERIFY(harness.find(QStringLiteral("conversationView")));
         // The open row: tinted, accent icon, semi-bold title; the others plain.
         for (const QString& id : {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")}) {
-            QQuickItem* row = rowFor(*harness, id);
+            QQuickItem* row = rowFor(harness, id);
             const bool open = id == QLatin1String("b");
             const QColor background =
                 findIn(row, QStringLiteral("historyRowBackground"))->property("color").value<QColor>();
@@ -140,14 +140,14 @@ private slots:
             QCOMPARE(font.weight(), open ? QFont::DemiBold : QFont::Normal);
         }
 
-        click(rowFor(*harness, QStringLiteral("c")));
+        click(rowFor(harness, QStringLiteral("c")));
         QCOMPARE(highlighted(), QStringList{QStringLiteral("c")});
-        click(harness->find(QStringLiteral("newConversationButton")));
+        click(harness.find(QStringLiteral("newConversationButton")));
         QVERIFY(!state.hasCurrentConversation());
         QCOMPARE(highlighted(), QStringList());
-        QTRY_VERIFY(harness->find(QStringLiteral("studyDashboard")));
+        QTRY_VERIFY(harness.find(QStringLiteral("studyDashboard")));
         // The list keeps its order: opening never moves a conversation.
-        QCOMPARE(shownTitles(*harness),
+        QCOMPARE(shownTitles(harness),
                  (QStringList{QStringLiteral("Meiosis y mitosis"), QStringLiteral("Ciclo de Krebs"),
                               QStringLiteral("Anatomía del corazón")}));
     }
@@ -162,26 +162,26 @@ private slots:
     void deleteFromTheRowMenu() {
         QFETCH(QString, deleted);
         QFETCH(QString, openAfter);
-        auto harness = openWindow(1280, 800);
-        QVERIFY(harness->window());
-        NoraviHomePageState& state = harness->state();
+        ProgramWindow harness;
+        QVERIFY(harness.window());
+        NoraviHomePageState& state = harness.state();
         addThree(state);
         state.openConversation(QStringLiteral("b"));
         state.composerController()->setText(QStringLiteral("a medio escribir"));
-        QTRY_COMPARE(historyRows(*harness).size(), 3);
+        QTRY_COMPARE(historyRows(harness).size(), 3);
         QSignalSpy asked(state.clearHistoryConfirmation(), &ConfirmationRequest::pendingChanged);
 
-        QQuickItem* more = findIn(rowFor(*harness, deleted), QStringLiteral("historyRowMore"));
+        QQuickItem* more = findIn(rowFor(harness, deleted), QStringLiteral("historyRowMore"));
         QCOMPARE(more->property("toolTipText").toString(), QString());
-        chooseDelete(*harness, rowFor(*harness, deleted));
-        QTRY_COMPARE(historyRows(*harness).size(), 2);
-        QVERIFY(!rowFor(*harness, deleted));
+        chooseDelete(harness, rowFor(harness, deleted));
+        QTRY_COMPARE(historyRows(harness).size(), 2);
+        QVERIFY(!rowFor(harness, deleted));
         QCOMPARE(state.conversations()->count(), 2);
         QCOMPARE(asked.count(), 0);
         QCOMPARE(state.currentConversationIdText(), openAfter);
         QCOMPARE(state.composerController()->text(), QStringLiteral("a medio escribir"));
-        QTRY_COMPARE(bool(harness->find(QStringLiteral("studyDashboard"))), openAfter.isEmpty());
-        QTRY_COMPARE(textOf(harness->find(QStringLiteral("historyCount"))), QStringLiteral("2"));
+        QTRY_COMPARE(bool(harness.find(QStringLiteral("studyDashboard"))), openAfter.isEmpty());
+        QTRY_COMPARE(textOf(harness.find(QStringLiteral("historyCount"))), QStringLiteral("2"));
     }
 
     // Clearing goes through the confirmation; only a yes empties the history.
@@ -192,18 +192,18 @@ private slots:
     }
     void clearAsksFirst() {
         QFETCH(bool, confirmed);
-        auto harness = openWindow(1280, 800);
-        QVERIFY(harness->window());
-        NoraviHomePageState& state = harness->state();
+        ProgramWindow harness;
+        QVERIFY(harness.window());
+        NoraviHomePageState& state = harness.state();
         addThree(state);
         state.openConversation(QStringLiteral("c"));
-        QTRY_COMPARE(historyRows(*harness).size(), 3);
+        QTRY_COMPARE(historyRows(harness).size(), 3);
         ConfirmationRequest* request = state.clearHistoryConfirmation();
         // Answer in place of the window's dialog.
         QObject answerer;
         QObject::connect(request, &ConfirmationRequest::pendingChanged, &answerer, [] {});
 
-        QQuickItem* clear = harness->find(QStringLiteral("clearHistoryButton"));
+        QQuickItem* clear = harness.find(QStringLiteral("clearHistoryButton"));
         QTRY_VERIFY(clear->isEnabled());
         click(clear);
         QTRY_VERIFY(request->isPending());
@@ -211,14 +211,14 @@ private slots:
         request->answer(confirmed);
         if (confirmed) {
             QTRY_COMPARE(state.conversations()->count(), 0);
-            QTRY_VERIFY(harness->isShown(QStringLiteral("historyEmptyText")));
-            QCOMPARE(textOf(harness->find(QStringLiteral("historyCount"))), QStringLiteral("0"));
+            QTRY_VERIFY(harness.isShown(QStringLiteral("historyEmptyText")));
+            QCOMPARE(textOf(harness.find(QStringLiteral("historyCount"))), QStringLiteral("0"));
             QVERIFY(!clear->isEnabled());
-            QTRY_VERIFY(harness->find(QStringLiteral("studyDashboard")));
+            QTRY_VERIFY(harness.find(QStringLiteral("studyDashboard")));
         } else {
             QTest::qWait(0);
             QCOMPARE(state.conversations()->count(), 3);
-            QCOMPARE(historyRows(*harness).size(), 3);
+            QCOMPARE(historyRows(harness).size(), 3);
             QCOMPARE(state.currentConversationIdText(), QStringLiteral("c"));
         }
     }
@@ -228,35 +228,35 @@ private slots:
         LoopbackHttpServer server;
         QVERIFY(server.isListening());
         server.on("/chat", LoopbackScript::neverAnswer());
-        auto harness = openWindow(1280, 800, server.baseUrl());
-        QVERIFY(harness->window());
-        NoraviHomePageState& state = harness->state();
+        ProgramWindow harness({.server = server.baseUrl()});
+        QVERIFY(harness.window());
+        NoraviHomePageState& state = harness.state();
         addThree(state);
         state.openConversation(QStringLiteral("c"));
         state.composerController()->setText(QStringLiteral("¿Qué es la glucólisis?"));
         state.sendMessage();
         QTRY_VERIFY(state.isSending());
-        QTRY_COMPARE(historyRows(*harness).size(), 3);
+        QTRY_COMPARE(historyRows(harness).size(), 3);
 
-        click(rowFor(*harness, QStringLiteral("a")));
+        click(rowFor(harness, QStringLiteral("a")));
         QCOMPARE(state.currentConversationIdText(), QStringLiteral("c"));
-        click(harness->find(QStringLiteral("newConversationButton")));
+        click(harness.find(QStringLiteral("newConversationButton")));
         QCOMPARE(state.currentConversationIdText(), QStringLiteral("c"));
-        QVERIFY(rowFor(*harness, QStringLiteral("c"))->property("isOpen").toBool());
+        QVERIFY(rowFor(harness, QStringLiteral("c"))->property("isOpen").toBool());
 
-        chooseDelete(*harness, rowFor(*harness, QStringLiteral("a")));
-        QTRY_COMPARE(historyRows(*harness).size(), 2);
+        chooseDelete(harness, rowFor(harness, QStringLiteral("a")));
+        QTRY_COMPARE(historyRows(harness).size(), 2);
         QVERIFY(state.isSending());
     }
 
     void longTitleStaysOnOneLine() {
-        auto harness = openWindow(1280, 800);
-        QVERIFY(harness->window());
+        ProgramWindow harness;
+        QVERIFY(harness.window());
         const QString title = QStringLiteral("Fisiopatología de la insuficiencia cardíaca congestiva con "
                                              "fracción de eyección reducida y sus tratamientos");
-        addConversation(harness->state(), QStringLiteral("1"), title);
-        QTRY_COMPARE(historyRows(*harness).size(), 1);
-        QQuickItem* row = historyRows(*harness).first();
+        addConversation(harness.state(), QStringLiteral("1"), title);
+        QTRY_COMPARE(historyRows(harness).size(), 1);
+        QQuickItem* row = historyRows(harness).first();
         QQuickItem* text = findIn(row, QStringLiteral("historyRowTitle"));
         QCOMPARE(textOf(text), title);
         QTRY_VERIFY(text->property("truncated").toBool());

@@ -1,6 +1,6 @@
-#include "SideScreens.h"
 #include "app/Subjects.h"
 #include "render/view/FontPixels.h"
+#include "support/window/ProgramWindow.h"
 
 #include <QFile>
 #include <QImage>
@@ -17,7 +17,7 @@ const QString clinicalPrompt = QStringLiteral(
     "razonamiento diagnóstico.");
 
 // Resizes the window until the dashboard is exactly `height` high; the composer's height is its own.
-bool setDashboardHeight(WindowHarness& harness, int width, int height) {
+bool setDashboardHeight(ProgramWindow& harness, int width, int height) {
     QQuickItem* dashboard = harness.find(QStringLiteral("studyDashboard"));
     if (!dashboard)
         return false;
@@ -59,17 +59,17 @@ private slots:
         QFETCH(int, windowWidth);
         QFETCH(qreal, contentWidth);
         QFETCH(int, columns);
-        auto harness = openWindow(windowWidth, 1100);
-        QVERIFY(harness->window());
-        QTRY_VERIFY(harness->find(QStringLiteral("studyDashboard")));
-        QQuickItem* content = harness->find(QStringLiteral("dashboardContent"));
+        ProgramWindow harness({.size = {windowWidth, 1100}});
+        QVERIFY(harness.window());
+        QTRY_VERIFY(harness.find(QStringLiteral("studyDashboard")));
+        QQuickItem* content = harness.find(QStringLiteral("dashboardContent"));
         QTRY_COMPARE(content->width(), contentWidth);
         // Centred in the main pane.
-        QQuickItem* pane = harness->find(QStringLiteral("mainPane"));
+        QQuickItem* pane = harness.find(QStringLiteral("mainPane"));
         const QPointF left = content->mapToItem(pane, QPointF(0, 0));
         QVERIFY(qAbs(left.x() * 2 + contentWidth - pane->width()) <= 1);
 
-        const QList<QQuickItem*> cards = onScreen(harness->findAll(QStringLiteral("subjectCard")));
+        const QList<QQuickItem*> cards = onScreen(harness.findAll(QStringLiteral("subjectCard")));
         QCOMPARE(cards.size(), 6);
         const qreal cardWidth = (contentWidth - (columns - 1) * 10) / columns;
         QSet<qreal> xs, ys;
@@ -89,8 +89,8 @@ private slots:
                      studySubjects()[i].subtitle);
         }
         // The clinical-cases card and the four tools stretch to the content width.
-        QCOMPARE(harness->find(QStringLiteral("clinicalCasesCard"))->width(), contentWidth);
-        const QList<QQuickItem*> tools = onScreen(harness->findAll(QStringLiteral("studyToolCard")));
+        QCOMPARE(harness.find(QStringLiteral("clinicalCasesCard"))->width(), contentWidth);
+        const QList<QQuickItem*> tools = onScreen(harness.findAll(QStringLiteral("studyToolCard")));
         QCOMPARE(tools.size(), 4);
         QCOMPARE(tools.last()->x() + tools.last()->width(), contentWidth);
         QCOMPARE(tools[0]->width(), (contentWidth - 24) / 4);
@@ -105,16 +105,16 @@ private slots:
     void compactBelow720() {
         QFETCH(int, height);
         QFETCH(bool, compact);
-        auto harness = openWindow(1280, 900);
-        QVERIFY(harness->window());
-        QTRY_VERIFY(harness->find(QStringLiteral("studyDashboard")));
-        QVERIFY(setDashboardHeight(*harness, 1280, height));
-        QQuickItem* dashboard = harness->find(QStringLiteral("studyDashboard"));
+        ProgramWindow harness({.size = {1280, 900}});
+        QVERIFY(harness.window());
+        QTRY_VERIFY(harness.find(QStringLiteral("studyDashboard")));
+        QVERIFY(setDashboardHeight(harness, 1280, height));
+        QQuickItem* dashboard = harness.find(QStringLiteral("studyDashboard"));
         QCOMPARE(dashboard->property("compact").toBool(), compact);
 
-        QQuickItem* content = harness->find(QStringLiteral("dashboardContent"));
+        QQuickItem* content = harness.find(QStringLiteral("dashboardContent"));
         QTRY_COMPARE(content->y(), compact ? 14.0 : 24.0);
-        QQuickItem* card = onScreen(harness->findAll(QStringLiteral("subjectCard"))).first();
+        QQuickItem* card = onScreen(harness.findAll(QStringLiteral("subjectCard"))).first();
         QTRY_COMPARE(card->height(), compact ? 106.0 : 116.0);
         QQuickItem* tile = findIn(card, QStringLiteral("subjectIconTile"));
         QCOMPARE(tile->width(), compact ? 32.0 : 38.0);
@@ -123,11 +123,11 @@ private slots:
                 0.05);
         QVERIFY(qAbs(fontPixels(findIn(card, QStringLiteral("subjectSubtitle"))) - (compact ? 9.5 : 10.2)) <
                 0.05);
-        QQuickItem* cases = harness->find(QStringLiteral("clinicalCasesCard"));
+        QQuickItem* cases = harness.find(QStringLiteral("clinicalCasesCard"));
         QCOMPARE(cases->height(), compact ? 61.0 : 72.0);
         QCOMPARE(findIn(cases, QStringLiteral("clinicalCasesIconTile"))->width(), compact ? 38.0 : 44.0);
         // Without the picture the large wordmark stands in the logo's place in both layouts.
-        QQuickItem* logo = harness->find(QStringLiteral("dashboardLogo"));
+        QQuickItem* logo = harness.find(QStringLiteral("dashboardLogo"));
         QCOMPARE(logo->property("logoHeight").toReal(), compact ? 64.0 : 88.0);
         QVERIFY(!logo->property("showsPicture").toBool());
         QQuickItem* wordmark = findIn(logo, QStringLiteral("brandFallback"));
@@ -158,10 +158,10 @@ private slots:
         QFETCH(QString, target);
         QFETCH(int, index);
         QFETCH(QString, prompt);
-        auto harness = openWindow(1280, 1000);
-        QVERIFY(harness->window());
-        NoraviHomePageState& state = harness->state();
-        QTRY_VERIFY(harness->find(QStringLiteral("studyDashboard")));
+        ProgramWindow harness({.size = {1280, 1000}});
+        QVERIFY(harness.window());
+        NoraviHomePageState& state = harness.state();
+        QTRY_VERIFY(harness.find(QStringLiteral("studyDashboard")));
 
         QTemporaryDir folder;
         const QString notes = folder.filePath(QStringLiteral("apuntes.pdf"));
@@ -176,7 +176,7 @@ private slots:
         state.composerFocus()->unfocus();
         QTRY_VERIFY(!state.composerFocus()->hasFocus());
 
-        QQuickItem* card = onScreen(harness->findAll(target)).value(index);
+        QQuickItem* card = onScreen(harness.findAll(target)).value(index);
         QVERIFY(card);
         QCOMPARE(textOf(card).isEmpty(), false);
         for (int round = 0; round < 2; ++round) {
@@ -190,28 +190,28 @@ private slots:
         QCOMPARE(state.conversations()->count(), 0);
         QVERIFY(!state.hasCurrentConversation());
         QCOMPARE(state.selectedAttachmentName(), QStringLiteral("apuntes.pdf"));
-        QTRY_VERIFY(harness->find(QStringLiteral("studyDashboard")));
+        QTRY_VERIFY(harness.find(QStringLiteral("studyDashboard")));
     }
 
     // The pressed highlight has the card's own corner radius, so it stays inside the rounded card.
     void pressHighlightFollowsTheCorners() {
-        auto harness = openWindow(1280, 1000);
-        QVERIFY(harness->window());
-        QTRY_VERIFY(harness->find(QStringLiteral("studyDashboard")));
+        ProgramWindow harness({.size = {1280, 1000}});
+        QVERIFY(harness.window());
+        QTRY_VERIFY(harness.find(QStringLiteral("studyDashboard")));
         const QList<QPair<QString, qreal>> cards{{QStringLiteral("subjectCard"), 15},
                                                  {QStringLiteral("clinicalCasesCard"), 15},
                                                  {QStringLiteral("studyToolCard"), 11}};
         for (const auto& [name, radius] : cards) {
-            QQuickItem* card = onScreen(harness->findAll(name)).first();
+            QQuickItem* card = onScreen(harness.findAll(name)).first();
             QQuickItem* highlight = findIn(card, QStringLiteral("pressHighlight"));
             QVERIFY2(highlight, qPrintable(name));
             QCOMPARE(highlight->property("radius").toReal(), radius);
             QCOMPARE(highlight->size(), card->size());
             QCOMPARE(highlight->opacity(), 0.0);
             const QPoint centre = card->mapToScene(QPointF(card->width() / 2, card->height() / 2)).toPoint();
-            QTest::mousePress(harness->window(), Qt::LeftButton, Qt::NoModifier, centre);
+            QTest::mousePress(harness.window(), Qt::LeftButton, Qt::NoModifier, centre);
             QTRY_VERIFY(highlight->opacity() > 0.05);
-            QTest::mouseRelease(harness->window(), Qt::LeftButton, Qt::NoModifier, centre);
+            QTest::mouseRelease(harness.window(), Qt::LeftButton, Qt::NoModifier, centre);
         }
     }
 
@@ -236,12 +236,12 @@ private slots:
         }
         const bool decodable = picture == QLatin1String("wide");
 
-        auto harness = openWindow(1280, 1000);
+        ProgramWindow harness({.size = {1280, 1000}});
 
-        QVERIFY(harness->window());
-        QTRY_VERIFY(harness->find(QStringLiteral("studyDashboard")));
-        QQuickItem* dashboardLogo = harness->find(QStringLiteral("dashboardLogo"));
-        QQuickItem* sidebarLogo = harness->find(QStringLiteral("sidebarLogo"));
+        QVERIFY(harness.window());
+        QTRY_VERIFY(harness.find(QStringLiteral("studyDashboard")));
+        QQuickItem* dashboardLogo = harness.find(QStringLiteral("dashboardLogo"));
+        QQuickItem* sidebarLogo = harness.find(QStringLiteral("sidebarLogo"));
         if (!picture.isEmpty()) {
             dashboardLogo->setProperty("source", QUrl::fromLocalFile(path));
             sidebarLogo->setProperty("source", QUrl::fromLocalFile(path));
@@ -258,7 +258,7 @@ private slots:
             QTRY_COMPARE(sidebarLogo->height(), 51.0);
             QTRY_COMPARE(sidebarLogo->width(), 153.0);
             QVERIFY(!isOnScreen(findIn(dashboardLogo, QStringLiteral("brandFallback"))));
-            QVERIFY(setDashboardHeight(*harness, 1280, 600));
+            QVERIFY(setDashboardHeight(harness, 1280, 600));
             QTRY_COMPARE(dashboardLogo->height(), 64.0);
             QCOMPARE(sidebarLogo->height(), 51.0);
             return;
@@ -287,29 +287,29 @@ private slots:
         QQuickItem* suffix = findIn(large, QStringLiteral("brandFallbackSuffix"));
         QCOMPARE(large->width(), name->width() + suffix->width());
         // The large wordmark stays in the compact layout too.
-        QVERIFY(setDashboardHeight(*harness, 1280, 600));
+        QVERIFY(setDashboardHeight(harness, 1280, 600));
         QCOMPARE(large->property("fontSize").toInt(), 38);
     }
 
     // The dashboard's offset lives in the state holder and comes back when the dashboard is rebuilt.
     void scrollOffsetLivesInTheStateHolder() {
-        auto harness = openWindow(800, 600);
-        QVERIFY(harness->window());
-        NoraviHomePageState& state = harness->state();
-        QTRY_VERIFY(harness->find(QStringLiteral("studyDashboard")));
+        ProgramWindow harness({.size = {800, 600}});
+        QVERIFY(harness.window());
+        NoraviHomePageState& state = harness.state();
+        QTRY_VERIFY(harness.find(QStringLiteral("studyDashboard")));
         QTRY_VERIFY(state.dashboardScroll()->hasView());
-        auto* dashboard = harness->find(QStringLiteral("studyDashboard"));
+        auto* dashboard = harness.find(QStringLiteral("studyDashboard"));
         QVERIFY(dashboard->property("contentHeight").toReal() > dashboard->height() + 40);
         dashboard->setProperty("contentY", 40.0);
         QCOMPARE(state.dashboardScroll()->offset(), 40.0);
 
         addConversation(state, QStringLiteral("1700000000000001"), QStringLiteral("Ciclo de Krebs"));
         state.openConversation(QStringLiteral("1700000000000001"));
-        QTRY_VERIFY(!harness->find(QStringLiteral("studyDashboard")));
+        QTRY_VERIFY(!harness.find(QStringLiteral("studyDashboard")));
         QTRY_VERIFY(!state.dashboardScroll()->hasView());
         state.newConversation();
-        QTRY_VERIFY(harness->find(QStringLiteral("studyDashboard")));
-        QTRY_COMPARE(harness->find(QStringLiteral("studyDashboard"))->property("contentY").toReal(), 40.0);
+        QTRY_VERIFY(harness.find(QStringLiteral("studyDashboard")));
+        QTRY_COMPARE(harness.find(QStringLiteral("studyDashboard"))->property("contentY").toReal(), 40.0);
     }
 };
 

@@ -1,0 +1,111 @@
+// The fixed colours and sizes of the window, one row each: the window as it opens on the dashboard, and
+// with a conversation open. Behaviour that moves these values (text scale, width, state) is tested where
+// that behaviour is.
+
+#include "support/window/ProgramWindow.h"
+
+#include <QColor>
+#include <QFont>
+#include <cmath>
+#include <map>
+
+using namespace noravi;
+using noravi::testing::ProgramWindow;
+
+namespace {
+
+// The pixel size a Text or TextEdit lays its text out at, whether its font is given in pixels or points.
+qreal fontPixelsOf(const QObject* item) {
+    const QFont font = item->property("font").value<QFont>();
+    return font.pixelSize() > 0 ? font.pixelSize() : font.pointSizeF() * 96.0 / 72.0;
+}
+
+ChatMessage message(const QString& text, bool isUser) {
+    ChatMessage m;
+    m.text = text;
+    m.isUser = isUser;
+    return m;
+}
+
+} // namespace
+
+class WindowLookTest : public QObject {
+    Q_OBJECT
+
+    // One window per view, opened at its first row and kept for the rows after it.
+    std::map<QString, std::unique_ptr<ProgramWindow>> m_windows;
+
+    ProgramWindow* windowFor(const QString& view) {
+        std::unique_ptr<ProgramWindow>& w = m_windows[view];
+        if (w)
+            return w.get();
+        w = std::make_unique<ProgramWindow>();
+        if (view == u"conversation")
+            w->openConversation({message(QStringLiteral("**negrita**"), true),
+                                 message(QStringLiteral("**negrita**"), false)});
+        w->settle();
+        return w.get();
+    }
+
+    // "a/b": the item b inside the first item a; empty: the window itself.
+    static QObject* objectAt(ProgramWindow& w, const QString& path) {
+        if (path.isEmpty())
+            return w.window();
+        QQuickItem* item = w.window()->contentItem();
+        for (const QString& name : path.split(QLatin1Char('/')))
+            if (!(item = testing::findIn(item, name)))
+                return nullptr;
+        return item;
+    }
+
+private slots:
+    void cleanupTestCase() { m_windows.clear(); }
+
+    void looksAsSpecified_data() {
+        QTest::addColumn<QString>("view");
+        QTest::addColumn<QString>("item");
+        QTest::addColumn<QByteArray>("property"); // "fontPixels": the font's size in pixels
+        QTest::addColumn<QVariant>("expected");
+        auto row = [](const char* view, const char* item, const char* property, QVariant expected) {
+            QTest::addRow("%s %s.%s", view, item, property)
+                << QString::fromLatin1(view) << QString::fromLatin1(item) << QByteArray(property) << expected;
+        };
+        row("start", "", "color", QColor(0xFD, 0xFD, 0xFD));
+        row("start", "composer", "color", QColor(0xFFFDFDFD));
+        row("start", "composerInputBox", "height", 47.0);
+        row("start", "sendButton", "width", 37.0);
+        row("start", "sendButton", "height", 37.0);
+        row("start", "composerField", "leftPadding", 17.0);
+        row("start", "composerField", "topPadding", 13.0);
+        row("start", "composerField", "fontPixels", 14.0);
+        row("start", "composerDisclaimerText", "fontPixels", 9.2);
+        row("conversation", "assistantRow/assistantAvatar", "width", 30.0);
+        row("conversation", "assistantRow/assistantAvatar", "height", 30.0);
+        row("conversation", "assistantRow/assistantAvatar", "radius", 9.0);
+        row("conversation", "assistantRow/assistantAvatar", "color", QColor(0xFF064D41));
+    }
+    void looksAsSpecified() {
+        QFETCH(QString, view);
+        QFETCH(QString, item);
+        QFETCH(QByteArray, property);
+        QFETCH(QVariant, expected);
+        ProgramWindow* w = windowFor(view);
+        QVERIFY(w->window());
+        QObject* object = nullptr;
+        QTRY_VERIFY((object = objectAt(*w, item)));
+        if (expected.typeId() == QMetaType::QColor) {
+            QCOMPARE(object->property(property).value<QColor>(), expected.value<QColor>());
+            return;
+        }
+        if (property != "fontPixels") {
+            QCOMPARE(object->property(property).toReal(), expected.toReal());
+            return;
+        }
+        const qreal pixels = fontPixelsOf(object);
+        QVERIFY2(std::abs(pixels - expected.toReal()) < 0.01,
+                 qPrintable(QStringLiteral("%1 instead of %2").arg(pixels).arg(expected.toReal())));
+    }
+};
+
+QTEST_MAIN(WindowLookTest)
+#include "WindowLookTest.moc"

@@ -1,0 +1,105 @@
+#include "support/window/ProgramWindow.h"
+
+#include "app/NoraviIAApp.h"
+#include "support/window/StoredHistory.h"
+
+#include <QQmlApplicationEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
+
+namespace noravi::testing {
+
+ProgramWindow::ProgramWindow(WindowOptions options) {
+    const QUrl server = options.server.isEmpty() ? m_server.baseUrl() : options.server;
+    m_app = std::make_unique<NoraviIAApp>(server, m_folder.path());
+    if (!m_app->show()) {
+        qWarning("the window did not load");
+        return;
+    }
+    QQuickWindow* w = window();
+    w->resize(options.size);
+    if (!options.waitUntilReady)
+        return;
+    if (!QTest::qWaitForWindowExposed(w))
+        qWarning("the window was not exposed");
+    if (!QTest::qWaitFor([this] { return state().historyLoaded(); }))
+        qWarning("the stored history was not read");
+}
+
+ProgramWindow::~ProgramWindow() = default;
+
+NoraviHomePageState& ProgramWindow::state() const {
+    return *m_app->state();
+}
+
+QQmlApplicationEngine& ProgramWindow::engine() const {
+    return *m_app->engine();
+}
+
+QQuickWindow* ProgramWindow::window() const {
+    const auto roots = m_app->engine()->rootObjects();
+    return roots.isEmpty() ? nullptr : qobject_cast<QQuickWindow*>(roots.first());
+}
+
+QQuickItem* ProgramWindow::find(const QString& objectName) const {
+    return findIn(window()->contentItem(), objectName);
+}
+
+QList<QQuickItem*> ProgramWindow::findAll(const QString& objectName) const {
+    return findAllIn(window()->contentItem(), objectName);
+}
+
+QQuickItem* ProgramWindow::findByAccessibleName(const QString& name) const {
+    return findByAccessibleNameIn(window()->contentItem(), name);
+}
+
+void ProgramWindow::resize(int width, int height) {
+    window()->resize(width, height);
+    QTest::qWaitFor([&] { return window()->width() == width && window()->height() == height; });
+    QCoreApplication::processEvents();
+}
+
+void ProgramWindow::click(QQuickItem* item) const {
+    settle();
+    click(item, QPointF(item->width() / 2, item->height() / 2));
+}
+
+void ProgramWindow::click(QQuickItem* item, QPointF point) const {
+    clickAt(item->mapToScene(point));
+}
+
+void ProgramWindow::clickAt(QPointF scenePoint) const {
+    QTest::mouseClick(window(), Qt::LeftButton, {}, scenePoint.toPoint());
+}
+
+void ProgramWindow::focusComposer() const {
+    QQuickItem* field = find(QStringLiteral("composerField"));
+    click(field, QPointF(30, field->height() / 2));
+}
+
+void ProgramWindow::openConversation(const QList<ChatMessage>& messages) {
+    auto conversation = std::make_shared<Conversation>();
+    conversation->id = QString::number(1700000000000000 + state().conversations()->count());
+    conversation->title = QStringLiteral("Conversación de prueba");
+    conversation->createdAt = Timestamp::now();
+    conversation->updatedAt = conversation->createdAt;
+    conversation->messages = messages;
+    state().conversations()->prepend(conversation);
+    state().openConversation(conversation->id);
+    QTest::qWaitFor([&] { return find(QStringLiteral("conversationView")) != nullptr; });
+}
+
+nlohmann::json ProgramWindow::storedHistory() const {
+    return testing::storedHistory(m_folder.path());
+}
+
+ConversationPtr addConversation(NoraviHomePageState& state, const QString& id, const QString& title) {
+    auto conversation = std::make_shared<Conversation>();
+    conversation->id = id;
+    conversation->title = title;
+    state.conversations()->prepend(conversation);
+    return conversation;
+}
+
+} // namespace noravi::testing
