@@ -1,6 +1,7 @@
 // The permanent copy of a sent file in the attachments folder, so the message keeps showing it after
 // the picked file is moved or deleted.
 #include "app/NoraviHomePageState.h"
+#include "attachments/AttachmentsFolderPath.h"
 
 #include <QCoroFuture>
 #include <QDebug>
@@ -52,9 +53,7 @@ void copyIntoFolder(const QString& source, const QString& folder, const QString&
 } // namespace
 
 QString NoraviHomePageState::attachmentsFolder() const {
-    if (m_dataFolder.isEmpty())
-        return QString();
-    return m_dataFolder + QStringLiteral("/attachments");
+    return attachmentsFolderPath(m_dataFolder);
 }
 
 QCoro::Task<bool> NoraviHomePageState::persistAttachment(SelectedAttachment selection,
