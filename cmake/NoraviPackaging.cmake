@@ -7,8 +7,6 @@ set(CPACK_PACKAGE_CONTACT "Noravi <equipo@noravi.com.ar>" CACHE STRING "Maintain
 set(CPACK_PACKAGE_INSTALL_DIRECTORY "Noravi IA")
 set(CPACK_PACKAGE_EXECUTABLES noravi-ia "Noravi IA")
 set(CPACK_STRIP_FILES ON)
-# Only the two programs and their files: the static libraries and tests of the build have no install rules.
-set(CPACK_SOURCE_IGNORE_FILES /build/ /\\.git/ /node_modules/)
 
 if(WIN32)
     set(CPACK_GENERATOR NSIS)
@@ -27,8 +25,8 @@ else()
     set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
     set(CPACK_DEBIAN_PACKAGE_SECTION education)
     set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-    set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "Asistente de estudio para estudiantes de medicina
-Noravi IA es un asistente de estudio para estudiantes de medicina de habla
+    # The synopsis line is CPACK_PACKAGE_DESCRIPTION_SUMMARY; this is the long description.
+    set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "Noravi IA es un asistente de estudio para estudiantes de medicina de habla
 hispana: conversaciones guardadas, respuestas con títulos, listas y fórmulas
 bien compuestas, adjuntos de imagen o PDF y casos clínicos para practicar.
 .
