@@ -48,8 +48,8 @@ private slots:
             QVERIFY2(icon.availableSizes().contains(QSize(size, size)), qPrintable(QString::number(size)));
             const QImage image = icon.pixmap(QSize(size, size)).toImage();
             QCOMPARE(image.size(), QSize(size, size));
-            // Below the letter, the theme's green: the picture itself loaded, not a blank stand-in.
-            QCOMPARE(image.pixelColor(size / 2, size - 2 - size / 16).rgb() & 0xFFFFFF, 0x0D745Fu);
+            // Below the letter, the dark green: the picture itself loaded, not a blank stand-in.
+            QCOMPARE(image.pixelColor(size / 2, size - 2 - size / 16).rgb() & 0xFFFFFF, 0x064D41u);
         }
     }
 };
