@@ -42,9 +42,9 @@ install(TARGETS noravi-ia noravi-demo-server
 
 if(WIN32 OR APPLE)
     # Qt 6.4 has no deployment script for QML programs yet (6.5 adds one): call the deploy tool on the
-    # installed program, with the QML folders so that it finds every imported module.
-    get_target_property(qmake Qt6::qmake IMPORTED_LOCATION)
-    get_filename_component(qt_bin ${qmake} DIRECTORY)
+    # installed program, with the QML folders so that it finds every imported module. The tools sit
+    # beside qmake (in vcpkg: tools/Qt6/bin).
+    set(qt_bin "$<TARGET_FILE_DIR:Qt6::qmake>")
     if(WIN32)
         set(deploy "${qt_bin}/windeployqt.exe")
         set(deployed "\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/noravi-ia.exe")
@@ -56,6 +56,7 @@ if(WIN32 OR APPLE)
         set(deploy_options -always-overwrite
             \"-qmldir=${PROJECT_SOURCE_DIR}/screens\" \"-qmldir=${PROJECT_SOURCE_DIR}/render\")
     endif()
+    string(JOIN " " deploy_options ${deploy_options})
     install(CODE "
         execute_process(COMMAND \"${deploy}\" \"${deployed}\" ${deploy_options} RESULT_VARIABLE status)
         if(NOT status EQUAL 0)
@@ -83,11 +84,19 @@ endforeach()
 install(FILES ${packaging}/icons/noravi-ia.svg
     DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps RENAME ${NORAVI_APP_ID}.svg)
 
-# Debian wants the changelog compressed with no time stamp inside, so that builds are reproducible.
-set(changelog ${CMAKE_CURRENT_BINARY_DIR}/changelog.gz)
-add_custom_command(OUTPUT ${changelog}
-    COMMAND sh -c "gzip -9nc '${packaging}/linux/changelog' > '${changelog}'"
-    DEPENDS ${packaging}/linux/changelog
-    VERBATIM)
-add_custom_target(noravi_changelog ALL DEPENDS ${changelog})
-install(FILES ${packaging}/linux/copyright ${changelog} DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/noravi-ia)
+# Debian wants the changelog and the manual pages compressed with no time stamp inside, so that builds
+# are reproducible.
+set(compressed)
+foreach(file changelog noravi-ia.1 noravi-demo-server.1)
+    set(output ${CMAKE_CURRENT_BINARY_DIR}/${file}.gz)
+    add_custom_command(OUTPUT ${output}
+        COMMAND sh -c "gzip -9nc '${packaging}/linux/${file}' > '${output}'"
+        DEPENDS ${packaging}/linux/${file}
+        VERBATIM)
+    list(APPEND compressed ${output})
+endforeach()
+add_custom_target(noravi_changelog ALL DEPENDS ${compressed})
+install(FILES ${packaging}/linux/copyright ${CMAKE_CURRENT_BINARY_DIR}/changelog.gz
+    DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/noravi-ia)
+install(FILES ${CMAKE_CURRENT_BINARY_DIR}/noravi-ia.1.gz ${CMAKE_CURRENT_BINARY_DIR}/noravi-demo-server.1.gz
+    DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
