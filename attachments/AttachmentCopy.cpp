@@ -1,5 +1,6 @@
 #include "attachments/AttachmentCopy.h"
 
+#include "attachments/AttachmentsFolderPath.h"
 #include "store/Timestamp.h"
 
 #include <QCoroFuture>
@@ -52,9 +53,7 @@ void copyIntoFolder(const QString& source, const QString& folder, const QString&
 } // namespace
 
 QString attachmentsFolderOf(const QString& dataFolder) {
-    if (dataFolder.isEmpty())
-        return QString();
-    return dataFolder + QStringLiteral("/attachments");
+    return attachmentsFolderPath(dataFolder);
 }
 
 QCoro::Task<bool> persistAttachment(QString folder, SelectedAttachment selection,
