@@ -3,6 +3,7 @@
 #include "math/Layout.h"
 #include "math/MathmlReader.h"
 #include "math/TextShaper.h"
+#include "math/tex/NativeTex.h"
 
 #include <QCoreApplication>
 #include <QThread>
@@ -43,7 +44,7 @@ FormulaRenderer& FormulaRenderer::instance() {
 }
 
 void FormulaRenderer::warmUp() {
-    m_converter.load();
+    tex::convertNatively(QStringLiteral("x"));
     FontCollection::shared();
 }
 

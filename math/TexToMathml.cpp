@@ -1,6 +1,7 @@
 #include "math/TexToMathml.h"
 
 #include "math/ScriptWatchdog.h"
+#include "math/tex/NativeTex.h"
 
 #include <QFile>
 #include <QJSEngine>
@@ -100,6 +101,11 @@ TexConversion TexToMathml::convert(const QString& tex) {
         return {
             false,
             QStringLiteral("Formula too long (%1 characters; at most %2)").arg(tex.size()).arg(maxTexLength)};
+    if (m_native) {
+        tex::NativeConversion native = tex::convertNatively(tex);
+        if (native.status != tex::NativeConversion::Status::Declined)
+            return {native.status == tex::NativeConversion::Status::Converted, std::move(native.text)};
+    }
     load();
     if (!m_loadError.isEmpty())
         return {false, m_loadError};

@@ -97,7 +97,13 @@ MathmlNode buildOrd(const Node& node, const BuildOptions& options) {
 MathmlNode buildAtom(const Node& node, const BuildOptions& options) {
     MathmlNode element = MathmlNode::element("mo", {makeText(node.text, node.mode)});
     if (node.family == SymbolGroup::bin) {
-        if (variant(node, options) == u"bold-italic")
+        QString chosen;
+        try {
+            chosen = variant(node, options);
+        } catch (const Decline&) {
+            // Only roman is left to decide, and it is not bold italic.
+        }
+        if (chosen == u"bold-italic")
             element.setAttribute("mathvariant", QStringLiteral("bold-italic"));
     } else if (node.family == SymbolGroup::punct) {
         element.setAttribute("separator", QStringLiteral("true"));
@@ -251,6 +257,8 @@ MathmlNode buildGroup(const Node* node, const BuildOptions& options) {
         return buildAccent(*node, options);
     case NodeKind::Kern:
         return buildKern(*node, options);
+    case NodeKind::Array:
+        return buildArray(*node, options);
     default:
         throw Decline{};
     }

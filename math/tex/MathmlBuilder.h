@@ -41,6 +41,7 @@ MathmlNode buildOp(const Node& node, const BuildOptions& options);
 MathmlNode buildOperatorName(const Node& node, const BuildOptions& options);
 MathmlNode buildAccent(const Node& node, const BuildOptions& options);
 MathmlNode buildKern(const Node& node, const BuildOptions& options);
+MathmlNode buildArray(const Node& node, const BuildOptions& options);
 
 // The whole formula as TexToMathml returns KaTeX's: the math element in KaTeX's span, no annotation.
 QString buildMathml(const NodeList& tree);

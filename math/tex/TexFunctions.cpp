@@ -280,6 +280,13 @@ NodePtr kern(TexParser& parser, const Token& token, QStringView) {
     else
         node->width = 2;
     node->symbol = math; // mu-based in math: its size follows the style
+    // The macros end in \relax, which takes a script that follows (and KaTeX then fails to build it).
+    if (math) {
+        parser.consumeSpaces();
+        const QStringView next = parser.fetch().text;
+        if (next == u"^" || next == u"_" || next == u"'" || next == u"\\limits" || next == u"\\nolimits")
+            throw Decline{};
+    }
     return node;
 }
 
@@ -331,6 +338,7 @@ Table makeTable() {
         {accent, false, false});
     add({u"\\,", u"\\:", u"\\>", u"\\;", u"\\!", u"\\quad", u"\\qquad"}, {kern, true, false});
     add({u"~"}, {tilde, true, true});
+    add({u"\\begin"}, {beginEnvironment, false, false});
     return table;
 }
 

@@ -42,8 +42,10 @@ struct Node;
 using NodePtr = std::unique_ptr<Node>;
 using NodeList = std::vector<NodePtr>;
 
+// A column of an array's preamble: an alignment (l, c, r) or a rule (| or :).
 struct ArrayColumn {
-    QString align;
+    bool separator = false;
+    char16_t value = u'c';
 };
 
 struct Node {
@@ -68,11 +70,14 @@ struct Node {
     bool isStretchy = false;
     // Kerns, in ems.
     double width = 0;
-    // Arrays: rows of cells, and the table's attributes as KaTeX sets them.
+    // Arrays: rows of cells (each a styling node around an ordgroup), the preamble, and what KaTeX's
+    // builder reads to set the table's spacing and lines.
     std::vector<NodeList> rows;
     std::vector<ArrayColumn> columns;
-    QString rowSpacing, columnSpacing;
-    bool textStyleCells = true;
+    double arrayStretch = 1;
+    bool addJot = false;
+    QString colSeparation;
+    std::vector<std::vector<bool>> hLinesBeforeRow; // per row boundary: each line, dashed or not
     // A whole-formula tag.
     NodeList tag;
     // Where a symbol came from, for delimiter errors.

@@ -14,6 +14,14 @@ const char16_t* const knownCommands[] = {
 #include "math/tex/KnownCommands.inc"
 };
 
+const char16_t composedLetters[] = {
+#include "math/tex/ComposedLetters.inc"
+};
+
+bool isComposed(char16_t c) {
+    return std::binary_search(std::begin(composedLetters), std::end(composedLetters), c);
+}
+
 bool isEndOfExpression(QStringView text) {
     return text == u"}" || text == u"\\endgroup" || text == u"\\end" || text == u"\\right" || text == u"&";
 }
@@ -225,7 +233,8 @@ NodePtr TexParser::parseGroup(QStringView name, QStringView breakOnTokenText) {
             result = parseSymbol();
         if (!result && first.text.startsWith(u'\\') && first.text != u"\\limits" &&
             first.text != u"\\nolimits") {
-            if (!isKnownCommand(first.text))
+            // \cr and the @ names are macros KaTeX defines as it goes (arrays, tags, colours).
+            if (!isKnownCommand(first.text) && first.text != u"\\cr" && !first.text.contains(u'@'))
                 fail(QStringLiteral("Undefined control sequence: %1").arg(first.text), first);
             throw Decline{};
         }
@@ -294,6 +303,16 @@ NodePtr TexParser::parseSymbol() {
     }
     if (text == u"'" || text.startsWith(u'\\'))
         return nullptr;
+    // KaTeX takes any other character as text, unless it splits it into a letter and accents.
+    const char16_t first = text[0].unicode();
+    if (text.size() == 1 && first >= 0x80 && !QChar::isSurrogate(first) && !isComposed(first)) {
+        auto node = makeNode(NodeKind::TextOrd, Mode::Text);
+        node->text = text.toString();
+        node->start = nucleus.start;
+        node->end = nucleus.end;
+        consume();
+        return node;
+    }
     throw Decline{};
 }
 

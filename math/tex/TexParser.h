@@ -68,6 +68,9 @@ struct FunctionSpec {
 };
 const FunctionSpec* findFunction(QStringView name);
 
+// \begin{…}…\end{…} (TexEnvironments.cpp).
+NodePtr beginEnvironment(TexParser& parser, const Token& token, QStringView breakOnTokenText);
+
 // Whether KaTeX knows the control sequence at all (as a function, macro or symbol).
 bool isKnownCommand(QStringView name);
 

@@ -14,7 +14,8 @@ const out = __dirname;
 let source = fs.readFileSync(path.join(katexDir, 'dist/katex.js'), 'utf8');
 for (const [from, to] of [['var symbols = {', 'var symbols = globalThis.__symbols = {'],
                           ['var _functions = {};', 'var _functions = globalThis.__functions = {};'],
-                          ['var _macros = {};', 'var _macros = globalThis.__macros = {};']]) {
+                          ['var _macros = {};', 'var _macros = globalThis.__macros = {};'],
+                          ['var unicodeSymbols = {', 'var unicodeSymbols = globalThis.__unicodeSymbols = {']]) {
     if (!source.includes(from))
         throw new Error('KaTeX source changed: ' + from);
     source = source.replace(from, to);
@@ -26,6 +27,7 @@ fs.unlinkSync(exposed);
 const symbols = globalThis.__symbols;
 const functions = globalThis.__functions;
 const macros = globalThis.__macros;
+const unicodeSymbols = globalThis.__unicodeSymbols;
 
 // mhchem adds its macros to the real module: record their names.
 const katex = require(katexDir);
@@ -64,4 +66,7 @@ const known = new Set([...Object.keys(functions), ...Object.keys(macros), ...ext
 // Sorted by UTF-16 code units, as the parser's binary search compares them.
 const sorted = [...known].sort((a, b) => (a < b ? -1 : a > b ? 1 : 0));
 fs.writeFileSync(path.join(out, 'KnownCommands.inc'), wrap(sorted.map((name) => `u"${escape(name)}",`)));
-console.log(`${Object.keys(symbols.math).length} math symbols, ${Object.keys(symbols.text).length} text symbols, ${sorted.length} commands`);
+// Precomposed letters KaTeX splits into a letter and accents.
+const composed = Object.keys(unicodeSymbols).map((c) => c.charCodeAt(0)).sort((a, b) => a - b);
+fs.writeFileSync(path.join(out, 'ComposedLetters.inc'), wrap(composed.map((c) => `0x${c.toString(16)},`)));
+console.log(`${composed.length} composed letters, ${Object.keys(symbols.math).length} math symbols, ${Object.keys(symbols.text).length} text symbols, ${sorted.length} commands`);
