@@ -137,6 +137,9 @@ MathmlNode buildSupSub(const Node& node, const BuildOptions& options) {
     const bool display = options.style == StyleSize::Display;
     const bool op = base && base->kind == NodeKind::Op;
     const bool opName = base && base->kind == NodeKind::OperatorName;
+    // A brace takes the script on its own side as its label.
+    if (base && base->kind == NodeKind::HorizBrace && bool(node.sup) == base->isOver)
+        return MathmlNode::element(base->isOver ? "mover" : "munder", std::move(children));
     const char* type;
     if (!node.sub) {
         if ((op && base->limits && (display || base->alwaysHandleSupSub)) ||
@@ -259,6 +262,12 @@ MathmlNode buildGroup(const Node* node, const BuildOptions& options) {
         return buildKern(*node, options);
     case NodeKind::Array:
         return buildArray(*node, options);
+    case NodeKind::Enclose:
+        return buildEnclose(*node, options);
+    case NodeKind::HorizBrace:
+        return buildHorizBrace(*node, options);
+    case NodeKind::XArrow:
+        return buildXArrow(*node, options);
     default:
         throw Decline{};
     }

@@ -296,6 +296,31 @@ NodePtr tilde(TexParser& parser, const Token&, QStringView) {
     return node;
 }
 
+// \cancel and friends, \overline, \underline: a box or a line around the argument.
+NodePtr enclose(TexParser& parser, const Token& token, QStringView) {
+    auto node = makeNode(NodeKind::Enclose, parser.mode());
+    node->text = commandName(token);
+    node->base = parser.parseArgument();
+    return node;
+}
+
+NodePtr horizBrace(TexParser& parser, const Token& token, QStringView) {
+    auto node = makeNode(NodeKind::HorizBrace, parser.mode());
+    node->text = commandName(token);
+    node->isOver = token.text.startsWith(u"\\over");
+    node->base = parser.parseArgument();
+    return node;
+}
+
+// Extensible arrows: the optional argument goes below, the mandatory one above.
+NodePtr xArrow(TexParser& parser, const Token& token, QStringView) {
+    auto node = makeNode(NodeKind::XArrow, parser.mode());
+    node->text = commandName(token);
+    node->sub = parser.parseOptionalArgument();
+    node->base = parser.parseArgument();
+    return node;
+}
+
 using Table = std::unordered_map<std::u16string_view, FunctionSpec>;
 
 Table makeTable() {
@@ -339,6 +364,18 @@ Table makeTable() {
     add({u"\\,", u"\\:", u"\\>", u"\\;", u"\\!", u"\\quad", u"\\qquad"}, {kern, true, false});
     add({u"~"}, {tilde, true, true});
     add({u"\\begin"}, {beginEnvironment, false, false});
+    add({u"\\cancel", u"\\bcancel", u"\\xcancel", u"\\sout", u"\\overline"}, {enclose, false, false});
+    add({u"\\underline"}, {enclose, true, false});
+    add({u"\\overbrace", u"\\underbrace"}, {horizBrace, false, false});
+    add({u"\\xleftarrow",        u"\\xrightarrow",        u"\\xLeftarrow",
+         u"\\xRightarrow",       u"\\xleftrightarrow",    u"\\xLeftrightarrow",
+         u"\\xhookleftarrow",    u"\\xhookrightarrow",    u"\\xmapsto",
+         u"\\xrightharpoondown", u"\\xrightharpoonup",    u"\\xleftharpoondown",
+         u"\\xleftharpoonup",    u"\\xrightleftharpoons", u"\\xleftrightharpoons",
+         u"\\xlongequal",        u"\\xtwoheadrightarrow", u"\\xtwoheadleftarrow",
+         u"\\xtofrom",           u"\\xrightleftarrows",   u"\\xrightequilibrium",
+         u"\\xleftequilibrium"},
+        {xArrow, false, false});
     return table;
 }
 

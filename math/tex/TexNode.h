@@ -66,8 +66,9 @@ struct Node {
     // \left…\right and \big: `leftDelim`/`rightDelim`, `text` for the \big delimiter.
     int delimSize = 0;
     QString mclass;
-    // Accents.
+    // Accents; braces over (rather than under) their base.
     bool isStretchy = false;
+    bool isOver = false;
     // Kerns, in ems.
     double width = 0;
     // Arrays: rows of cells (each a styling node around an ordgroup), the preamble, and what KaTeX's
