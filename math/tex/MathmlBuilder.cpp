@@ -268,6 +268,8 @@ MathmlNode buildGroup(const Node* node, const BuildOptions& options) {
         return buildHorizBrace(*node, options);
     case NodeKind::XArrow:
         return buildXArrow(*node, options);
+    case NodeKind::MClass:
+        return buildMClass(*node, options);
     default:
         throw Decline{};
     }

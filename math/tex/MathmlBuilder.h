@@ -45,6 +45,7 @@ MathmlNode buildArray(const Node& node, const BuildOptions& options);
 MathmlNode buildEnclose(const Node& node, const BuildOptions& options);
 MathmlNode buildHorizBrace(const Node& node, const BuildOptions& options);
 MathmlNode buildXArrow(const Node& node, const BuildOptions& options);
+MathmlNode buildMClass(const Node& node, const BuildOptions& options);
 
 // The whole formula as TexToMathml returns KaTeX's: the math element in KaTeX's span, no annotation.
 QString buildMathml(const NodeList& tree);

@@ -215,6 +215,19 @@ MathmlNode buildAccent(const Node& node, const BuildOptions& options) {
     return over;
 }
 
+// An ordinary or a relation class around its body; a single character keeps its element, renamed.
+MathmlNode buildMClass(const Node& node, const BuildOptions& options) {
+    std::vector<MathmlNode> inner = buildExpression(node.body, options);
+    const char* type = node.mclass == u"mord" ? "mi" : "mo";
+    if (!node.symbol)
+        return MathmlNode::element(type, std::move(inner));
+    if (inner.empty() || inner.front().kind != MathmlNode::Kind::Element)
+        throw Decline{};
+    MathmlNode first = std::move(inner.front());
+    first.type = type;
+    return first;
+}
+
 MathmlNode buildKern(const Node& node, const BuildOptions& options) {
     // Math units follow the script size, which the native path does not track.
     if (options.style == StyleSize::Script || options.style == StyleSize::ScriptScript)

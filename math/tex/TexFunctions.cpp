@@ -321,6 +321,49 @@ NodePtr xArrow(TexParser& parser, const Token& token, QStringView) {
     return node;
 }
 
+// \neq and \notin: KaTeX's MathML side is \mathrel{\char`≠}, a relation made of one character.
+NodePtr charRelation(TexParser& parser, const Token& token, QStringView) {
+    auto character = makeNode(NodeKind::TextOrd, parser.mode());
+    character->text = token.text == u"\\notin" ? QStringLiteral("\u2209") : QStringLiteral("\u2260");
+    auto node = makeNode(NodeKind::MClass, parser.mode());
+    node->mclass = QStringLiteral("mrel");
+    node->symbol = true; // a character box
+    node->body.push_back(std::move(character));
+    return node;
+}
+
+// KaTeX's getBaseElem: through single-element groups, colours and fonts.
+const Node* baseElement(const Node* node) {
+    while (true) {
+        if ((node->kind == NodeKind::OrdGroup || node->kind == NodeKind::Color) && node->body.size() == 1)
+            node = node->body.front().get();
+        else if (node->kind == NodeKind::Font)
+            node = node->base.get();
+        else
+            return node;
+    }
+}
+
+NodePtr boldSymbol(TexParser& parser, const Token&, QStringView) {
+    NodePtr body = parser.parseArgument();
+    const Node* first =
+        body->kind == NodeKind::OrdGroup && !body->body.empty() ? body->body.front().get() : body.get();
+    // A binary operator or a relation keeps its class, with spacing KaTeX sets by hand.
+    if (first->kind == NodeKind::Atom &&
+        (first->family == SymbolGroup::bin || first->family == SymbolGroup::rel))
+        throw Decline{};
+    const Node* base = baseElement(body.get());
+    auto node = makeNode(NodeKind::MClass, parser.mode());
+    node->mclass = QStringLiteral("mord");
+    node->symbol =
+        base->kind == NodeKind::MathOrd || base->kind == NodeKind::TextOrd || base->kind == NodeKind::Atom;
+    auto font = makeNode(NodeKind::Font, parser.mode());
+    font->text = QStringLiteral("boldsymbol");
+    font->base = std::move(body);
+    node->body.push_back(std::move(font));
+    return node;
+}
+
 using Table = std::unordered_map<std::u16string_view, FunctionSpec>;
 
 Table makeTable() {
@@ -364,6 +407,8 @@ Table makeTable() {
     add({u"\\,", u"\\:", u"\\>", u"\\;", u"\\!", u"\\quad", u"\\qquad"}, {kern, true, false});
     add({u"~"}, {tilde, true, true});
     add({u"\\begin"}, {beginEnvironment, false, false});
+    add({u"\\neq", u"\\ne", u"\\notin"}, {charRelation, false, false});
+    add({u"\\boldsymbol", u"\\bm"}, {boldSymbol, false, false});
     add({u"\\cancel", u"\\bcancel", u"\\xcancel", u"\\sout", u"\\overline"}, {enclose, false, false});
     add({u"\\underline"}, {enclose, true, false});
     add({u"\\overbrace", u"\\underbrace"}, {horizBrace, false, false});

@@ -34,6 +34,7 @@ enum class NodeKind {
     HorizBrace,
     XArrow,
     Tag,
+    MClass,
 };
 
 enum class StyleSize { Auto, Display, Text, Script, ScriptScript };
