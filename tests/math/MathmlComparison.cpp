@@ -35,7 +35,7 @@ QString comparableMathml(const QString& mathml) {
             break;
         }
         case QXmlStreamReader::EndElement:
-            out += QLatin1String("</") + reader.name() + QLatin1Char('>');
+            out += QLatin1String("</") + reader.name().toString() + QLatin1Char('>');
             open.pop_back();
             break;
         case QXmlStreamReader::Characters:

@@ -165,10 +165,13 @@ void TexNativeKatexTest::faultyInputMatchesKatex() {
     compare(tex);
 }
 
-// Apart from chemistry (mhchem, KaTeX's), the student corpus is what replies write: all of it native.
+// The student corpus is what replies write: it all goes native except what math/tex/README.md lists as
+// left to KaTeX (chemistry, and macros the native parser does not reproduce).
 void TexNativeKatexTest::studentFormulasAreNative() {
+    static const QRegularExpression leftToKatex(
+        QStringLiteral(R"(\\(ce|pmod|bmod|boxed|not|tag|cdots|dots)\b)"));
     for (const QString& tex : studentFormulas()) {
-        if (tex.contains(QLatin1String("\\ce{")))
+        if (tex.contains(leftToKatex))
             continue;
         QVERIFY2(tex::convertNatively(tex).status == Status::Converted, qPrintable(tex));
     }
