@@ -305,7 +305,8 @@ NodePtr TexParser::parseSymbol() {
         return nullptr;
     // KaTeX takes any other character as text, unless it splits it into a letter and accents.
     const char16_t first = text[0].unicode();
-    if (text.size() == 1 && first >= 0x80 && !QChar::isSurrogate(first) && !isComposed(first)) {
+    if (text.size() == 1 && first >= 0x80 && !QChar::isSurrogate(first) && !isComposed(first) &&
+        !findSymbol(m_mode, text, true) && !isKnownCommand(text)) {
         auto node = makeNode(NodeKind::TextOrd, Mode::Text);
         node->text = text.toString();
         node->start = nucleus.start;

@@ -61,8 +61,10 @@ for (const [mode, file] of [['math', 'SymbolsMath.inc'], ['text', 'SymbolsText.i
     });
     fs.writeFileSync(path.join(out, file), wrap(lines));
 }
+// Every control sequence KaTeX knows, and the characters it reads as functions or macros (∑, ~).
 const known = new Set([...Object.keys(functions), ...Object.keys(macros), ...extensionMacros,
-                       ...Object.keys(symbols.math), ...Object.keys(symbols.text)].filter((n) => n.startsWith('\\')));
+                       ...Object.keys(symbols.math).filter((n) => n.startsWith('\\')),
+                       ...Object.keys(symbols.text).filter((n) => n.startsWith('\\'))]);
 // Sorted by UTF-16 code units, as the parser's binary search compares them.
 const sorted = [...known].sort((a, b) => (a < b ? -1 : a > b ? 1 : 0));
 fs.writeFileSync(path.join(out, 'KnownCommands.inc'), wrap(sorted.map((name) => `u"${escape(name)}",`)));
