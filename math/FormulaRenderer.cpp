@@ -44,8 +44,11 @@ FormulaRenderer& FormulaRenderer::instance() {
 }
 
 void FormulaRenderer::warmUp() {
-    tex::convertNatively(QStringLiteral("x"));
-    FontCollection::shared();
+    // A small native formula through parse and layout loads the parser's tables, the math font, its
+    // MATH table and the shaper; KaTeX stays unloaded.
+    const tex::NativeConversion warm =
+        tex::convertNatively(QStringLiteral("\\left(\\frac{a}{b_1}\\right)^2\\sqrt{x}\\text{a}"));
+    renderMathml(warm.text, 14);
 }
 
 std::shared_ptr<const Formula> FormulaRenderer::render(const QString& tex, float pixelSize) {
