@@ -154,6 +154,25 @@ void wholePipeline(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * lines.size());
 }
 
+// The same over the formulas the native parser takes (no KaTeX at all), for the comparison on that share.
+void wholePipelineNativeShare(benchmark::State& state) {
+    FormulaRenderer& renderer = FormulaRenderer::instance();
+    QStringList lines;
+    for (const QString& tex : corpus())
+        if (tex::convertNatively(tex).status != tex::NativeConversion::Status::Declined)
+            lines << tex;
+    QImage image(1200, 200, QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state) {
+        renderer.cache().clear();
+        for (const QString& tex : lines) {
+            const auto formula = renderer.render(tex, pixelSize);
+            if (!formula->isError())
+                paint(image, *formula);
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * lines.size());
+}
+
 } // namespace
 
 BENCHMARK(texToMathml)->Unit(benchmark::kMillisecond);
@@ -164,6 +183,7 @@ BENCHMARK(layoutToPaint)->Arg(100)->Arg(200)->Unit(benchmark::kMillisecond);
 BENCHMARK(cachedRerender)->Unit(benchmark::kMicrosecond);
 // Wall clock, as the Node.js side of compare-katex.sh measures.
 BENCHMARK(wholePipeline)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(wholePipelineNativeShare)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
