@@ -4,6 +4,7 @@
 #include "math/MathmlNormalizer.h"
 #include "math/MathmlReader.h"
 #include "math/TextShaper.h"
+#include "math/tex/NativeTex.h"
 
 #include <QCoreApplication>
 #include <QThread>
@@ -44,8 +45,11 @@ FormulaRenderer& FormulaRenderer::instance() {
 }
 
 void FormulaRenderer::warmUp() {
-    m_converter.load();
-    FontCollection::shared();
+    // A small native formula through parse and layout loads the parser's tables, the math font, its
+    // MATH table and the shaper; KaTeX stays unloaded.
+    const tex::NativeConversion warm =
+        tex::convertNatively(QStringLiteral("\\left(\\frac{a}{b_1}\\right)^2\\sqrt{x}\\text{a}"));
+    renderMathml(warm.text, 14);
 }
 
 std::shared_ptr<const Formula> FormulaRenderer::render(const QString& tex, float pixelSize) {

@@ -31,7 +31,8 @@ public:
     std::shared_ptr<const Formula> render(const QString& tex, float pixelSize);
     // MathML straight to a formula, uncached (tests, the fuzz target).
     std::shared_ptr<const Formula> renderMathml(const QString& mathml, float pixelSize);
-    // Loads KaTeX ahead of the first formula (about 100 ms); call it once the window shows.
+    // Loads the fonts and the native parser's tables ahead of the first formula (a few milliseconds);
+    // call it once the window shows. KaTeX itself loads only when a formula needs it (about 100 ms).
     void warmUp();
 
     TexToMathml& converter() { return m_converter; }

@@ -25,4 +25,13 @@ QString prepareTex(const QString& tex) {
     return out;
 }
 
+bool prepassRewrites(const QString& tex) {
+    if (tex.contains(QLatin1String("{array}")))
+        return true;
+    for (const TexMacro& macro : prepassMacros())
+        if (tex.contains(QLatin1String(macro.name)))
+            return true;
+    return false;
+}
+
 } // namespace noravi::math

@@ -21,4 +21,7 @@ std::span<const TexMacro> prepassMacros();
 // table.
 QString prepareTex(const QString& tex);
 
+// Whether the pre-pass changes what a converter sees for this source (a macro it defines, or a rewrite).
+bool prepassRewrites(const QString& tex);
+
 } // namespace noravi::math

@@ -2,6 +2,7 @@
 
 #include "math/ScriptWatchdog.h"
 #include "math/TexPrepass.h"
+#include "math/tex/NativeTex.h"
 
 #include <QFile>
 #include <QJSEngine>
@@ -106,6 +107,13 @@ TexConversion TexToMathml::convert(const QString& tex) {
         return {
             false,
             QStringLiteral("Formula too long (%1 characters; at most %2)").arg(tex.size()).arg(maxTexLength)};
+    // The native parser builds KaTeX's MathML of the source as written; a source the pre-pass rewrites goes
+    // to KaTeX, which applies it.
+    if (m_native && !prepassRewrites(tex)) {
+        tex::NativeConversion native = tex::convertNatively(tex);
+        if (native.status != tex::NativeConversion::Status::Declined)
+            return {native.status == tex::NativeConversion::Status::Converted, std::move(native.text)};
+    }
     load();
     if (!m_loadError.isEmpty())
         return {false, m_loadError};

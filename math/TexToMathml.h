@@ -20,8 +20,9 @@ struct TexConversion {
     bool buildFailure = false;
 };
 
-// TeX → MathML with KaTeX and mhchem in one QJSEngine, created on first use on the calling thread. The
-// engine is not thread-safe: use one converter from one thread only.
+// TeX → MathML: the native parser (math/tex) for what it covers, otherwise KaTeX and mhchem in one
+// QJSEngine, created when a formula first needs it, on the calling thread. The engine is not
+// thread-safe: use one converter from one thread only.
 class TexToMathml {
 public:
     static constexpr qsizetype maxTexLength = 50'000;
@@ -40,6 +41,8 @@ public:
     // Frees the engine (about 10 MB); the next conversion loads KaTeX again.
     void unload();
     void setTimeLimit(std::chrono::milliseconds limit) { m_timeLimit = limit; }
+    // Off: every formula goes to KaTeX (the differential test and the benchmark compare both ways).
+    void setNativeParser(bool enabled) { m_native = enabled; }
 
 private:
     std::unique_ptr<QJSEngine> m_engine;
@@ -47,6 +50,7 @@ private:
     std::unique_ptr<QJSValue> m_render;
     QString m_loadError;
     std::chrono::milliseconds m_timeLimit = defaultTimeLimit;
+    bool m_native = true;
 };
 
 } // namespace noravi::math

@@ -1,5 +1,6 @@
 // The formula engine over the student corpus (tests/math/corpus/students.tex), one stage at a time:
-// TeX → MathML (KaTeX in QJSEngine), MathML → layout (reading, layout, flattening), layout → paint
+// TeX → MathML (the native parser, KaTeX for what it declines; each alone as well), MathML → layout
+// (reading, layout, flattening), layout → paint
 // (a 14 px formula into an image), a cached re-render, and the whole uncached pipeline. Items are
 // formulas, so items_per_second is formulas per second and the time per formula is its inverse.
 
@@ -7,6 +8,7 @@
 #include "math/FormulaPainter.h"
 #include "math/FormulaRenderer.h"
 #include "math/TexToMathml.h"
+#include "math/tex/NativeTex.h"
 
 #include <QFile>
 #include <QGuiApplication>
@@ -74,6 +76,33 @@ void texToMathml(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * lines.size());
 }
 
+// KaTeX in QJSEngine for every formula, as before the native parser.
+void texToMathmlKatexOnly(benchmark::State& state) {
+    static TexToMathml katex;
+    katex.setNativeParser(false);
+    const QStringList& lines = corpus();
+    for (auto _ : state) {
+        for (const QString& tex : lines)
+            benchmark::DoNotOptimize(katex.convert(tex));
+    }
+    state.SetItemsProcessed(state.iterations() * lines.size());
+}
+
+// The native parser alone over the formulas it takes; the counter is the share of the corpus it leaves
+// to KaTeX.
+void nativeParser(benchmark::State& state) {
+    QStringList taken;
+    for (const QString& tex : corpus())
+        if (tex::convertNatively(tex).status != tex::NativeConversion::Status::Declined)
+            taken << tex;
+    for (auto _ : state) {
+        for (const QString& tex : taken)
+            benchmark::DoNotOptimize(tex::convertNatively(tex));
+    }
+    state.SetItemsProcessed(state.iterations() * taken.size());
+    state.counters["fallback_share"] = 1.0 - double(taken.size()) / double(corpus().size());
+}
+
 void mathmlToLayout(benchmark::State& state) {
     const QStringList& markup = mathml();
     FormulaRenderer& renderer = FormulaRenderer::instance();
@@ -125,14 +154,36 @@ void wholePipeline(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * lines.size());
 }
 
+// The same over the formulas the native parser takes (no KaTeX at all), for the comparison on that share.
+void wholePipelineNativeShare(benchmark::State& state) {
+    FormulaRenderer& renderer = FormulaRenderer::instance();
+    QStringList lines;
+    for (const QString& tex : corpus())
+        if (tex::convertNatively(tex).status != tex::NativeConversion::Status::Declined)
+            lines << tex;
+    QImage image(1200, 200, QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state) {
+        renderer.cache().clear();
+        for (const QString& tex : lines) {
+            const auto formula = renderer.render(tex, pixelSize);
+            if (!formula->isError())
+                paint(image, *formula);
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * lines.size());
+}
+
 } // namespace
 
 BENCHMARK(texToMathml)->Unit(benchmark::kMillisecond);
+BENCHMARK(texToMathmlKatexOnly)->Unit(benchmark::kMillisecond);
+BENCHMARK(nativeParser)->Unit(benchmark::kMicrosecond);
 BENCHMARK(mathmlToLayout)->Unit(benchmark::kMillisecond);
 BENCHMARK(layoutToPaint)->Arg(100)->Arg(200)->Unit(benchmark::kMillisecond);
 BENCHMARK(cachedRerender)->Unit(benchmark::kMicrosecond);
 // Wall clock, as the Node.js side of compare-katex.sh measures.
 BENCHMARK(wholePipeline)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(wholePipelineNativeShare)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))

@@ -137,10 +137,15 @@ void TexToMathmlTest::runawayParseIsInterruptedAndEngineRecovers() {
     QVERIFY2(next.ok, qPrintable(next.text));
 }
 
+// The native parser takes what it covers; KaTeX loads only for the rest.
 void TexToMathmlTest::loadsLazily() {
     TexToMathml converter;
     QVERIFY(!converter.isLoaded());
-    QVERIFY(converter.convert(QStringLiteral("x")).ok);
+    QVERIFY(converter.convert(QStringLiteral("\\frac{a}{b}")).ok);
+    QVERIFY(
+        converter.convert(QStringLiteral("x^")).text.startsWith(QStringLiteral("Expected group after '^'")));
+    QVERIFY(!converter.isLoaded());
+    QVERIFY(converter.convert(QStringLiteral("\\ce{H2O}")).ok);
     QVERIFY(converter.isLoaded());
 }
 

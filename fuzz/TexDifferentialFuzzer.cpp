@@ -1,0 +1,221 @@
+// TeX-shaped input, converted by the native parser and by KaTeX: wherever the native parser takes the
+// input, both must give the same MathML tree (under the differential test's normalisation) or the same
+// error message. Each input byte picks a fragment from a dictionary of the commands the native parser
+// covers, their neighbours it declines, and the characters that break them; a byte past the dictionary
+// adds the next byte as a character.
+
+#include "MathmlComparison.h"
+#include "math/TexToMathml.h"
+#include "math/tex/NativeTex.h"
+
+#include <QCoreApplication>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <iterator>
+
+namespace {
+
+const char* const fragments[] = {"x",
+                                 "y",
+                                 "2",
+                                 "12",
+                                 ".",
+                                 ",",
+                                 ";",
+                                 ":",
+                                 "+",
+                                 "-",
+                                 "=",
+                                 "<",
+                                 ">",
+                                 "(",
+                                 ")",
+                                 "[",
+                                 "]",
+                                 "|",
+                                 "!",
+                                 "/",
+                                 "'",
+                                 "^",
+                                 "_",
+                                 "{",
+                                 "}",
+                                 "{",
+                                 "}",
+                                 "&",
+                                 " ",
+                                 "\\frac",
+                                 "\\dfrac",
+                                 "\\tfrac",
+                                 "\\cfrac",
+                                 "\\binom",
+                                 "\\dbinom",
+                                 "\\sqrt",
+                                 "\\sqrt[3]",
+                                 "\\left(",
+                                 "\\right)",
+                                 "\\left.",
+                                 "\\right|",
+                                 "\\left\\{",
+                                 "\\right\\}",
+                                 "\\middle|",
+                                 "\\big(",
+                                 "\\Bigr]",
+                                 "\\biggl\\langle",
+                                 "\\text{a b}",
+                                 "\\text{presión}",
+                                 "\\text{ñ ü ¿?}",
+                                 "\\textbf",
+                                 "\\textit",
+                                 "\\textrm",
+                                 "\\texttt",
+                                 "\\mathrm{d}",
+                                 "\\mathrm",
+                                 "\\mathbf",
+                                 "\\mathit",
+                                 "\\mathcal",
+                                 "\\mathbb",
+                                 "\\mathsf",
+                                 "\\mathfrak",
+                                 "\\displaystyle",
+                                 "\\textstyle",
+                                 "\\scriptstyle",
+                                 "\\color{red}",
+                                 "\\color{#0a0}",
+                                 "\\textcolor{blue}",
+                                 "\\textcolor{zz1}",
+                                 "\\sum",
+                                 "\\prod",
+                                 "\\int",
+                                 "\\oint",
+                                 "\\lim",
+                                 "\\ln",
+                                 "\\log",
+                                 "\\max",
+                                 "\\limits",
+                                 "\\nolimits",
+                                 "\\operatorname{erf}",
+                                 "\\operatorname",
+                                 "\\operatorname*",
+                                 "\\hat",
+                                 "\\vec",
+                                 "\\bar",
+                                 "\\dot",
+                                 "\\ddot",
+                                 "\\tilde",
+                                 "\\,",
+                                 "\\;",
+                                 "\\:",
+                                 "\\!",
+                                 "\\quad",
+                                 "\\qquad",
+                                 "\\ ",
+                                 "~",
+                                 "\\alpha",
+                                 "\\Delta",
+                                 "\\infty",
+                                 "\\cdot",
+                                 "\\times",
+                                 "\\approx",
+                                 "\\leq",
+                                 "\\ge",
+                                 "\\to",
+                                 "\\rightarrow",
+                                 "\\pm",
+                                 "\\{",
+                                 "\\}",
+                                 "\\%",
+                                 "\\prime",
+                                 "\\partial",
+                                 "\\foo",
+                                 "\\over",
+                                 "\\not",
+                                 "\\ce{H2O}",
+                                 "\\def",
+                                 "é",
+                                 "°",
+                                 "→",
+                                 "∑",
+                                 "\\lvert",
+                                 "\\rvert",
+                                 "\\begin{pmatrix}",
+                                 "\\end{pmatrix}",
+                                 "\\begin{bmatrix}",
+                                 "\\end{bmatrix}",
+                                 "\\begin{vmatrix}",
+                                 "\\end{vmatrix}",
+                                 "\\begin{cases}",
+                                 "\\end{cases}",
+                                 "\\begin{aligned}",
+                                 "\\end{aligned}",
+                                 "\\begin{gathered}",
+                                 "\\end{gathered}",
+                                 "\\begin{array}{c|l}",
+                                 "\\begin{array}{|r:c|}",
+                                 "\\end{array}",
+                                 "\\\\",
+                                 "\\hline",
+                                 "\\cr",
+                                 "\\begin{foo}",
+                                 "\\end",
+                                 "\\right",
+                                 "\\left",
+                                 "--",
+                                 "%",
+                                 "\n",
+                                 "\\@x",
+                                 "\\verb|x|",
+                                 "\\$",
+                                 "$",
+                                 "#"};
+constexpr std::size_t fragmentCount = std::size(fragments);
+constexpr std::size_t maxPieces = 48;
+
+QString texFrom(const std::uint8_t* data, std::size_t size) {
+    QByteArray tex;
+    std::size_t pieces = 0;
+    for (std::size_t i = 0; i < size && pieces < maxPieces; ++i, ++pieces) {
+        const std::size_t pick = data[i] % (fragmentCount + 1);
+        if (pick < fragmentCount)
+            tex += fragments[pick];
+        else if (i + 1 < size)
+            tex += static_cast<char>(data[++i]);
+    }
+    return QString::fromUtf8(tex);
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+    new QCoreApplication(*argc, *argv);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    using namespace noravi::math;
+    static TexToMathml* katex = [] {
+        auto* converter = new TexToMathml;
+        converter->setNativeParser(false);
+        converter->setTimeLimit(std::chrono::seconds(8));
+        return converter;
+    }();
+    const QString tex = texFrom(data, size);
+    const tex::NativeConversion native = tex::convertNatively(tex);
+    if (native.status == tex::NativeConversion::Status::Declined)
+        return 0;
+    const TexConversion reference = katex->convert(tex);
+    if (reference.text.startsWith(QLatin1String("Formula took too long")))
+        return 0;
+    const bool nativeOk = native.status == tex::NativeConversion::Status::Converted;
+    const bool same = nativeOk == reference.ok && (nativeOk ? testing::comparableMathml(native.text) ==
+                                                                  testing::comparableMathml(reference.text)
+                                                            : native.text == reference.text);
+    if (!same) {
+        std::fprintf(stderr, "TeX: %s\nnative: %s\nKaTeX:  %s\n", qPrintable(tex), qPrintable(native.text),
+                     qPrintable(reference.text));
+        std::abort();
+    }
+    return 0;
+}

@@ -1,0 +1,294 @@
+// KaTeX's MathML builder for expressions, symbols and scripts.
+#include "math/tex/MathmlBuilder.h"
+
+#include "math/tex/TexErrors.h"
+
+namespace noravi::math::tex {
+namespace {
+
+bool isAsciiAlnum(const QString& text) {
+    if (text.isEmpty())
+        return false;
+    for (const QChar c : text)
+        if (c.unicode() >= 0x80 || !c.isLetterOrNumber())
+            return false;
+    return true;
+}
+
+// KaTeX's getVariant; an empty string for none.
+QString variant(const Node& node, const BuildOptions& options) {
+    if (options.fontFamily == u"texttt")
+        return QStringLiteral("monospace");
+    if (options.fontFamily == u"textsf") {
+        if (options.fontShape == u"textit" && options.fontWeight == u"textbf")
+            return QStringLiteral("sans-serif-bold-italic");
+        if (options.fontShape == u"textit")
+            return QStringLiteral("sans-serif-italic");
+        if (options.fontWeight == u"textbf")
+            return QStringLiteral("bold-sans-serif");
+        return QStringLiteral("sans-serif");
+    }
+    if (options.fontShape == u"textit" && options.fontWeight == u"textbf")
+        return QStringLiteral("bold-italic");
+    if (options.fontShape == u"textit")
+        return QStringLiteral("italic");
+    if (options.fontWeight == u"textbf")
+        return QStringLiteral("bold");
+    const QString& font = options.font;
+    if (font.isEmpty() || font == u"mathnormal")
+        return {};
+    if (font == u"mathit")
+        return QStringLiteral("italic");
+    if (font == u"boldsymbol")
+        return node.kind == NodeKind::TextOrd ? QStringLiteral("bold") : QStringLiteral("bold-italic");
+    if (font == u"mathbf")
+        return QStringLiteral("bold");
+    if (font == u"mathbb")
+        return QStringLiteral("double-struck");
+    if (font == u"mathfrak")
+        return QStringLiteral("fraktur");
+    if (font == u"mathscr" || font == u"mathcal")
+        return QStringLiteral("script");
+    if (font == u"mathsf")
+        return QStringLiteral("sans-serif");
+    if (font == u"mathtt")
+        return QStringLiteral("monospace");
+    // \mathrm: "normal" where the roman font has the character. Only letters and digits are known to.
+    if (font != u"mathrm")
+        throw Decline{};
+    const Symbol* symbol = findSymbol(node.mode, node.text, true);
+    const QString text =
+        symbol && symbol->hasReplacement ? QString::fromUtf16(symbol->replacement) : node.text;
+    if (!isAsciiAlnum(text))
+        throw Decline{};
+    return QStringLiteral("normal");
+}
+
+MathmlNode buildOrd(const Node& node, const BuildOptions& options) {
+    MathmlNode text = makeText(node.text, node.mode);
+    const char* type;
+    const char* defaultVariant;
+    if (node.kind == NodeKind::MathOrd) {
+        type = "mi";
+        defaultVariant = "italic";
+    } else if (node.mode == Mode::Text) {
+        type = "mtext";
+        defaultVariant = "normal";
+    } else if (std::any_of(node.text.begin(), node.text.end(),
+                           [](QChar c) { return c >= u'0' && c <= u'9'; })) {
+        type = "mn";
+        defaultVariant = "normal";
+    } else if (node.text == u"\\prime") {
+        type = "mo";
+        defaultVariant = "";
+    } else {
+        type = "mi";
+        defaultVariant = "italic";
+    }
+    QString chosen = variant(node, options);
+    if (chosen.isEmpty())
+        chosen = node.kind == NodeKind::MathOrd ? QStringLiteral("italic") : QStringLiteral("normal");
+    MathmlNode element = MathmlNode::element(type, {std::move(text)});
+    if (chosen != QLatin1String(defaultVariant))
+        element.setAttribute("mathvariant", chosen);
+    return element;
+}
+
+MathmlNode buildAtom(const Node& node, const BuildOptions& options) {
+    MathmlNode element = MathmlNode::element("mo", {makeText(node.text, node.mode)});
+    if (node.family == SymbolGroup::bin) {
+        QString chosen;
+        try {
+            chosen = variant(node, options);
+        } catch (const Decline&) {
+            // Only roman is left to decide, and it is not bold italic.
+        }
+        if (chosen == u"bold-italic")
+            element.setAttribute("mathvariant", QStringLiteral("bold-italic"));
+    } else if (node.family == SymbolGroup::punct) {
+        element.setAttribute("separator", QStringLiteral("true"));
+    } else if (node.family == SymbolGroup::open || node.family == SymbolGroup::close) {
+        element.setAttribute("stretchy", QStringLiteral("false"));
+    }
+    return element;
+}
+
+MathmlNode buildSpacing(const Node& node) {
+    const QString& text = node.text;
+    if (text == u" " || text == u"\\ " || text == u"~" || text == u"\\space" || text == u"\\nobreakspace")
+        return MathmlNode::element("mtext", {MathmlNode::textNode(QStringLiteral("\u00a0"))});
+    throw Decline{};
+}
+
+bool isOperatorBase(const Node* base) {
+    return base && (base->kind == NodeKind::Op || base->kind == NodeKind::OperatorName);
+}
+
+MathmlNode buildSupSub(const Node& node, const BuildOptions& options) {
+    Node* base = node.base.get();
+    if (isOperatorBase(base))
+        base->parentIsSupSub = true;
+    std::vector<MathmlNode> children;
+    children.push_back(buildGroup(base, options));
+    if (node.sub)
+        children.push_back(buildGroup(node.sub.get(), options));
+    if (node.sup)
+        children.push_back(buildGroup(node.sup.get(), options));
+    const bool display = options.style == StyleSize::Display;
+    const bool op = base && base->kind == NodeKind::Op;
+    const bool opName = base && base->kind == NodeKind::OperatorName;
+    // A brace takes the script on its own side as its label.
+    if (base && base->kind == NodeKind::HorizBrace && bool(node.sup) == base->isOver)
+        return MathmlNode::element(base->isOver ? "mover" : "munder", std::move(children));
+    const char* type;
+    if (!node.sub) {
+        if ((op && base->limits && (display || base->alwaysHandleSupSub)) ||
+            (opName && base->alwaysHandleSupSub && (base->limits || display)))
+            type = "mover";
+        else
+            type = "msup";
+    } else if (!node.sup) {
+        if ((op && base->limits && (display || base->alwaysHandleSupSub)) ||
+            (opName && base->alwaysHandleSupSub && (base->limits || display)))
+            type = "munder";
+        else
+            type = "msub";
+    } else {
+        if ((op && base->limits && display) ||
+            (opName && base->alwaysHandleSupSub && (display || base->limits)))
+            type = "munderover";
+        else
+            type = "msubsup";
+    }
+    return MathmlNode::element(type, std::move(children));
+}
+
+} // namespace
+
+MathmlNode makeText(const QString& text, Mode mode) {
+    const Symbol* symbol = findSymbol(mode, text, true);
+    if (symbol && symbol->hasReplacement && !(text.size() > 0 && text[0].unicode() == 0xD835))
+        return MathmlNode::textNode(QString::fromUtf16(symbol->replacement));
+    return MathmlNode::textNode(text);
+}
+
+MathmlNode makeRow(std::vector<MathmlNode> nodes) {
+    if (nodes.size() == 1)
+        return std::move(nodes.front());
+    return MathmlNode::element("mrow", std::move(nodes));
+}
+
+std::vector<MathmlNode> buildExpression(const NodeList& nodes, const BuildOptions& options, bool isOrdGroup) {
+    std::vector<MathmlNode> groups;
+    if (nodes.size() == 1) {
+        MathmlNode group = buildGroup(nodes.front().get(), options);
+        if (isOrdGroup && group.isElement("mo")) {
+            group.setAttribute("lspace", QStringLiteral("0em"));
+            group.setAttribute("rspace", QStringLiteral("0em"));
+        }
+        groups.push_back(std::move(group));
+        return groups;
+    }
+    groups.reserve(nodes.size());
+    for (const NodePtr& node : nodes) {
+        MathmlNode group = buildGroup(node.get(), options);
+        if (!groups.empty() && group.kind == MathmlNode::Kind::Element &&
+            groups.back().kind == MathmlNode::Kind::Element) {
+            MathmlNode& last = groups.back();
+            const QString* variant = group.attribute("mathvariant");
+            const QString* lastVariant = last.attribute("mathvariant");
+            const bool sameVariant =
+                (!variant && !lastVariant) || (variant && lastVariant && *variant == *lastVariant);
+            const bool merge = (group.isElement("mtext") && last.isElement("mtext") && sameVariant) ||
+                               (group.isElement("mn") && last.isElement("mn")) ||
+                               (group.isElement("mi") && group.children.size() == 1 && last.isElement("mn") &&
+                                group.children.front().kind == MathmlNode::Kind::Text &&
+                                group.children.front().text == u".");
+            if (merge) {
+                for (MathmlNode& child : group.children)
+                    last.children.push_back(std::move(child));
+                continue;
+            }
+        }
+        groups.push_back(std::move(group));
+    }
+    return groups;
+}
+
+MathmlNode buildExpressionRow(const NodeList& nodes, const BuildOptions& options, bool isOrdGroup) {
+    return makeRow(buildExpression(nodes, options, isOrdGroup));
+}
+
+MathmlNode buildGroup(const Node* node, const BuildOptions& options) {
+    if (!node)
+        return MathmlNode::element("mrow");
+    switch (node->kind) {
+    case NodeKind::OrdGroup:
+        return buildExpressionRow(node->body, options, true);
+    case NodeKind::Atom:
+        return buildAtom(*node, options);
+    case NodeKind::MathOrd:
+    case NodeKind::TextOrd:
+        return buildOrd(*node, options);
+    case NodeKind::Spacing:
+        return buildSpacing(*node);
+    case NodeKind::SupSub:
+        return buildSupSub(*node, options);
+    case NodeKind::GenFrac:
+        return buildGenFrac(*node, options);
+    case NodeKind::Sqrt:
+        return buildSqrt(*node, options);
+    case NodeKind::LeftRight:
+        return buildLeftRight(*node, options);
+    case NodeKind::Middle:
+        return buildMiddle(*node);
+    case NodeKind::DelimSizing:
+        return buildDelimSizing(*node);
+    case NodeKind::Text:
+        return buildText(*node, options);
+    case NodeKind::Font:
+        return buildFont(*node, options);
+    case NodeKind::Styling:
+        return buildStyling(*node, options);
+    case NodeKind::Color:
+        return buildColor(*node, options);
+    case NodeKind::Op:
+        return buildOp(*node, options);
+    case NodeKind::OperatorName:
+        return buildOperatorName(*node, options);
+    case NodeKind::Accent:
+        return buildAccent(*node, options);
+    case NodeKind::Kern:
+        return buildKern(*node, options);
+    case NodeKind::Array:
+        return buildArray(*node, options);
+    case NodeKind::Enclose:
+        return buildEnclose(*node, options);
+    case NodeKind::HorizBrace:
+        return buildHorizBrace(*node, options);
+    case NodeKind::XArrow:
+        return buildXArrow(*node, options);
+    case NodeKind::MClass:
+        return buildMClass(*node, options);
+    default:
+        throw Decline{};
+    }
+}
+
+QString buildMathml(const NodeList& tree) {
+    BuildOptions options;
+    std::vector<MathmlNode> expression = buildExpression(tree, options);
+    MathmlNode wrapper = expression.size() == 1 && (expression.front().isElement("mrow") ||
+                                                    expression.front().isElement("mtable"))
+                             ? std::move(expression.front())
+                             : MathmlNode::element("mrow", std::move(expression));
+    QString out;
+    out.reserve(256);
+    out += QLatin1String("<span class=\"katex\"><math xmlns=\"http://www.w3.org/1998/Math/MathML\" "
+                         "display=\"block\"><semantics>");
+    wrapper.appendMarkup(out);
+    out += QLatin1String("</semantics></math></span>");
+    return out;
+}
+
+} // namespace noravi::math::tex

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "math/tex/MathmlTree.h"
+#include "math/tex/TexNode.h"
+
+namespace noravi::math::tex {
+
+// What KaTeX's MathML builders read from their options: the style and the fonts.
+struct BuildOptions {
+    StyleSize style = StyleSize::Display;
+    QString font;
+    QString fontFamily, fontWeight, fontShape;
+
+    BuildOptions withFont(const QString& name) const {
+        BuildOptions copy = *this;
+        copy.font = name;
+        return copy;
+    }
+};
+
+// KaTeX's buildExpression: builds each node and joins neighbouring numbers and texts as it does.
+std::vector<MathmlNode> buildExpression(const NodeList& nodes, const BuildOptions& options,
+                                        bool isOrdGroup = false);
+MathmlNode buildExpressionRow(const NodeList& nodes, const BuildOptions& options, bool isOrdGroup = false);
+MathmlNode buildGroup(const Node* node, const BuildOptions& options);
+MathmlNode makeRow(std::vector<MathmlNode> nodes);
+// KaTeX's makeText: a symbol's replacement character, if it has one.
+MathmlNode makeText(const QString& text, Mode mode);
+
+// The builders of the command families (MathmlFunctions.cpp).
+MathmlNode buildGenFrac(const Node& node, const BuildOptions& options);
+MathmlNode buildSqrt(const Node& node, const BuildOptions& options);
+MathmlNode buildLeftRight(const Node& node, const BuildOptions& options);
+MathmlNode buildMiddle(const Node& node);
+MathmlNode buildDelimSizing(const Node& node);
+MathmlNode buildText(const Node& node, const BuildOptions& options);
+MathmlNode buildFont(const Node& node, const BuildOptions& options);
+MathmlNode buildStyling(const Node& node, const BuildOptions& options);
+MathmlNode buildColor(const Node& node, const BuildOptions& options);
+MathmlNode buildOp(const Node& node, const BuildOptions& options);
+MathmlNode buildOperatorName(const Node& node, const BuildOptions& options);
+MathmlNode buildAccent(const Node& node, const BuildOptions& options);
+MathmlNode buildKern(const Node& node, const BuildOptions& options);
+MathmlNode buildArray(const Node& node, const BuildOptions& options);
+MathmlNode buildEnclose(const Node& node, const BuildOptions& options);
+MathmlNode buildHorizBrace(const Node& node, const BuildOptions& options);
+MathmlNode buildXArrow(const Node& node, const BuildOptions& options);
+MathmlNode buildMClass(const Node& node, const BuildOptions& options);
+
+// The whole formula as TexToMathml returns KaTeX's: the math element in KaTeX's span, no annotation.
+QString buildMathml(const NodeList& tree);
+
+} // namespace noravi::math::tex

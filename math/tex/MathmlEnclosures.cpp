@@ -1,0 +1,102 @@
+// KaTeX's MathML builders for enclosures (\cancel, \overline, \underline), braces and extensible arrows.
+#include "math/tex/MathmlBuilder.h"
+#include "math/tex/TexErrors.h"
+
+namespace noravi::math::tex {
+namespace {
+
+// KaTeX's stretchy characters for the labels it draws as stretched operators.
+QString stretchyCharacter(QStringView label) {
+    struct Entry {
+        const char16_t* label;
+        const char16_t* character;
+    };
+    static const Entry entries[] = {
+        {u"\\overbrace", u"\u23DE"},
+        {u"\\underbrace", u"\u23DF"},
+        {u"\\xleftarrow", u"\u2190"},
+        {u"\\xrightarrow", u"\u2192"},
+        {u"\\xleftrightarrow", u"\u2194"},
+        {u"\\xRightarrow", u"\u21D2"},
+        {u"\\xLeftarrow", u"\u21D0"},
+        {u"\\xLeftrightarrow", u"\u21D4"},
+        {u"\\xhookleftarrow", u"\u21A9"},
+        {u"\\xhookrightarrow", u"\u21AA"},
+        {u"\\xmapsto", u"\u21A6"},
+        {u"\\xrightharpoondown", u"\u21C1"},
+        {u"\\xrightharpoonup", u"\u21C0"},
+        {u"\\xleftharpoondown", u"\u21BD"},
+        {u"\\xleftharpoonup", u"\u21BC"},
+        {u"\\xrightleftharpoons", u"\u21CC"},
+        {u"\\xleftrightharpoons", u"\u21CB"},
+        {u"\\xlongequal", u"="},
+        {u"\\xtwoheadrightarrow", u"\u21A0"},
+        {u"\\xtwoheadleftarrow", u"\u219E"},
+        {u"\\xtofrom", u"\u21C4"},
+        {u"\\xrightleftarrows", u"\u21C4"},
+        {u"\\xrightequilibrium", u"\u21CC"},
+        {u"\\xleftequilibrium", u"\u21CB"},
+    };
+    for (const Entry& entry : entries)
+        if (label == entry.label)
+            return QString::fromUtf16(entry.character);
+    throw Decline{};
+}
+
+MathmlNode stretchyOperator(QStringView label) {
+    MathmlNode mo = MathmlNode::element("mo", {MathmlNode::textNode(stretchyCharacter(label))});
+    mo.setAttribute("stretchy", QStringLiteral("true"));
+    return mo;
+}
+
+MathmlNode padded(std::vector<MathmlNode> children) {
+    MathmlNode node = MathmlNode::element("mpadded", std::move(children));
+    node.setAttribute("width", QStringLiteral("+0.6em"));
+    node.setAttribute("lspace", QStringLiteral("0.3em"));
+    return node;
+}
+
+MathmlNode line(const Node& node, const BuildOptions& options, bool over) {
+    MathmlNode mo = MathmlNode::element("mo", {MathmlNode::textNode(QStringLiteral("\u203E"))});
+    mo.setAttribute("stretchy", QStringLiteral("true"));
+    MathmlNode result =
+        MathmlNode::element(over ? "mover" : "munder", {buildGroup(node.base.get(), options), std::move(mo)});
+    result.setAttribute(over ? "accent" : "accentunder", QStringLiteral("true"));
+    return result;
+}
+
+} // namespace
+
+MathmlNode buildEnclose(const Node& node, const BuildOptions& options) {
+    if (node.text == u"\\overline")
+        return line(node, options, true);
+    if (node.text == u"\\underline")
+        return line(node, options, false);
+    MathmlNode enclose = MathmlNode::element("menclose", {buildGroup(node.base.get(), options)});
+    const QString notation = node.text == u"\\cancel"    ? QStringLiteral("updiagonalstrike")
+                             : node.text == u"\\bcancel" ? QStringLiteral("downdiagonalstrike")
+                             : node.text == u"\\xcancel"
+                                 ? QStringLiteral("updiagonalstrike downdiagonalstrike")
+                                 : QStringLiteral("horizontalstrike");
+    enclose.setAttribute("notation", notation);
+    return enclose;
+}
+
+MathmlNode buildHorizBrace(const Node& node, const BuildOptions& options) {
+    return MathmlNode::element(node.isOver ? "mover" : "munder",
+                               {buildGroup(node.base.get(), options), stretchyOperator(node.text)});
+}
+
+MathmlNode buildXArrow(const Node& node, const BuildOptions& options) {
+    MathmlNode arrow = stretchyOperator(node.text);
+    // KaTeX looks at the first character of the command, a backslash, so every arrow gets 3em.
+    arrow.setAttribute("minsize", QStringLiteral("3.0em"));
+    MathmlNode upper = padded({buildGroup(node.base.get(), options)});
+    if (node.sub)
+        return MathmlNode::element(
+            "munderover",
+            {std::move(arrow), padded({buildGroup(node.sub.get(), options)}), std::move(upper)});
+    return MathmlNode::element("mover", {std::move(arrow), std::move(upper)});
+}
+
+} // namespace noravi::math::tex

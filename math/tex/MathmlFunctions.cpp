@@ -1,0 +1,238 @@
+// KaTeX's MathML builders for fractions, roots, delimiters, fonts, styles, colours, operators, accents
+// and kerns.
+#include "math/tex/MathmlBuilder.h"
+#include "math/tex/TexErrors.h"
+
+namespace noravi::math::tex {
+namespace {
+
+int styleSize(StyleSize style) {
+    switch (style) {
+    case StyleSize::Display:
+        return 0;
+    case StyleSize::Text:
+        return 1;
+    case StyleSize::Script:
+        return 2;
+    default:
+        return 3;
+    }
+}
+
+// KaTeX's adjustStyle for a fraction of a given size.
+StyleSize adjustStyle(StyleSize size, StyleSize style) {
+    switch (size) {
+    case StyleSize::Display:
+        return styleSize(style) >= 2 ? StyleSize::Text : StyleSize::Display;
+    case StyleSize::Text:
+        return style == StyleSize::Display ? StyleSize::Text : style;
+    case StyleSize::Script:
+        return StyleSize::Script;
+    case StyleSize::ScriptScript:
+        return StyleSize::ScriptScript;
+    default:
+        return style;
+    }
+}
+
+MathmlNode fence(const QString& text) {
+    MathmlNode node = MathmlNode::element("mo", {MathmlNode::textNode(text)});
+    node.setAttribute("fence", QStringLiteral("true"));
+    return node;
+}
+
+} // namespace
+
+MathmlNode buildGenFrac(const Node& node, const BuildOptions& options) {
+    MathmlNode frac = MathmlNode::element(
+        "mfrac", {buildGroup(node.base.get(), options), buildGroup(node.sub.get(), options)});
+    if (!node.hasBarLine)
+        frac.setAttribute("linethickness", QStringLiteral("0px"));
+    const StyleSize style = adjustStyle(node.size, options.style);
+    if (styleSize(style) != styleSize(options.style)) {
+        frac = MathmlNode::element("mstyle", {std::move(frac)});
+        frac.setAttribute("displaystyle",
+                          style == StyleSize::Display ? QStringLiteral("true") : QStringLiteral("false"));
+        frac.setAttribute("scriptlevel", QStringLiteral("0"));
+    }
+    if (node.leftDelim.isEmpty() && node.rightDelim.isEmpty())
+        return frac;
+    std::vector<MathmlNode> row;
+    row.push_back(fence(node.leftDelim));
+    row.push_back(std::move(frac));
+    row.push_back(fence(node.rightDelim));
+    return makeRow(std::move(row));
+}
+
+MathmlNode buildSqrt(const Node& node, const BuildOptions& options) {
+    if (node.index)
+        return MathmlNode::element(
+            "mroot", {buildGroup(node.base.get(), options), buildGroup(node.index.get(), options)});
+    return MathmlNode::element("msqrt", {buildGroup(node.base.get(), options)});
+}
+
+MathmlNode buildLeftRight(const Node& node, const BuildOptions& options) {
+    std::vector<MathmlNode> inner = buildExpression(node.body, options);
+    if (node.leftDelim != u".") {
+        MathmlNode left = MathmlNode::element("mo", {makeText(node.leftDelim, node.mode)});
+        left.setAttribute("fence", QStringLiteral("true"));
+        inner.insert(inner.begin(), std::move(left));
+    }
+    if (node.rightDelim != u".") {
+        MathmlNode right = MathmlNode::element("mo", {makeText(node.rightDelim, node.mode)});
+        right.setAttribute("fence", QStringLiteral("true"));
+        inner.push_back(std::move(right));
+    }
+    return makeRow(std::move(inner));
+}
+
+MathmlNode buildMiddle(const Node& node) {
+    // A plain bar, which browsers stretch as a fence.
+    const bool bar = node.text == u"\\vert" || node.text == u"|";
+    MathmlNode middle = MathmlNode::element(
+        "mo", {bar ? makeText(QStringLiteral("|"), Mode::Text) : makeText(node.text, node.mode)});
+    middle.setAttribute("fence", QStringLiteral("true"));
+    middle.setAttribute("lspace", QStringLiteral("0.05em"));
+    middle.setAttribute("rspace", QStringLiteral("0.05em"));
+    return middle;
+}
+
+MathmlNode buildDelimSizing(const Node& node) {
+    static const double sizeToMaxHeight[] = {0, 1.2, 1.8, 2.4, 3.0};
+    std::vector<MathmlNode> children;
+    if (node.text != u".")
+        children.push_back(makeText(node.text, node.mode));
+    MathmlNode mo = MathmlNode::element("mo", std::move(children));
+    const bool isFence = node.mclass == u"mopen" || node.mclass == u"mclose";
+    mo.setAttribute("fence", isFence ? QStringLiteral("true") : QStringLiteral("false"));
+    mo.setAttribute("stretchy", QStringLiteral("true"));
+    const QString size = makeEm(sizeToMaxHeight[node.delimSize]);
+    mo.setAttribute("minsize", size);
+    mo.setAttribute("maxsize", size);
+    return mo;
+}
+
+MathmlNode buildText(const Node& node, const BuildOptions& options) {
+    BuildOptions inner = options;
+    const QString& name = node.text;
+    if (name == u"\\textrm" || name == u"\\textnormal" || name == u"\\textsf" || name == u"\\texttt") {
+        inner.fontFamily = name == u"\\textsf"   ? QStringLiteral("textsf")
+                           : name == u"\\texttt" ? QStringLiteral("texttt")
+                                                 : QStringLiteral("textrm");
+    } else if (name == u"\\textbf" || name == u"\\textmd") {
+        inner.fontWeight = name.mid(1);
+    } else {
+        inner.fontShape = name == u"\\textit"   ? QStringLiteral("textit")
+                          : name == u"\\textup" ? QStringLiteral("textup")
+                                                : QString();
+    }
+    inner.font.clear();
+    return buildExpressionRow(node.body, inner);
+}
+
+MathmlNode buildFont(const Node& node, const BuildOptions& options) {
+    return buildGroup(node.base.get(), options.withFont(node.text));
+}
+
+MathmlNode buildStyling(const Node& node, const BuildOptions& options) {
+    BuildOptions inner = options;
+    inner.style = node.size;
+    MathmlNode style = MathmlNode::element("mstyle", buildExpression(node.body, inner));
+    const int level = node.size == StyleSize::Script ? 1 : node.size == StyleSize::ScriptScript ? 2 : 0;
+    style.setAttribute("scriptlevel", QString::number(level));
+    style.setAttribute("displaystyle",
+                       node.size == StyleSize::Display ? QStringLiteral("true") : QStringLiteral("false"));
+    return style;
+}
+
+MathmlNode buildColor(const Node& node, const BuildOptions& options) {
+    MathmlNode style = MathmlNode::element("mstyle", buildExpression(node.body, options));
+    style.setAttribute("mathcolor", node.text);
+    return style;
+}
+
+MathmlNode buildOp(const Node& node, const BuildOptions& options) {
+    (void)options;
+    if (node.symbol) {
+        MathmlNode mo = MathmlNode::element("mo", {makeText(node.text, node.mode)});
+        if (node.text == u"\\smallint")
+            mo.setAttribute("largeop", QStringLiteral("false"));
+        return mo;
+    }
+    MathmlNode name = MathmlNode::element("mi", {MathmlNode::textNode(node.text.mid(1))});
+    MathmlNode apply = MathmlNode::element("mo", {makeText(QStringLiteral("\u2061"), Mode::Text)});
+    if (node.parentIsSupSub)
+        return MathmlNode::element("mrow", {std::move(name), std::move(apply)});
+    return MathmlNode::fragment({std::move(name), std::move(apply)});
+}
+
+MathmlNode buildOperatorName(const Node& node, const BuildOptions& options) {
+    std::vector<MathmlNode> expression =
+        buildExpression(node.body, options.withFont(QStringLiteral("mathrm")));
+    bool isAllString = true;
+    for (MathmlNode& child : expression) {
+        if (child.kind == MathmlNode::Kind::Space)
+            continue;
+        if (child.kind != MathmlNode::Kind::Element) {
+            isAllString = false;
+            continue;
+        }
+        const QLatin1String type(child.type);
+        if (type == u"mi" || type == u"mn" || type == u"ms" || type == u"mspace" || type == u"mtext")
+            continue;
+        if (type == u"mo" && child.children.size() == 1 &&
+            child.children.front().kind == MathmlNode::Kind::Text) {
+            QString& text = child.children.front().text;
+            const qsizetype minus = text.indexOf(QChar(0x2212));
+            if (minus >= 0)
+                text[minus] = u'-';
+            const qsizetype star = text.indexOf(QChar(0x2217));
+            if (star >= 0)
+                text[star] = u'*';
+            continue;
+        }
+        isAllString = false;
+    }
+    if (isAllString) {
+        QString word;
+        for (const MathmlNode& child : expression)
+            word += child.toText();
+        expression.clear();
+        expression.push_back(MathmlNode::textNode(word));
+    }
+    MathmlNode identifier = MathmlNode::element("mi", std::move(expression));
+    identifier.setAttribute("mathvariant", QStringLiteral("normal"));
+    MathmlNode apply = MathmlNode::element("mo", {makeText(QStringLiteral("\u2061"), Mode::Text)});
+    if (node.parentIsSupSub)
+        return MathmlNode::element("mrow", {std::move(identifier), std::move(apply)});
+    return MathmlNode::fragment({std::move(identifier), std::move(apply)});
+}
+
+MathmlNode buildAccent(const Node& node, const BuildOptions& options) {
+    MathmlNode mark = MathmlNode::element("mo", {makeText(node.text, node.mode)});
+    MathmlNode over = MathmlNode::element("mover", {buildGroup(node.base.get(), options), std::move(mark)});
+    over.setAttribute("accent", QStringLiteral("true"));
+    return over;
+}
+
+// An ordinary or a relation class around its body; a single character keeps its element, renamed.
+MathmlNode buildMClass(const Node& node, const BuildOptions& options) {
+    std::vector<MathmlNode> inner = buildExpression(node.body, options);
+    const char* type = node.mclass == u"mord" ? "mi" : "mo";
+    if (!node.symbol)
+        return MathmlNode::element(type, std::move(inner));
+    if (inner.empty() || inner.front().kind != MathmlNode::Kind::Element)
+        throw Decline{};
+    MathmlNode first = std::move(inner.front());
+    first.type = type;
+    return first;
+}
+
+MathmlNode buildKern(const Node& node, const BuildOptions& options) {
+    // Math units follow the script size, which the native path does not track.
+    if (options.style == StyleSize::Script || options.style == StyleSize::ScriptScript)
+        throw Decline{};
+    return MathmlNode::space(node.width);
+}
+
+} // namespace noravi::math::tex

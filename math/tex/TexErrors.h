@@ -1,0 +1,22 @@
+#pragma once
+
+#include "math/tex/TexLexer.h"
+
+#include <QString>
+
+namespace noravi::math::tex {
+
+// The input is outside what the native parser reproduces exactly: KaTeX takes it.
+struct Decline {};
+
+// A parse error with KaTeX's message, including its "at position N: …" context, without the
+// "KaTeX parse error: " prefix.
+struct ParseError {
+    QString message;
+};
+
+// KaTeX's wording: the message, then where and the source around it with the token underlined.
+ParseError parseError(const QString& message, QStringView input, const Token& token);
+ParseError parseError(const QString& message);
+
+} // namespace noravi::math::tex

@@ -1,0 +1,435 @@
+// The commands the native parser reads, with KaTeX's argument handling for each.
+#include "math/tex/TexParser.h"
+
+#include <QRegularExpression>
+#include <array>
+#include <unordered_map>
+
+namespace noravi::math::tex {
+namespace {
+
+NodePtr normalizeArgument(NodePtr arg) {
+    if (arg->kind == NodeKind::OrdGroup && arg->body.size() == 1)
+        return std::move(arg->body.front());
+    return arg;
+}
+
+NodeList ordArgument(NodePtr arg) {
+    if (arg->kind == NodeKind::OrdGroup)
+        return std::move(arg->body);
+    NodeList list;
+    list.push_back(std::move(arg));
+    return list;
+}
+
+QString commandName(const Token& token) {
+    return token.text.toString();
+}
+
+NodePtr genFrac(TexParser& parser, const Token& token, QStringView) {
+    auto node = makeNode(NodeKind::GenFrac, parser.mode());
+    node->base = parser.parseArgument();
+    node->sub = parser.parseArgument();
+    const QStringView name = token.text;
+    const bool binom = name.endsWith(u"binom");
+    node->hasBarLine = !binom;
+    if (binom) {
+        node->leftDelim = QStringLiteral("(");
+        node->rightDelim = QStringLiteral(")");
+    }
+    if (name == u"\\dfrac" || name == u"\\dbinom" || name == u"\\cfrac")
+        node->size = StyleSize::Display;
+    else if (name == u"\\tfrac" || name == u"\\tbinom")
+        node->size = StyleSize::Text;
+    return node;
+}
+
+NodePtr sqrt(TexParser& parser, const Token&, QStringView) {
+    auto node = makeNode(NodeKind::Sqrt, parser.mode());
+    node->index = parser.parseOptionalArgument();
+    node->base = node->index ? parser.parseArgument() : parser.parsePrimitive(u"\\sqrt");
+    return node;
+}
+
+bool isDelimiter(QStringView text) {
+    static const std::array<QStringView, 56> delimiters = {u"(",
+                                                           u"\\lparen",
+                                                           u")",
+                                                           u"\\rparen",
+                                                           u"[",
+                                                           u"\\lbrack",
+                                                           u"]",
+                                                           u"\\rbrack",
+                                                           u"\\{",
+                                                           u"\\lbrace",
+                                                           u"\\}",
+                                                           u"\\rbrace",
+                                                           u"\\lfloor",
+                                                           u"\\rfloor",
+                                                           u"\u230A",
+                                                           u"\u230B",
+                                                           u"\\lceil",
+                                                           u"\\rceil",
+                                                           u"\u2308",
+                                                           u"\u2309",
+                                                           u"<",
+                                                           u">",
+                                                           u"\\langle",
+                                                           u"\u27E8",
+                                                           u"\\rangle",
+                                                           u"\u27E9",
+                                                           u"\\lt",
+                                                           u"\\gt",
+                                                           u"\\lvert",
+                                                           u"\\rvert",
+                                                           u"\\lVert",
+                                                           u"\\rVert",
+                                                           u"\\lgroup",
+                                                           u"\\rgroup",
+                                                           u"\u27EE",
+                                                           u"\u27EF",
+                                                           u"\\lmoustache",
+                                                           u"\\rmoustache",
+                                                           u"\u23B0",
+                                                           u"\u23B1",
+                                                           u"/",
+                                                           u"\\backslash",
+                                                           u"|",
+                                                           u"\\vert",
+                                                           u"\\|",
+                                                           u"\\Vert",
+                                                           u"\\uparrow",
+                                                           u"\\Uparrow",
+                                                           u"\\downarrow",
+                                                           u"\\Downarrow",
+                                                           u"\\updownarrow",
+                                                           u"\\Updownarrow",
+                                                           u".",
+                                                           u"",
+                                                           u"",
+                                                           u""};
+    if (text.isEmpty())
+        return false;
+    for (const QStringView d : delimiters)
+        if (d == text)
+            return true;
+    return false;
+}
+
+// KaTeX's checkDelimiter: a symbol from its list of delimiters.
+QString delimiter(TexParser& parser, const Token& func) {
+    const NodePtr delim = parser.parsePrimitive(func.text);
+    const bool isSymbol = delim->kind == NodeKind::Atom || delim->kind == NodeKind::MathOrd ||
+                          delim->kind == NodeKind::TextOrd || delim->kind == NodeKind::Spacing;
+    if (!isSymbol || delim->start < 0)
+        throw Decline{};
+    if (!isDelimiter(delim->text))
+        parser.fail(QStringLiteral("Invalid delimiter '%1' after '%2'").arg(delim->text, func.text),
+                    {delim->text, delim->start, delim->end});
+    return delim->text;
+}
+
+NodePtr left(TexParser& parser, const Token& token, QStringView) {
+    auto node = makeNode(NodeKind::LeftRight, parser.mode());
+    node->leftDelim = delimiter(parser, token);
+    ++parser.leftRightDepth;
+    node->body = parser.parseExpression(false);
+    --parser.leftRightDepth;
+    parser.expect(u"\\right", false);
+    const Token right = parser.fetch();
+    parser.consume();
+    if (!parser.currentColor.isEmpty())
+        throw Decline{};
+    node->rightDelim = delimiter(parser, right);
+    return node;
+}
+
+NodePtr middle(TexParser& parser, const Token& token, QStringView) {
+    const QString delim = delimiter(parser, token);
+    if (parser.leftRightDepth <= 0)
+        throw Decline{};
+    auto node = makeNode(NodeKind::Middle, parser.mode());
+    node->text = delim;
+    return node;
+}
+
+NodePtr delimSizing(TexParser& parser, const Token& token, QStringView) {
+    const QStringView name = token.text;
+    auto node = makeNode(NodeKind::DelimSizing, parser.mode());
+    const bool big = name.startsWith(u"\\big");
+    const bool bigg = name.mid(1).startsWith(u"bigg") || name.mid(1).startsWith(u"Bigg");
+    node->delimSize = bigg ? (big ? 3 : 4) : (big ? 1 : 2);
+    const QStringView stem = name.mid(bigg ? 5 : 4);
+    node->mclass = stem == u"l"   ? QStringLiteral("mopen")
+                   : stem == u"r" ? QStringLiteral("mclose")
+                   : stem == u"m" ? QStringLiteral("mrel")
+                                  : QStringLiteral("mord");
+    node->text = delimiter(parser, token);
+    return node;
+}
+
+NodePtr text(TexParser& parser, const Token& token, QStringView) {
+    auto node = makeNode(NodeKind::Text, parser.mode());
+    node->text = commandName(token);
+    node->body = ordArgument(parser.parseArgument(true));
+    return node;
+}
+
+NodePtr font(TexParser& parser, const Token& token, QStringView) {
+    auto node = makeNode(NodeKind::Font, parser.mode());
+    QString name = commandName(token);
+    if (name == u"\\Bbb")
+        name = QStringLiteral("\\mathbb");
+    else if (name == u"\\bold")
+        name = QStringLiteral("\\mathbf");
+    else if (name == u"\\frak")
+        name = QStringLiteral("\\mathfrak");
+    node->text = name.mid(1);
+    node->base = normalizeArgument(parser.parseArgument());
+    return node;
+}
+
+NodePtr styling(TexParser& parser, const Token& token, QStringView breakOn) {
+    auto node = makeNode(NodeKind::Styling, parser.mode());
+    const QStringView name = token.text;
+    node->size = name == u"\\displaystyle"  ? StyleSize::Display
+                 : name == u"\\textstyle"   ? StyleSize::Text
+                 : name == u"\\scriptstyle" ? StyleSize::Script
+                                            : StyleSize::ScriptScript;
+    node->body = parser.parseExpression(true, breakOn);
+    return node;
+}
+
+QString colorArgument(TexParser& parser) {
+    qsizetype start = 0;
+    qsizetype end = 0;
+    const QString text = parser.parseStringArgument(start, end);
+    static const QRegularExpression pattern(QStringLiteral("^(#[a-f0-9]{3}|#?[a-f0-9]{6}|[a-z]+)$"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    if (!pattern.match(text).hasMatch())
+        throw parseError(QStringLiteral("Invalid color: '%1'").arg(text), parser.input(), {{}, start, end});
+    static const QRegularExpression bareHex(QStringLiteral("^[0-9a-f]{6}$"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    return bareHex.match(text).hasMatch() ? QLatin1Char('#') + text : text;
+}
+
+NodePtr textColor(TexParser& parser, const Token&, QStringView) {
+    auto node = makeNode(NodeKind::Color, parser.mode());
+    node->text = colorArgument(parser);
+    node->body = ordArgument(parser.parseArgument());
+    return node;
+}
+
+NodePtr color(TexParser& parser, const Token&, QStringView breakOn) {
+    auto node = makeNode(NodeKind::Color, parser.mode());
+    node->text = colorArgument(parser);
+    parser.currentColor = node->text;
+    node->body = parser.parseExpression(true, breakOn);
+    return node;
+}
+
+NodePtr bigOperator(TexParser& parser, const Token& token, QStringView) {
+    auto node = makeNode(NodeKind::Op, parser.mode());
+    node->text = commandName(token);
+    node->symbol = true;
+    node->limits = !token.text.endsWith(u"int");
+    if (token.text == u"\\intop" || token.text == u"\\smallint")
+        node->limits = true;
+    return node;
+}
+
+NodePtr namedOperator(TexParser& parser, const Token& token, QStringView) {
+    static const std::array<QStringView, 8> withLimits = {u"\\det", u"\\gcd", u"\\inf", u"\\lim",
+                                                          u"\\max", u"\\min", u"\\Pr",  u"\\sup"};
+    auto node = makeNode(NodeKind::Op, parser.mode());
+    node->text = commandName(token);
+    node->limits = std::find(withLimits.begin(), withLimits.end(), token.text) != withLimits.end();
+    return node;
+}
+
+NodePtr operatorName(TexParser& parser, const Token&, QStringView) {
+    if (parser.fetch().text == u"*")
+        throw Decline{};
+    auto node = makeNode(NodeKind::OperatorName, parser.mode());
+    node->body = ordArgument(parser.parseArgument());
+    return node;
+}
+
+NodePtr accent(TexParser& parser, const Token& token, QStringView) {
+    auto node = makeNode(NodeKind::Accent, parser.mode());
+    node->text = commandName(token);
+    node->base = normalizeArgument(parser.parseArgument());
+    return node;
+}
+
+// \, \: \; \! and the quads: KaTeX's macros end in a kern of these widths (in ems at text size).
+NodePtr kern(TexParser& parser, const Token& token, QStringView) {
+    auto node = makeNode(NodeKind::Kern, parser.mode());
+    const QStringView name = token.text;
+    const bool math = parser.mode() == Mode::Math;
+    if (name == u"\\,")
+        node->width = math ? 3.0 / 18 : 0.1667;
+    else if (name == u"\\:" || name == u"\\>")
+        node->width = math ? 4.0 / 18 : 0.2222;
+    else if (name == u"\\;")
+        node->width = math ? 5.0 / 18 : 0.2777;
+    else if (name == u"\\!")
+        node->width = math ? -3.0 / 18 : -0.1667;
+    else if (name == u"\\quad")
+        node->width = 1;
+    else
+        node->width = 2;
+    node->symbol = math; // mu-based in math: its size follows the style
+    // The macros end in \relax, which takes a script that follows (and KaTeX then fails to build it).
+    if (math) {
+        parser.consumeSpaces();
+        const QStringView next = parser.fetch().text;
+        if (next == u"^" || next == u"_" || next == u"'" || next == u"\\limits" || next == u"\\nolimits")
+            throw Decline{};
+    }
+    return node;
+}
+
+NodePtr tilde(TexParser& parser, const Token&, QStringView) {
+    auto node = makeNode(NodeKind::Spacing, parser.mode());
+    node->text = QStringLiteral("\\nobreakspace");
+    return node;
+}
+
+// \cancel and friends, \overline, \underline: a box or a line around the argument.
+NodePtr enclose(TexParser& parser, const Token& token, QStringView) {
+    auto node = makeNode(NodeKind::Enclose, parser.mode());
+    node->text = commandName(token);
+    node->base = parser.parseArgument();
+    return node;
+}
+
+NodePtr horizBrace(TexParser& parser, const Token& token, QStringView) {
+    auto node = makeNode(NodeKind::HorizBrace, parser.mode());
+    node->text = commandName(token);
+    node->isOver = token.text.startsWith(u"\\over");
+    node->base = parser.parseArgument();
+    return node;
+}
+
+// Extensible arrows: the optional argument goes below, the mandatory one above.
+NodePtr xArrow(TexParser& parser, const Token& token, QStringView) {
+    auto node = makeNode(NodeKind::XArrow, parser.mode());
+    node->text = commandName(token);
+    node->sub = parser.parseOptionalArgument();
+    node->base = parser.parseArgument();
+    return node;
+}
+
+// \neq and \notin: KaTeX's MathML side is \mathrel{\char`≠}, a relation made of one character.
+NodePtr charRelation(TexParser& parser, const Token& token, QStringView) {
+    auto character = makeNode(NodeKind::TextOrd, parser.mode());
+    character->text = token.text == u"\\notin" ? QStringLiteral("\u2209") : QStringLiteral("\u2260");
+    auto node = makeNode(NodeKind::MClass, parser.mode());
+    node->mclass = QStringLiteral("mrel");
+    node->symbol = true; // a character box
+    node->body.push_back(std::move(character));
+    return node;
+}
+
+// KaTeX's getBaseElem: through single-element groups, colours and fonts.
+const Node* baseElement(const Node* node) {
+    while (true) {
+        if ((node->kind == NodeKind::OrdGroup || node->kind == NodeKind::Color) && node->body.size() == 1)
+            node = node->body.front().get();
+        else if (node->kind == NodeKind::Font)
+            node = node->base.get();
+        else
+            return node;
+    }
+}
+
+NodePtr boldSymbol(TexParser& parser, const Token&, QStringView) {
+    NodePtr body = parser.parseArgument();
+    const Node* first =
+        body->kind == NodeKind::OrdGroup && !body->body.empty() ? body->body.front().get() : body.get();
+    // A binary operator or a relation keeps its class, with spacing KaTeX sets by hand.
+    if (first->kind == NodeKind::Atom &&
+        (first->family == SymbolGroup::bin || first->family == SymbolGroup::rel))
+        throw Decline{};
+    const Node* base = baseElement(body.get());
+    auto node = makeNode(NodeKind::MClass, parser.mode());
+    node->mclass = QStringLiteral("mord");
+    node->symbol =
+        base->kind == NodeKind::MathOrd || base->kind == NodeKind::TextOrd || base->kind == NodeKind::Atom;
+    auto font = makeNode(NodeKind::Font, parser.mode());
+    font->text = QStringLiteral("boldsymbol");
+    font->base = std::move(body);
+    node->body.push_back(std::move(font));
+    return node;
+}
+
+using Table = std::unordered_map<std::u16string_view, FunctionSpec>;
+
+Table makeTable() {
+    Table table;
+    const auto add = [&table](std::initializer_list<std::u16string_view> names, FunctionSpec spec) {
+        for (const auto name : names)
+            table.emplace(name, spec);
+    };
+    add({u"\\frac", u"\\dfrac", u"\\tfrac", u"\\binom", u"\\dbinom", u"\\tbinom"}, {genFrac, false, true});
+    add({u"\\cfrac"}, {genFrac, false, false});
+    add({u"\\sqrt"}, {sqrt, false, false});
+    add({u"\\left"}, {left, false, false});
+    add({u"\\middle"}, {middle, false, false});
+    add({u"\\bigl", u"\\Bigl", u"\\biggl", u"\\Biggl", u"\\bigr", u"\\Bigr", u"\\biggr", u"\\Biggr",
+         u"\\bigm", u"\\Bigm", u"\\biggm", u"\\Biggm", u"\\big", u"\\Big", u"\\bigg", u"\\Bigg"},
+        {delimSizing, false, false});
+    add({u"\\text", u"\\textrm", u"\\textsf", u"\\texttt", u"\\textnormal", u"\\textbf", u"\\textmd",
+         u"\\textit", u"\\textup"},
+        {text, true, true});
+    add({u"\\mathrm", u"\\mathit", u"\\mathbf", u"\\mathnormal", u"\\mathbb", u"\\mathcal", u"\\mathfrak",
+         u"\\mathscr", u"\\mathsf", u"\\mathtt", u"\\Bbb", u"\\bold", u"\\frak"},
+        {font, false, true});
+    add({u"\\displaystyle", u"\\textstyle", u"\\scriptstyle", u"\\scriptscriptstyle"},
+        {styling, true, false});
+    add({u"\\textcolor"}, {textColor, true, false});
+    add({u"\\color"}, {color, true, false});
+    add({u"\\coprod", u"\\bigvee", u"\\bigwedge",  u"\\biguplus", u"\\bigcap",  u"\\bigcup",   u"\\intop",
+         u"\\prod",   u"\\sum",    u"\\bigotimes", u"\\bigoplus", u"\\bigodot", u"\\bigsqcup", u"\\smallint",
+         u"\\int",    u"\\iint",   u"\\iiint",     u"\\oint",     u"\\oiint",   u"\\oiiint"},
+        {bigOperator, false, false});
+    add({u"\\arcsin", u"\\arccos", u"\\arctan", u"\\arctg", u"\\arcctg", u"\\arg",  u"\\ch",  u"\\cos",
+         u"\\cosec",  u"\\cosh",   u"\\cot",    u"\\cotg",  u"\\coth",   u"\\csc",  u"\\ctg", u"\\cth",
+         u"\\deg",    u"\\dim",    u"\\exp",    u"\\hom",   u"\\ker",    u"\\lg",   u"\\ln",  u"\\log",
+         u"\\sec",    u"\\sin",    u"\\sinh",   u"\\sh",    u"\\tan",    u"\\tanh", u"\\tg",  u"\\th",
+         u"\\det",    u"\\gcd",    u"\\inf",    u"\\lim",   u"\\max",    u"\\min",  u"\\Pr",  u"\\sup"},
+        {namedOperator, false, false});
+    add({u"\\operatorname"}, {operatorName, false, false});
+    add({u"\\acute", u"\\grave", u"\\ddot", u"\\tilde", u"\\bar", u"\\breve", u"\\check", u"\\hat", u"\\vec",
+         u"\\dot", u"\\mathring"},
+        {accent, false, false});
+    add({u"\\,", u"\\:", u"\\>", u"\\;", u"\\!", u"\\quad", u"\\qquad"}, {kern, true, false});
+    add({u"~"}, {tilde, true, true});
+    add({u"\\begin"}, {beginEnvironment, false, false});
+    add({u"\\neq", u"\\ne", u"\\notin"}, {charRelation, false, false});
+    add({u"\\boldsymbol", u"\\bm"}, {boldSymbol, false, false});
+    add({u"\\cancel", u"\\bcancel", u"\\xcancel", u"\\sout", u"\\overline"}, {enclose, false, false});
+    add({u"\\underline"}, {enclose, true, false});
+    add({u"\\overbrace", u"\\underbrace"}, {horizBrace, false, false});
+    add({u"\\xleftarrow",        u"\\xrightarrow",        u"\\xLeftarrow",
+         u"\\xRightarrow",       u"\\xleftrightarrow",    u"\\xLeftrightarrow",
+         u"\\xhookleftarrow",    u"\\xhookrightarrow",    u"\\xmapsto",
+         u"\\xrightharpoondown", u"\\xrightharpoonup",    u"\\xleftharpoondown",
+         u"\\xleftharpoonup",    u"\\xrightleftharpoons", u"\\xleftrightharpoons",
+         u"\\xlongequal",        u"\\xtwoheadrightarrow", u"\\xtwoheadleftarrow",
+         u"\\xtofrom",           u"\\xrightleftarrows",   u"\\xrightequilibrium",
+         u"\\xleftequilibrium"},
+        {xArrow, false, false});
+    return table;
+}
+
+} // namespace
+
+const FunctionSpec* findFunction(QStringView name) {
+    static const Table table = makeTable();
+    const auto found = table.find(std::u16string_view(name.utf16(), name.size()));
+    return found == table.end() ? nullptr : &found->second;
+}
+
+} // namespace noravi::math::tex

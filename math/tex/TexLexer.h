@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QString>
+#include <QStringView>
+
+namespace noravi::math::tex {
+
+// One token with its place in the source (UTF-16 offsets, as KaTeX counts them for its messages).
+// An end-of-input token has the text "EOF".
+struct Token {
+    QStringView text;
+    qsizetype start = 0;
+    qsizetype end = 0;
+};
+
+// KaTeX's lexer: whitespace runs, control words (eating the spaces after them), control symbols, and
+// single code points with their combining marks. Comments are skipped.
+class TexLexer {
+public:
+    explicit TexLexer(QStringView input) : m_input(input) {}
+    // Throws ParseError on a character KaTeX's lexer refuses; Decline on \verb.
+    Token lex();
+    QStringView input() const { return m_input; }
+
+private:
+    QStringView m_input;
+    qsizetype m_pos = 0;
+};
+
+} // namespace noravi::math::tex

@@ -1,0 +1,98 @@
+#pragma once
+
+#include "math/tex/TexSymbols.h"
+
+#include <QString>
+#include <memory>
+#include <vector>
+
+namespace noravi::math::tex {
+
+// The parse nodes of KaTeX that the native parser produces, with the fields their MathML builders read.
+enum class NodeKind {
+    OrdGroup,
+    Atom,
+    MathOrd,
+    TextOrd,
+    Spacing,
+    SupSub,
+    GenFrac,
+    Sqrt,
+    LeftRight,
+    Middle,
+    DelimSizing,
+    Text,
+    Font,
+    Styling,
+    Color,
+    Op,
+    OperatorName,
+    Accent,
+    Kern,
+    Array,
+    Enclose,
+    HorizBrace,
+    XArrow,
+    Tag,
+    MClass,
+};
+
+enum class StyleSize { Auto, Display, Text, Script, ScriptScript };
+
+struct Node;
+using NodePtr = std::unique_ptr<Node>;
+using NodeList = std::vector<NodePtr>;
+
+// A column of an array's preamble: an alignment (l, c, r) or a rule (| or :).
+struct ArrayColumn {
+    bool separator = false;
+    char16_t value = u'c';
+};
+
+struct Node {
+    NodeKind kind;
+    Mode mode = Mode::Math;
+    QString text; // symbol text, operator name, font, colour, delimiter, accent label, environment
+    SymbolGroup family = SymbolGroup::mathord;
+    NodeList body;
+    NodePtr base, sup, sub, index;
+    // Fractions: the numerator is `base`, the denominator `sub`.
+    bool hasBarLine = true;
+    QString leftDelim, rightDelim;
+    StyleSize size = StyleSize::Auto;
+    // Operators.
+    bool limits = false;
+    bool alwaysHandleSupSub = false;
+    bool symbol = false;
+    // \left…\right and \big: `leftDelim`/`rightDelim`, `text` for the \big delimiter.
+    int delimSize = 0;
+    QString mclass;
+    // Accents; braces over (rather than under) their base.
+    bool isStretchy = false;
+    bool isOver = false;
+    // Kerns, in ems.
+    double width = 0;
+    // Arrays: rows of cells (each a styling node around an ordgroup), the preamble, and what KaTeX's
+    // builder reads to set the table's spacing and lines.
+    std::vector<NodeList> rows;
+    std::vector<ArrayColumn> columns;
+    double arrayStretch = 1;
+    bool addJot = false;
+    QString colSeparation;
+    std::vector<std::vector<bool>> hLinesBeforeRow; // per row boundary: each line, dashed or not
+    // A whole-formula tag.
+    NodeList tag;
+    // Where a symbol came from, for delimiter errors.
+    qsizetype start = -1;
+    qsizetype end = -1;
+    // Set by a script around an operator (KaTeX wraps the operator's name then).
+    bool parentIsSupSub = false;
+
+    explicit Node(NodeKind k, Mode m = Mode::Math) : kind(k), mode(m) {}
+};
+
+inline NodePtr makeNode(NodeKind kind, Mode mode) {
+    return std::make_unique<Node>(kind, mode);
+}
+
+} // namespace noravi::math::tex

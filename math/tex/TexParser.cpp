@@ -1,0 +1,432 @@
+#include "math/tex/TexParser.h"
+
+#include <algorithm>
+#include <iterator>
+#include <string_view>
+
+namespace noravi::math::tex {
+namespace {
+
+// Deeper nesting goes to KaTeX, which has its own limits and messages for it.
+constexpr int maxDepth = 100;
+
+const char16_t* const knownCommands[] = {
+#include "math/tex/KnownCommands.inc"
+};
+
+const char16_t composedLetters[] = {
+#include "math/tex/ComposedLetters.inc"
+};
+
+bool isComposed(char16_t c) {
+    return std::binary_search(std::begin(composedLetters), std::end(composedLetters), c);
+}
+
+bool isEndOfExpression(QStringView text) {
+    return text == u"}" || text == u"\\endgroup" || text == u"\\end" || text == u"\\right" || text == u"&";
+}
+
+// Unicode sub- and superscript characters, which KaTeX turns into scripts.
+bool isUnicodeScript(QStringView text) {
+    if (text.size() != 1)
+        return false;
+    const char16_t c = text[0].unicode();
+    return c == 0xb2 || c == 0xb3 || c == 0xb9 || (c >= 0x2070 && c <= 0x209f) ||
+           (c >= 0x1d00 && c <= 0x1dbf) || (c >= 0x02b0 && c <= 0x02ff) || c == 0x2c7c;
+}
+
+// Precomposed letters Spanish text uses, as KaTeX decomposes them in text mode: base letter (dotless i)
+// and the text accent command.
+struct Decomposed {
+    char16_t letter;
+    char16_t base;
+    const char16_t* accent;
+};
+const Decomposed spanishLetters[] = {
+    {u'á', u'a', u"\\'"},  {u'é', u'e', u"\\'"},  {u'í', u'ı', u"\\'"}, {u'ó', u'o', u"\\'"},
+    {u'ú', u'u', u"\\'"},  {u'Á', u'A', u"\\'"},  {u'É', u'E', u"\\'"}, {u'Í', u'I', u"\\'"},
+    {u'Ó', u'O', u"\\'"},  {u'Ú', u'U', u"\\'"},  {u'ñ', u'n', u"\\~"}, {u'Ñ', u'N', u"\\~"},
+    {u'ü', u'u', u"\\\""}, {u'Ü', u'U', u"\\\""},
+};
+
+} // namespace
+
+bool isKnownCommand(QStringView name) {
+    const auto less = [](const char16_t* a, const char16_t* b) {
+        return std::u16string_view(a) < std::u16string_view(b);
+    };
+    const std::u16string key(name.utf16(), name.utf16() + name.size());
+    return std::binary_search(std::begin(knownCommands), std::end(knownCommands), key.c_str(), less);
+}
+
+TexParser::TexParser(QStringView input) : m_lexer(input) {
+}
+
+void TexParser::fail(const QString& message, const Token& token) const {
+    throw parseError(message, m_lexer.input(), token);
+}
+
+Token TexParser::popToken() {
+    if (!m_stack.empty()) {
+        const Token token = m_stack.back();
+        m_stack.pop_back();
+        return token;
+    }
+    return m_lexer.lex();
+}
+
+Token TexParser::futureToken() {
+    if (m_stack.empty())
+        m_stack.push_back(m_lexer.lex());
+    return m_stack.back();
+}
+
+const Token& TexParser::fetch() {
+    if (!m_hasNext) {
+        m_next = popToken();
+        m_hasNext = true;
+    }
+    return m_next;
+}
+
+void TexParser::consumeSpaces() {
+    while (fetch().text == u" ")
+        consume();
+}
+
+void TexParser::expect(QStringView text, bool consumeIt) {
+    const Token& token = fetch();
+    if (token.text != text)
+        fail(QStringLiteral("Expected '%1', got '%2'").arg(text, token.text), token);
+    if (consumeIt)
+        consume();
+}
+
+NodeList TexParser::parse() {
+    NodeList body = parseExpression(false);
+    expect(u"EOF");
+    return body;
+}
+
+NodeList TexParser::parseExpression(bool breakOnInfix, QStringView breakOnTokenText) {
+    NodeList body;
+    for (;;) {
+        if (m_mode == Mode::Math)
+            consumeSpaces();
+        const Token& lex = fetch();
+        if (isEndOfExpression(lex.text))
+            break;
+        if (!breakOnTokenText.isEmpty() && lex.text == breakOnTokenText)
+            break;
+        // Infix fractions rebuild the expression around them: KaTeX's business.
+        if (lex.text == u"\\over" || lex.text == u"\\choose" || lex.text == u"\\atop" ||
+            lex.text == u"\\brace" || lex.text == u"\\brack" || lex.text == u"\\above")
+            throw Decline{};
+        (void)breakOnInfix;
+        NodePtr atom = parseAtom(breakOnTokenText);
+        if (!atom)
+            break;
+        body.push_back(std::move(atom));
+    }
+    if (m_mode == Mode::Text) {
+        // Ligatures (-- --- `` '') are formed from neighbouring characters: not reproduced.
+        for (size_t i = 0; i + 1 < body.size(); ++i) {
+            const Node& a = *body[i];
+            const Node& b = *body[i + 1];
+            if (a.kind == NodeKind::TextOrd && b.kind == NodeKind::TextOrd && a.text == b.text &&
+                (a.text == u"-" || a.text == u"'" || a.text == u"`"))
+                throw Decline{};
+        }
+    }
+    return body;
+}
+
+NodePtr TexParser::parseAtom(QStringView breakOnTokenText) {
+    NodePtr base = parseGroup(u"atom", breakOnTokenText);
+    if (m_mode == Mode::Text)
+        return base;
+    NodePtr sup, sub;
+    for (;;) {
+        consumeSpaces();
+        const Token lex = fetch();
+        if (lex.text == u"\\limits" || lex.text == u"\\nolimits") {
+            const bool limits = lex.text == u"\\limits";
+            if (base && base->kind == NodeKind::Op) {
+                base->limits = limits;
+                base->alwaysHandleSupSub = true;
+            } else if (base && base->kind == NodeKind::OperatorName) {
+                if (base->alwaysHandleSupSub)
+                    base->limits = limits;
+            } else {
+                fail(QStringLiteral("Limit controls must follow a math operator"), lex);
+            }
+            consume();
+        } else if (lex.text == u"^") {
+            if (sup)
+                fail(QStringLiteral("Double superscript"), lex);
+            sup = handleSupSubscript(u"superscript");
+        } else if (lex.text == u"_") {
+            if (sub)
+                fail(QStringLiteral("Double subscript"), lex);
+            sub = handleSupSubscript(u"subscript");
+        } else if (lex.text == u"'") {
+            if (sup)
+                fail(QStringLiteral("Double superscript"), lex);
+            auto primes = makeNode(NodeKind::OrdGroup, m_mode);
+            const auto prime = [this] {
+                auto node = makeNode(NodeKind::TextOrd, m_mode);
+                node->text = QStringLiteral("\\prime");
+                return node;
+            };
+            primes->body.push_back(prime());
+            consume();
+            while (fetch().text == u"'") {
+                primes->body.push_back(prime());
+                consume();
+            }
+            if (fetch().text == u"^")
+                primes->body.push_back(handleSupSubscript(u"superscript"));
+            sup = std::move(primes);
+        } else if (isUnicodeScript(lex.text)) {
+            throw Decline{};
+        } else {
+            break;
+        }
+    }
+    if (!sup && !sub)
+        return base;
+    auto node = makeNode(NodeKind::SupSub, m_mode);
+    node->base = std::move(base);
+    node->sup = std::move(sup);
+    node->sub = std::move(sub);
+    return node;
+}
+
+NodePtr TexParser::handleSupSubscript(QStringView name) {
+    const Token symbolToken = fetch();
+    consume();
+    consumeSpaces();
+    NodePtr group = parseGroup(name);
+    if (!group)
+        fail(QStringLiteral("Expected group after '%1'").arg(symbolToken.text), symbolToken);
+    return group;
+}
+
+NodePtr TexParser::parseGroup(QStringView name, QStringView breakOnTokenText) {
+    if (++m_depth > maxDepth)
+        throw Decline{};
+    const Token first = fetch();
+    NodePtr result;
+    if (first.text == u"{") {
+        consume();
+        const QString outerColor = currentColor;
+        NodeList expression = parseExpression(false, u"}");
+        expect(u"}");
+        currentColor = outerColor;
+        result = makeNode(NodeKind::OrdGroup, m_mode);
+        result->body = std::move(expression);
+    } else if (first.text == u"\\begingroup") {
+        throw Decline{};
+    } else {
+        result = parseFunction(breakOnTokenText, name);
+        if (!result)
+            result = parseSymbol();
+        if (!result && first.text.startsWith(u'\\') && first.text != u"\\limits" &&
+            first.text != u"\\nolimits") {
+            // \cr and the @ names are macros KaTeX defines as it goes (arrays, tags, colours).
+            if (!isKnownCommand(first.text) && first.text != u"\\cr" && !first.text.contains(u'@'))
+                fail(QStringLiteral("Undefined control sequence: %1").arg(first.text), first);
+            throw Decline{};
+        }
+    }
+    --m_depth;
+    return result;
+}
+
+NodePtr TexParser::parseFunction(QStringView breakOnTokenText, QStringView name) {
+    const Token token = fetch();
+    const FunctionSpec* spec = findFunction(token.text);
+    if (!spec)
+        return nullptr;
+    consume();
+    // KaTeX refuses these with its own message; it gives it.
+    if (!name.isEmpty() && name != u"atom" && !spec->allowedInArgument)
+        throw Decline{};
+    if (m_mode == Mode::Text && !spec->allowedInText)
+        throw Decline{};
+    return spec->handler(*this, token, breakOnTokenText);
+}
+
+NodePtr TexParser::parseSymbol() {
+    const Token nucleus = fetch();
+    const QStringView text = nucleus.text;
+    if (text == u"EOF" || text == u"^" || text == u"_" || text == u"}" || text == u"&")
+        return nullptr;
+    if (const Symbol* symbol = findSymbol(m_mode, text)) {
+        NodePtr node;
+        switch (symbol->group) {
+        case SymbolGroup::mathord:
+            node = makeNode(NodeKind::MathOrd, m_mode);
+            break;
+        case SymbolGroup::textord:
+            node = makeNode(NodeKind::TextOrd, m_mode);
+            break;
+        case SymbolGroup::spacing:
+            node = makeNode(NodeKind::Spacing, m_mode);
+            break;
+        case SymbolGroup::accentToken:
+        case SymbolGroup::opToken:
+            throw Decline{};
+        default:
+            node = makeNode(NodeKind::Atom, m_mode);
+            node->family = symbol->group;
+            break;
+        }
+        node->text = text.toString();
+        node->start = nucleus.start;
+        node->end = nucleus.end;
+        consume();
+        return node;
+    }
+    if (m_mode == Mode::Text && text.size() == 1) {
+        for (const Decomposed& letter : spanishLetters) {
+            if (letter.letter != text[0].unicode())
+                continue;
+            auto base = makeNode(NodeKind::TextOrd, Mode::Text);
+            base->text = QString(QChar(letter.base));
+            auto accent = makeNode(NodeKind::Accent, Mode::Text);
+            accent->text = QString::fromUtf16(letter.accent);
+            accent->base = std::move(base);
+            consume();
+            return accent;
+        }
+    }
+    if (text == u"'" || text.startsWith(u'\\'))
+        return nullptr;
+    // KaTeX takes any other character as text, unless it splits it into a letter and accents.
+    const char16_t first = text[0].unicode();
+    if (text.size() == 1 && first >= 0x80 && !QChar::isSurrogate(first) && !isComposed(first) &&
+        !findSymbol(m_mode, text, true) && !isKnownCommand(text)) {
+        auto node = makeNode(NodeKind::TextOrd, Mode::Text);
+        node->text = text.toString();
+        node->start = nucleus.start;
+        node->end = nucleus.end;
+        consume();
+        return node;
+    }
+    throw Decline{};
+}
+
+std::vector<Token> TexParser::consumeArg(QStringView closing, Token& start, Token& end) {
+    std::vector<Token> tokens;
+    const bool delimited = !closing.isEmpty();
+    if (!delimited)
+        while (futureToken().text == u" ")
+            m_stack.pop_back();
+    start = futureToken();
+    int depth = 0;
+    Token token;
+    do {
+        token = popToken();
+        tokens.push_back(token);
+        if (token.text == u"{") {
+            ++depth;
+        } else if (token.text == u"}") {
+            if (--depth == -1)
+                fail(QStringLiteral("Extra }"), token);
+        } else if (token.text == u"EOF") {
+            fail(QStringLiteral("Unexpected end of input in a macro argument, expected '%1'")
+                     .arg(delimited ? closing : QStringView(u"}")),
+                 token);
+        }
+        if (delimited && depth == 0 && token.text == closing) {
+            tokens.pop_back();
+            break;
+        }
+    } while (depth != 0 || delimited);
+    if (start.text == u"{" && !tokens.empty() && tokens.back().text == u"}") {
+        tokens.pop_back();
+        tokens.erase(tokens.begin());
+    }
+    end = token;
+    return tokens;
+}
+
+NodePtr TexParser::parseArgument(bool textMode) {
+    if (m_hasNext) {
+        m_stack.push_back(m_next);
+        m_hasNext = false;
+    }
+    Token start, end;
+    std::vector<Token> tokens = consumeArg({}, start, end);
+    m_stack.push_back({QStringView(u"EOF"), end.start, end.end});
+    m_stack.insert(m_stack.end(), tokens.rbegin(), tokens.rend());
+    const Mode outer = m_mode;
+    if (textMode)
+        m_mode = Mode::Text;
+    const QString outerColor = currentColor;
+    if (++m_depth > maxDepth)
+        throw Decline{};
+    NodeList expression = parseExpression(false, u"EOF");
+    expect(u"EOF");
+    --m_depth;
+    currentColor = outerColor;
+    auto group = makeNode(NodeKind::OrdGroup, m_mode);
+    group->body = std::move(expression);
+    m_mode = outer;
+    return group;
+}
+
+NodePtr TexParser::parseOptionalArgument() {
+    if (m_hasNext) {
+        m_stack.push_back(m_next);
+        m_hasNext = false;
+    }
+    while (futureToken().text == u" ")
+        m_stack.pop_back();
+    if (futureToken().text != u"[")
+        return nullptr;
+    m_stack.pop_back();
+    Token start, end;
+    std::vector<Token> tokens = consumeArg(u"]", start, end);
+    m_stack.push_back({QStringView(u"EOF"), end.start, end.end});
+    m_stack.insert(m_stack.end(), tokens.rbegin(), tokens.rend());
+    const QString outerColor = currentColor;
+    if (++m_depth > maxDepth)
+        throw Decline{};
+    NodeList expression = parseExpression(false, u"EOF");
+    expect(u"EOF");
+    --m_depth;
+    currentColor = outerColor;
+    auto group = makeNode(NodeKind::OrdGroup, m_mode);
+    group->body = std::move(expression);
+    return group;
+}
+
+QString TexParser::parseStringArgument(qsizetype& from, qsizetype& to) {
+    if (m_hasNext) {
+        m_stack.push_back(m_next);
+        m_hasNext = false;
+    }
+    Token start, end;
+    std::vector<Token> tokens = consumeArg({}, start, end);
+    QString text;
+    for (const Token& token : tokens) {
+        if (token.text.startsWith(u'\\'))
+            throw Decline{};
+        text += token.text;
+    }
+    from = start.start;
+    to = end.end;
+    return text;
+}
+
+NodePtr TexParser::parsePrimitive(QStringView func) {
+    const QString name = QStringLiteral("argument to '%1'").arg(func);
+    NodePtr group = parseGroup(name);
+    if (!group)
+        fail(QStringLiteral("Expected group as %1").arg(name), fetch());
+    return group;
+}
+
+} // namespace noravi::math::tex

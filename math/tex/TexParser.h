@@ -1,0 +1,77 @@
+#pragma once
+
+#include "math/tex/TexErrors.h"
+#include "math/tex/TexLexer.h"
+#include "math/tex/TexNode.h"
+
+#include <vector>
+
+namespace noravi::math::tex {
+
+// KaTeX's parser for the commands the native path covers: same grammar, same order of reading, same
+// errors. Anything else throws Decline so that KaTeX parses the formula instead.
+class TexParser {
+public:
+    explicit TexParser(QStringView input);
+
+    // The whole formula. Throws ParseError or Decline.
+    NodeList parse();
+
+    // For the command handlers.
+    Mode mode() const { return m_mode; }
+    QStringView input() const { return m_lexer.input(); }
+    const Token& fetch();
+    void consume() { m_hasNext = false; }
+    void consumeSpaces();
+    void expect(QStringView text, bool consumeIt = true);
+    NodeList parseExpression(bool breakOnInfix, QStringView breakOnTokenText = {});
+    // A group as a primitive argument or a script: `{…}` or one symbol or command.
+    NodePtr parseGroup(QStringView name, QStringView breakOnTokenText = {});
+    // A mandatory argument, read as raw tokens then parsed (KaTeX 0.16's argument scanning); `textMode`
+    // parses it in text mode.
+    NodePtr parseArgument(bool textMode = false);
+    // An optional `[…]` argument, or null.
+    NodePtr parseOptionalArgument();
+    // The tokens of a mandatory argument joined (colour names), and where the argument lies.
+    QString parseStringArgument(qsizetype& start, qsizetype& end);
+    // A primitive argument that must exist.
+    NodePtr parsePrimitive(QStringView func);
+    int leftRightDepth = 0;
+    // The colour \color set in the current group (KaTeX's \current@color), for \right.
+    QString currentColor;
+
+    [[noreturn]] void fail(const QString& message, const Token& token) const;
+
+private:
+    NodePtr parseAtom(QStringView breakOnTokenText);
+    NodePtr handleSupSubscript(QStringView name);
+    NodePtr parseFunction(QStringView breakOnTokenText, QStringView name);
+    NodePtr parseSymbol();
+    Token popToken();
+    Token futureToken();
+    std::vector<Token> consumeArg(QStringView closing, Token& start, Token& end);
+
+    TexLexer m_lexer;
+    std::vector<Token> m_stack; // pushed-back tokens, the next one last
+    Token m_next;
+    bool m_hasNext = false;
+    Mode m_mode = Mode::Math;
+    int m_depth = 0;
+};
+
+// The function table: a handler reads its own arguments.
+using Handler = NodePtr (*)(TexParser& parser, const Token& token, QStringView breakOnTokenText);
+struct FunctionSpec {
+    Handler handler;
+    bool allowedInText = false;
+    bool allowedInArgument = false;
+};
+const FunctionSpec* findFunction(QStringView name);
+
+// \begin{…}…\end{…} (TexEnvironments.cpp).
+NodePtr beginEnvironment(TexParser& parser, const Token& token, QStringView breakOnTokenText);
+
+// Whether KaTeX knows the control sequence at all (as a function, macro or symbol).
+bool isKnownCommand(QStringView name);
+
+} // namespace noravi::math::tex

@@ -1,0 +1,185 @@
+// The native TeX parser against KaTeX on identical strings: every formula of the project's corpora (the
+// student corpus, KaTeX's screenshot formulas, the demo server's replies) and a table of faulty input.
+// Where the native parser takes a formula it must give KaTeX's MathML tree or KaTeX's error message;
+// what it declines goes to KaTeX and is only counted.
+#include "MathmlComparison.h"
+#include "math/TexToMathml.h"
+#include "math/tex/NativeTex.h"
+#ifdef NORAVI_HAVE_DEMO_REPLIES
+#include "tools/demo-server/replies/StudyReplies.h"
+#endif
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRegularExpression>
+#include <QTest>
+
+using namespace noravi::math;
+using Status = tex::NativeConversion::Status;
+
+namespace {
+
+QStringList studentFormulas() {
+    QFile file(qEnvironmentVariable("NORAVI_SOURCE_DIR") + QStringLiteral("/tests/math/corpus/students.tex"));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QStringList formulas;
+    for (const QString& line : QString::fromUtf8(file.readAll()).split(QLatin1Char('\n')))
+        if (!line.trimmed().isEmpty())
+            formulas << line;
+    return formulas;
+}
+
+QStringList screenshotFormulas() {
+    QFile file(QStringLiteral(NORAVI_SHARED_MATH_CORPUS "/katex-screenshotter.json"));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QStringList formulas;
+    for (const QJsonValue entry : QJsonDocument::fromJson(file.readAll()).array())
+        formulas << entry.toObject().value(QStringLiteral("tex")).toString();
+    return formulas;
+}
+
+QStringList replyFormulas() {
+    QStringList formulas;
+#ifdef NORAVI_HAVE_DEMO_REPLIES
+    using namespace noravi::demo;
+    static const QRegularExpression math(QStringLiteral(R"(\$\$(.+?)\$\$|\$([^$\n]+?)\$)"),
+                                         QRegularExpression::DotMatchesEverythingOption);
+    for (const QString& reply :
+         {cellBiologyReply(), histologyReply(), embryologyReply(), geneticsReply(), anatomyReply(),
+          internalMedicineReply(), clinicalCaseReply(), practiceReply(), comparisonReply(), generalReply()}) {
+        auto matches = math.globalMatch(reply);
+        while (matches.hasNext()) {
+            const auto match = matches.next();
+            formulas << (match.hasCaptured(1) ? match.captured(1) : match.captured(2)).trimmed();
+        }
+    }
+#endif
+    return formulas;
+}
+
+} // namespace
+
+class TexNativeKatexTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void corporaMatchKatex_data();
+    void corporaMatchKatex();
+    void faultyInputMatchesKatex_data();
+    void faultyInputMatchesKatex();
+    void studentFormulasAreNative();
+    void cleanupTestCase();
+
+private:
+    void compare(const QString& tex);
+    TexToMathml m_katex;
+    int m_native = 0;
+    int m_declined = 0;
+};
+
+void TexNativeKatexTest::initTestCase() {
+    m_katex.setNativeParser(false);
+    QVERIFY2(!studentFormulas().isEmpty(), "tests/math/corpus/students.tex is missing (NORAVI_SOURCE_DIR)");
+    QVERIFY2(!screenshotFormulas().isEmpty(), NORAVI_SHARED_MATH_CORPUS " is missing");
+#ifdef NORAVI_HAVE_DEMO_REPLIES
+    QVERIFY(!replyFormulas().isEmpty());
+#endif
+}
+
+void TexNativeKatexTest::compare(const QString& tex) {
+    const tex::NativeConversion native = tex::convertNatively(tex);
+    if (native.status == Status::Declined) {
+        ++m_declined;
+        return;
+    }
+    ++m_native;
+    const TexConversion katex = m_katex.convert(tex);
+    const bool nativeOk = native.status == Status::Converted;
+    QVERIFY2(nativeOk == katex.ok,
+             qPrintable(QStringLiteral("native %1, KaTeX %2").arg(native.text, katex.text)));
+    if (nativeOk)
+        QCOMPARE(testing::comparableMathml(native.text), testing::comparableMathml(katex.text));
+    else
+        QCOMPARE(native.text, katex.text);
+}
+
+void TexNativeKatexTest::corporaMatchKatex_data() {
+    QTest::addColumn<QString>("tex");
+    const auto add = [](const char* corpus, const QStringList& formulas) {
+        for (qsizetype i = 0; i < formulas.size(); ++i)
+            QTest::addRow("%s %lld", corpus, static_cast<long long>(i + 1)) << formulas[i];
+    };
+    add("students", studentFormulas());
+    add("screenshots", screenshotFormulas());
+    add("replies", replyFormulas());
+}
+
+void TexNativeKatexTest::corporaMatchKatex() {
+    QFETCH(QString, tex);
+    compare(tex);
+}
+
+// Errors the native parser reports itself, each with KaTeX's wording and position.
+void TexNativeKatexTest::faultyInputMatchesKatex_data() {
+    QTest::addColumn<QString>("tex");
+    for (const char* tex : {"x^",
+                            "x_",
+                            "x^2^3",
+                            "x_1_2",
+                            "x'^2^3",
+                            "\\frac{1}",
+                            "\\frac{1}{",
+                            "\\sqrt",
+                            "a}",
+                            "{a",
+                            "\\left( x",
+                            "\\left\\foo x\\right)",
+                            "x \\right)",
+                            "\\left< x \\right?",
+                            "\\nolimits",
+                            "x\\limits",
+                            "\\foo",
+                            "\\textcolor{not a colour}{x}",
+                            "\\color{#12}x",
+                            "\\frac}",
+                            "a & b",
+                            "\\text{\\sqrt}",
+                            "\\operatorname{lim}\\limits_x",
+                            "x^{\\frac12}_{}^{}",
+                            "\\sqrt[3",
+                            "\\big",
+                            "\\bigl\\alpha",
+                            "\x01",
+                            "\\mathrm{",
+                            "abcdefghijklmnopqrstuvwxyz ^ ^"})
+        QTest::newRow(tex) << QString::fromUtf8(tex);
+}
+
+void TexNativeKatexTest::faultyInputMatchesKatex() {
+    QFETCH(QString, tex);
+    compare(tex);
+}
+
+// The student corpus is what replies write: it all goes native except what math/tex/README.md lists as
+// left to KaTeX (chemistry, and macros the native parser does not reproduce).
+void TexNativeKatexTest::studentFormulasAreNative() {
+    static const QRegularExpression leftToKatex(
+        QStringLiteral(R"(\\(ce|pmod|bmod|boxed|not|tag|cdots|dots)\b)"));
+    for (const QString& tex : studentFormulas()) {
+        if (tex.contains(leftToKatex))
+            continue;
+        QVERIFY2(tex::convertNatively(tex).status == Status::Converted, qPrintable(tex));
+    }
+}
+
+void TexNativeKatexTest::cleanupTestCase() {
+    qInfo("native: %d, declined for KaTeX: %d", m_native, m_declined);
+}
+
+QTEST_GUILESS_MAIN(TexNativeKatexTest)
+#include "tst_tex_native_katex.moc"
