@@ -25,7 +25,6 @@
 #include <QUrl>
 #include <QVariantList>
 #include <chrono>
-#include <functional>
 #include <memory>
 #include <optional>
 

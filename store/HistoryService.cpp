@@ -139,29 +139,29 @@ QCoro::Task<> HistoryService::loadSettings() {
 }
 
 QCoro::Task<> HistoryService::setTypingSpeed(qint64 milliseconds) {
-    const Lifetime::Guard owner = m_owner;
     if (milliseconds != m_typingSpeed) {
         m_typingSpeed = milliseconds;
         emit typingSpeedChanged();
     }
-    try {
-        co_await m_store->ready();
-        if (owner.alive())
-            co_await m_store->setInt(typingSpeedKey, milliseconds);
-    } catch (...) {
-    }
+    return writeSetting(
+        [milliseconds](PreferenceStore& store) { return store.setInt(typingSpeedKey, milliseconds); });
 }
 
 QCoro::Task<> HistoryService::setTextScale(double factor) {
-    const Lifetime::Guard owner = m_owner;
     if (factor != m_textScale) {
         m_textScale = factor;
         emit textScaleChanged();
     }
+    return writeSetting([factor](PreferenceStore& store) { return store.setDouble(textScaleKey, factor); });
+}
+
+QCoro::Task<> HistoryService::writeSetting(std::function<QCoro::Task<bool>(PreferenceStore&)> write) {
+    const Lifetime::Guard owner = m_owner;
+    // The setting applies at once; a failed write leaves it for this run only.
     try {
         co_await m_store->ready();
         if (owner.alive())
-            co_await m_store->setDouble(textScaleKey, factor);
+            co_await write(*m_store);
     } catch (...) {
     }
 }

@@ -5,6 +5,7 @@
 #include <QCoroTask>
 #include <QObject>
 #include <QString>
+#include <functional>
 
 namespace noravi {
 
@@ -48,6 +49,7 @@ signals:
 
 private:
     QCoro::Task<> waitForRead();
+    QCoro::Task<> writeSetting(std::function<QCoro::Task<bool>(PreferenceStore&)> write);
     void noteSaveOutcome(bool written);
 
     QString m_dataFolder;

@@ -152,7 +152,7 @@ PreferenceStore::~PreferenceStore() {
 }
 
 QCoro::Task<void> PreferenceStore::ready() {
-    QPointer<PreferenceStore> self(this);
+    const Lifetime::Guard self = m_lifetime.guard();
     if (m_state == State::Closed) {
         m_state = State::Loading;
         m_loaded = std::make_shared<Loaded>();
@@ -173,7 +173,7 @@ QCoro::Task<void> PreferenceStore::ready() {
         const auto loaded = m_loaded;
         auto loading = m_loading;
         co_await loading;
-        if (!self)
+        if (!self.alive())
             throw PreferenceError("the preference store was closed");
         if (m_state == State::Loading) {
             if (loaded->ok) {

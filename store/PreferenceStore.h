@@ -1,9 +1,10 @@
 #pragma once
 
+#include "async/Lifetime.h"
+
 #include <QCoroTask>
 #include <QFuture>
 #include <QObject>
-#include <QPointer>
 #include <QString>
 #include <QThreadPool>
 #include <functional>
@@ -77,6 +78,7 @@ private:
     std::shared_ptr<Loaded> m_loaded;
     QFuture<void> m_loading;
     std::map<QString, Value> m_values;
+    Lifetime m_lifetime;
 };
 
 } // namespace noravi

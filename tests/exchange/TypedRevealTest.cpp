@@ -115,8 +115,17 @@ private slots:
         auto r = std::make_unique<Reveal>(50);
         const QString folder = r->s.dir.path();
         r->s.dir.setAutoRemove(false);
+        // The reveal rests after its second step, however slowly this machine polls.
+        bool held = false;
+        QObject::connect(r->s.state.get(), &NoraviHomePageState::typingTextChanged, r->s.state.get(), [&] {
+            if (!held && r->steps.size() == 2) {
+                held = true;
+                r->s->setTypingSpeedTask(600'000);
+            }
+        });
         const auto ended = startTask(r->s->typeAssistantResponse(r->c, units(40)));
-        QTRY_COMPARE(r->steps.size(), 2);
+        QTRY_VERIFY(held);
+        QCOMPARE(r->steps.size(), 2);
         r->s->dispose();
         QCOMPARE(r->c->messages.size(), 2);
         QCOMPARE(r->c->messages.last().text, units(40));
