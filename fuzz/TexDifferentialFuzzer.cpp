@@ -5,6 +5,7 @@
 // adds the next byte as a character.
 
 #include "MathmlComparison.h"
+#include "math/TexPrepass.h"
 #include "math/TexToMathml.h"
 #include "math/tex/NativeTex.h"
 
@@ -202,6 +203,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return converter;
     }();
     const QString tex = texFrom(data, size);
+    // A source the pre-pass rewrites never reaches the native parser.
+    if (prepassRewrites(tex))
+        return 0;
     const tex::NativeConversion native = tex::convertNatively(tex);
     if (native.status == tex::NativeConversion::Status::Declined)
         return 0;

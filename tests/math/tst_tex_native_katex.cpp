@@ -3,6 +3,7 @@
 // Where the native parser takes a formula it must give KaTeX's MathML tree or KaTeX's error message;
 // what it declines goes to KaTeX and is only counted.
 #include "MathmlComparison.h"
+#include "math/TexPrepass.h"
 #include "math/TexToMathml.h"
 #include "math/tex/NativeTex.h"
 #ifdef NORAVI_HAVE_DEMO_REPLIES
@@ -92,7 +93,9 @@ void TexNativeKatexTest::initTestCase() {
 }
 
 void TexNativeKatexTest::compare(const QString& tex) {
-    const tex::NativeConversion native = tex::convertNatively(tex);
+    // A source the pre-pass rewrites goes to KaTeX, which applies it; the native parser never sees it.
+    const tex::NativeConversion native =
+        prepassRewrites(tex) ? tex::NativeConversion{Status::Declined, {}} : tex::convertNatively(tex);
     if (native.status == Status::Declined) {
         ++m_declined;
         return;
