@@ -16,6 +16,7 @@
 #include <QQuickWindow>
 #include <QUrl>
 #include <QVariantList>
+#include <QtQml/qqmlregistration.h>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -34,6 +35,8 @@ class RevealPause;
 // implementing its own slice (store/, exchange/, attachments/).
 class NoraviHomePageState : public QObject {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("owned by the application")
     Q_PROPERTY(noravi::TextController* composerController READ composerController CONSTANT)
     Q_PROPERTY(noravi::FocusHandle* composerFocus READ composerFocus CONSTANT)
     Q_PROPERTY(noravi::ScrollPosition* dashboardScroll READ dashboardScroll CONSTANT)

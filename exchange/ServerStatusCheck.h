@@ -5,6 +5,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QtQml/qqmlregistration.h>
 #include <chrono>
 
 namespace noravi {
@@ -15,6 +16,7 @@ class NoraviHomePageState;
 // keeps the resulting status line. The dialog makes one for each opening, so nothing carries over.
 class ServerStatusCheck : public QObject {
     Q_OBJECT
+    QML_ELEMENT
     Q_PROPERTY(
         noravi::NoraviHomePageState* homeState READ homeState WRITE setHomeState NOTIFY homeStateChanged)
     Q_PROPERTY(QString serverStatus READ serverStatus NOTIFY serverStatusChanged)
@@ -48,8 +50,5 @@ private:
     bool m_checkingServer = false;
     std::chrono::milliseconds m_timeLimit = defaultTimeLimit;
 };
-
-// Makes ServerStatusCheck creatable in QML as Noravi 1.0 ServerStatusCheck.
-void registerExchangeQmlTypes();
 
 } // namespace noravi

@@ -5,8 +5,7 @@
 #include "LongReply.h"
 #include "StoredConversation.h"
 #include "app/NoraviHomePageState.h"
-#include "app/QmlTypes.h"
-#include "render/view/ChatViewTypes.h"
+#include "app/QmlEngineSetup.h"
 
 #include <QCoroTask>
 #include <QElapsedTimer>
@@ -70,10 +69,9 @@ public:
     ChatScreen() {
         m_state = std::make_unique<NoraviHomePageState>(QUrl(QStringLiteral("http://127.0.0.1:9")),
                                                         m_folder.path());
-        registerNoraviQmlTypes(&m_engine);
-        registerChatViewTypes(&m_engine);
+        prepareQmlEngine(&m_engine);
         m_engine.setInitialProperties({{QStringLiteral("homeState"), QVariant::fromValue(m_state.get())}});
-        m_engine.load(QUrl(QStringLiteral("qrc:/screens/Main.qml")));
+        m_engine.load(mainWindowUrl());
         if (m_engine.rootObjects().isEmpty())
             qFatal("The window did not load.");
         m_window = qobject_cast<QQuickWindow*>(m_engine.rootObjects().first());
@@ -314,7 +312,6 @@ int main(int argc, char** argv) {
         qputenv("QT_QUICK_BACKEND", "software");
     QGuiApplication app(argc, argv);
     QQuickStyle::setStyle(QStringLiteral("Basic"));
-    loadBundledFonts();
 
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/NoraviHomePageState.h"
-#include "app/QmlTypes.h"
+#include "app/QmlEngineSetup.h"
 
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
@@ -12,23 +12,18 @@
 
 namespace noravi::testing {
 
-// The real window (qrc:/screens/Main.qml) over a state holder with a temporary data folder, on the
+// The real window over a state holder with a temporary data folder, on the
 // offscreen platform.
 class WindowHarness {
 public:
     explicit WindowHarness(QUrl serverBaseUrl = QUrl(QStringLiteral("http://127.0.0.1:9")),
                            QString dataFolder = {}) {
-        static const bool fonts = [] {
-            loadBundledFonts();
-            return true;
-        }();
-        Q_UNUSED(fonts);
         if (dataFolder.isEmpty())
             dataFolder = m_folder.path();
         m_state = std::make_unique<NoraviHomePageState>(std::move(serverBaseUrl), dataFolder);
-        registerNoraviQmlTypes(&m_engine);
+        prepareQmlEngine(&m_engine);
         m_engine.setInitialProperties({{QStringLiteral("homeState"), QVariant::fromValue(m_state.get())}});
-        m_engine.load(QUrl(QStringLiteral("qrc:/screens/Main.qml")));
+        m_engine.load(mainWindowUrl());
     }
     ~WindowHarness() {
         // The screens go before the state holder they read.

@@ -1,7 +1,6 @@
 #include "chat_screen/ChatWindow.h"
 
-#include "app/QmlTypes.h"
-#include "render/view/ChatViewTypes.h"
+#include "app/QmlEngineSetup.h"
 #include "store/PreferenceStore.h"
 
 #include <QCoroTask>
@@ -49,17 +48,11 @@ void collect(QQuickItem* item, const QString& objectName, QList<QQuickItem*>& fo
 } // namespace
 
 ChatWindow::ChatWindow() {
-    static const bool fonts = [] {
-        loadBundledFonts();
-        return true;
-    }();
-    Q_UNUSED(fonts);
     m_state = std::make_unique<NoraviHomePageState>(m_server.baseUrl(), m_folder.path());
     m_engine = std::make_unique<QQmlApplicationEngine>();
-    registerNoraviQmlTypes(m_engine.get());
-    registerChatViewTypes(m_engine.get());
+    prepareQmlEngine(m_engine.get());
     m_engine->setInitialProperties({{QStringLiteral("homeState"), QVariant::fromValue(m_state.get())}});
-    m_engine->load(QUrl(QStringLiteral("qrc:/screens/Main.qml")));
+    m_engine->load(mainWindowUrl());
     QQuickWindow* w = window();
     if (!w)
         qFatal("The window did not load.");

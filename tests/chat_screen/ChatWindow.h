@@ -1,6 +1,6 @@
 #pragma once
 
-// The real window (qrc:/screens/Main.qml) over a started state holder in a temporary folder, on the
+// The real window over a started state holder in a temporary folder, on the
 // offscreen platform, with a loopback assistant server at its address, and the gestures a student makes.
 
 #include "app/NoraviHomePageState.h"

@@ -4,7 +4,7 @@
 // holder for its homeState.
 
 #include "app/NoraviHomePageState.h"
-#include "exchange/ServerStatusCheck.h"
+#include "app/QmlEngineSetup.h"
 
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -17,23 +17,18 @@ namespace noravi::testing {
 
 class ScreenHost {
 public:
-    // `component` is the name of a file in qrc:/screens/, given `homeState` and nothing else.
+    // `component` is the name of a screen of the window's modules, given `homeState` and nothing else.
     ScreenHost(NoraviHomePageState* state, const QString& component) {
-        static const bool registered = [] {
-            qmlRegisterUncreatableType<NoraviHomePageState>("Noravi", 1, 0, "NoraviHomePageState",
-                                                            "owned by the application");
-            registerExchangeQmlTypes();
-            return true;
-        }();
-        Q_UNUSED(registered);
-        const QByteArray qml = "import QtQuick\nimport QtQuick.Window\nimport Noravi 1.0\n"
+        prepareQmlEngine(&m_engine);
+        const QByteArray qml = "import QtQuick\nimport QtQuick.Window\nimport Noravi\n"
+                               "import Noravi.Frame\nimport Noravi.Sidebar\nimport Noravi.Dashboard\n"
+                               "import Noravi.Composer\nimport Noravi.Settings\n"
                                "Window {\n id: host\n width: 800\n height: 600\n visible: true\n"
                                " required property NoraviHomePageState homeState\n"
                                " property alias screen: screen\n " +
                                component.toUtf8() + " { id: screen; homeState: host.homeState }\n}\n";
         QQmlComponent loader(&m_engine);
-        // A URL inside the screens folder lets the file name the screen without an import.
-        loader.setData(qml, QUrl(QStringLiteral("qrc:/screens/ScreenHostTest.qml")));
+        loader.setData(qml, QUrl());
         m_root.reset(
             loader.createWithInitialProperties({{QStringLiteral("homeState"), QVariant::fromValue(state)}}));
         if (!m_root)
