@@ -123,7 +123,7 @@ Rectangle {
         }
     }
 
-    ChatIconButton {
+    IconButton {
         id: closeButton
         objectName: "attachmentRemoveButton"
         anchors.right: parent.right

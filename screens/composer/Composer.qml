@@ -51,7 +51,7 @@ Rectangle {
             width: column.width
             height: inputBox.height
 
-            ChatIconButton {
+            IconButton {
                 id: attachButton
                 objectName: "attachButton"
                 x: 0

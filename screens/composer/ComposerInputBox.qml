@@ -163,7 +163,7 @@ Item {
         }
     }
 
-    ChatIconButton {
+    IconButton {
         id: sendButton
         objectName: "sendButton"
         anchors.right: parent.right

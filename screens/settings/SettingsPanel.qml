@@ -80,11 +80,12 @@ Item {
                     Accessible.name: text
                 }
             }
-            RoundIconButton {
+            IconButton {
+                quiet: true
                 objectName: "settingsCloseButton"
                 glyph: "close"
                 glyphSize: 20
-                toolTipText: "Cerrar"
+                toolTip: "Cerrar"
                 onClicked: panel.closeRequested()
             }
         }

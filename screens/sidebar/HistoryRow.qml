@@ -58,7 +58,8 @@ ItemDelegate {
             Accessible.role: Accessible.StaticText
             Accessible.name: text
         }
-        RoundIconButton {
+        IconButton {
+            quiet: true
             id: moreButton
             objectName: "historyRowMore"
             implicitWidth: 28
@@ -66,7 +67,7 @@ ItemDelegate {
             glyph: "more_horiz"
             glyphSize: 18
             glyphColor: "#FF6B706E"
-            toolTipText: ""
+            toolTip: ""
             Accessible.name: "Más opciones"
             onClicked: rowMenu.open()
 

@@ -155,11 +155,12 @@ Rectangle {
                     Accessible.ignored: true
                 }
             }
-            RoundIconButton {
+            IconButton {
+                quiet: true
                 objectName: "clearHistoryButton"
                 glyph: "delete_outline"
                 glyphSize: 19
-                toolTipText: "Borrar historial"
+                toolTip: "Borrar historial"
                 enabled: sidebar.conversationCount > 0
                 onClicked: sidebar.homeState.clearHistory()
             }

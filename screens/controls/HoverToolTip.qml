@@ -11,12 +11,13 @@ ToolTip {
     bottomPadding: 6
     leftPadding: 10
     rightPadding: 10
-
     contentItem: Text {
         text: tip.text
         textFormat: Text.PlainText
         font.pixelSize: 12
         color: "#FFF1F4F2"
+        Accessible.role: Accessible.ToolTip
+        Accessible.name: text
     }
     background: Rectangle {
         radius: 6
