@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QtQml/qqmlregistration.h>
 
 namespace noravi {
 
@@ -8,6 +9,8 @@ namespace noravi {
 // reports whether it has it.
 class FocusHandle : public QObject {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("owned by the state holder")
     Q_PROPERTY(bool hasFocus READ hasFocus WRITE setHasFocus NOTIFY hasFocusChanged)
 public:
     using QObject::QObject;

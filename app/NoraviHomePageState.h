@@ -24,6 +24,7 @@
 #include <QQuickWindow>
 #include <QUrl>
 #include <QVariantList>
+#include <QtQml/qqmlregistration.h>
 #include <chrono>
 #include <memory>
 #include <optional>
@@ -41,6 +42,8 @@ class NoticeQueue;
 class NoraviHomePageState : public QObject, public ServerAccess {
     Q_OBJECT
     Q_INTERFACES(noravi::ServerAccess)
+    QML_ELEMENT
+    QML_UNCREATABLE("owned by the application")
     Q_PROPERTY(noravi::TextController* composerController READ composerController CONSTANT)
     Q_PROPERTY(noravi::FocusHandle* composerFocus READ composerFocus CONSTANT)
     Q_PROPERTY(noravi::ScrollPosition* dashboardScroll READ dashboardScroll CONSTANT)

@@ -1,16 +1,13 @@
 #include "app/NoraviIAApp.h"
 
 #include "app/NoraviHomePageState.h"
-#include "app/QmlTypes.h"
+#include "app/QmlEngineSetup.h"
+#include "math/FormulaRenderer.h"
 
 #include <QDebug>
 #include <QQmlApplicationEngine>
 #include <QQuickWindow>
 #include <QTimer>
-
-#ifdef NORAVI_HAVE_FORMULA_ITEM
-#include "math/FormulaRenderer.h"
-#endif
 
 namespace noravi {
 
@@ -18,9 +15,7 @@ NoraviIAApp::NoraviIAApp(QUrl serverBaseUrl, QString dataFolder, QObject* parent
     : QObject(parent),
       m_state(new NoraviHomePageState(std::move(serverBaseUrl), std::move(dataFolder), this)),
       m_engine(std::make_unique<QQmlApplicationEngine>()) {
-    for (const QString& failed : loadBundledFonts())
-        qWarning().noquote() << "Noravi IA: could not load the bundled font" << failed;
-    registerNoraviQmlTypes(m_engine.get());
+    prepareQmlEngine(m_engine.get());
 }
 
 NoraviIAApp::~NoraviIAApp() {
@@ -31,7 +26,7 @@ NoraviIAApp::~NoraviIAApp() {
 
 bool NoraviIAApp::show() {
     m_engine->setInitialProperties({{QStringLiteral("homeState"), QVariant::fromValue(m_state)}});
-    m_engine->load(QUrl(QStringLiteral("qrc:/screens/Main.qml")));
+    m_engine->load(mainWindowUrl());
     if (m_engine->rootObjects().isEmpty())
         return false;
     warmUpFormulasAfterFirstFrame(qobject_cast<QQuickWindow*>(m_engine->rootObjects().constFirst()));
@@ -39,7 +34,6 @@ bool NoraviIAApp::show() {
 }
 
 void NoraviIAApp::warmUpFormulasAfterFirstFrame(QQuickWindow* window) {
-#ifdef NORAVI_HAVE_FORMULA_ITEM
     if (!window)
         return;
     // Loading the script engine costs about 100 ms of this thread. Paid while the stored history is still
@@ -48,9 +42,6 @@ void NoraviIAApp::warmUpFormulasAfterFirstFrame(QQuickWindow* window) {
         window, &QQuickWindow::frameSwapped, this,
         [this] { QTimer::singleShot(0, this, [] { math::FormulaRenderer::instance().warmUp(); }); },
         Qt::SingleShotConnection);
-#else
-    Q_UNUSED(window)
-#endif
 }
 
 } // namespace noravi

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QtQml/qqmlregistration.h>
 
 namespace noravi {
 
@@ -8,6 +9,8 @@ namespace noravi {
 // that the attached view carries out; with no view attached they do nothing.
 class ScrollPosition : public QObject {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("owned by the state holder")
     Q_PROPERTY(qreal offset READ offset WRITE setOffset NOTIFY offsetChanged)
     Q_PROPERTY(bool hasView READ hasView WRITE setHasView NOTIFY hasViewChanged)
 public:

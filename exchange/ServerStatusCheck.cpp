@@ -81,8 +81,4 @@ QCoro::Task<> ServerStatusCheck::checkServerTask() {
     show(*line, false);
 }
 
-void registerExchangeQmlTypes() {
-    qmlRegisterType<ServerStatusCheck>("Noravi", 1, 0, "ServerStatusCheck");
-}
-
 } // namespace noravi

@@ -7,6 +7,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QtQml/qqmlregistration.h>
 #include <chrono>
 
 namespace noravi {
@@ -15,6 +16,7 @@ namespace noravi {
 // keeps the resulting status line. The dialog makes one for each opening, so nothing carries over.
 class ServerStatusCheck : public QObject {
     Q_OBJECT
+    QML_ELEMENT
     // The object that talks to the assistant server, as a ServerAccess: the state holder.
     Q_PROPERTY(QObject* homeState READ homeState WRITE setHomeState NOTIFY homeStateChanged)
     Q_PROPERTY(QString serverStatus READ serverStatus NOTIFY serverStatusChanged)
@@ -49,8 +51,5 @@ private:
     bool m_checkingServer = false;
     std::chrono::milliseconds m_timeLimit = defaultTimeLimit;
 };
-
-// Makes ServerStatusCheck creatable in QML as Noravi 1.0 ServerStatusCheck.
-void registerExchangeQmlTypes();
 
 } // namespace noravi

@@ -3,6 +3,7 @@
 #include "store/ChatRecords.h"
 
 #include <QAbstractListModel>
+#include <QtQml/qqmlregistration.h>
 #include <memory>
 #include <vector>
 
@@ -14,6 +15,8 @@ using ConversationPtr = std::shared_ptr<Conversation>;
 // exchange in flight keeps writing to its conversation after it left the list.
 class ConversationListModel : public QAbstractListModel {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("owned by the state holder")
     Q_PROPERTY(int count READ count NOTIFY countChanged)
 public:
     enum Role { IdRole = Qt::UserRole + 1, TitleRole, MessageCountRole };

@@ -3,12 +3,15 @@
 #include "store/ConversationListModel.h"
 
 #include <QAbstractListModel>
+#include <QtQml/qqmlregistration.h>
 
 namespace noravi {
 
 // `messages`: the messages of the open conversation, or none.
 class MessageListModel : public QAbstractListModel {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("owned by the state holder")
     Q_PROPERTY(int count READ count NOTIFY countChanged)
 public:
     enum Role {

@@ -4,6 +4,7 @@
 
 #include <QColor>
 #include <QObject>
+#include <QtQml/qqmlregistration.h>
 
 namespace noravi {
 
@@ -11,6 +12,8 @@ namespace noravi {
 // of the screens) and the window background.
 class Theme : public QObject {
     Q_OBJECT
+    QML_NAMED_ELEMENT(SchemeColors)
+    QML_SINGLETON
     Q_PROPERTY(QColor seed READ seed CONSTANT)
     Q_PROPERTY(QColor background READ background CONSTANT)
     Q_PROPERTY(QColor primary READ primary CONSTANT)
@@ -122,8 +125,5 @@ public:
 private:
     ColorScheme scheme_;
 };
-
-// Makes the theme available to QML as the singleton Theme of module "Noravi" 1.0, one instance per engine.
-void registerThemeSingleton();
 
 } // namespace noravi

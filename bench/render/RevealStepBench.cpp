@@ -4,10 +4,10 @@
 // on the render thread.
 
 #include "LongReply.h"
+#include "app/QmlEngineSetup.h"
 #include "render/formula/FormulaItem.h"
 #include "render/parsing/InlineRuns.h"
 #include "render/parsing/ReplyBlocks.h"
-#include "render/view/RenderViewTypes.h"
 
 #include <QElapsedTimer>
 #include <QFontDatabase>
@@ -32,9 +32,10 @@ class RevealScene {
 public:
     RevealScene() : m_window(&m_control), m_target(800, 700, QImage::Format_ARGB32_Premultiplied) {
         m_window.resize(m_target.size());
-        noravi::registerRenderViewTypes(&m_engine);
+        noravi::prepareQmlEngine(&m_engine);
         QQmlComponent component(&m_engine);
         component.setData("import QtQuick\n"
+                          "import Noravi.Render\n"
                           "Item {\n"
                           "    width: 800; height: 700\n"
                           "    FormattedContent {\n"
@@ -44,7 +45,7 @@ public:
                           "        showCursor: true\n"
                           "    }\n"
                           "}\n",
-                          QUrl(QStringLiteral("qrc:/screens/RevealStepBench.qml")));
+                          QUrl());
         m_root.reset(qobject_cast<QQuickItem*>(component.create()));
         if (!m_root)
             qFatal("%s", qPrintable(component.errorString()));
@@ -166,7 +167,6 @@ int main(int argc, char** argv) {
     QFontDatabase::addApplicationFont(roboto + QStringLiteral("Roboto-Regular.ttf"));
     QFontDatabase::addApplicationFont(roboto + QStringLiteral("Roboto-Bold.ttf"));
     QFontDatabase::addApplicationFont(QStringLiteral("/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf"));
-    noravi::registerFormulaItem();
 
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))

@@ -150,8 +150,4 @@ QSGNode* FormulaItem::updatePaintNode(QSGNode* oldNode, UpdatePaintNodeData*) {
     return root;
 }
 
-void registerFormulaItem() {
-    qmlRegisterType<FormulaItem>("Noravi", 1, 0, "FormulaItem");
-}
-
 } // namespace noravi

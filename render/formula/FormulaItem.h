@@ -4,6 +4,7 @@
 #include <QImage>
 #include <QQuickItem>
 #include <QString>
+#include <QtQml/qqmlregistration.h>
 #include <memory>
 #include <vector>
 
@@ -20,6 +21,7 @@ class Formula;
 // property never fails.
 class FormulaItem : public QQuickItem {
     Q_OBJECT
+    QML_ELEMENT
     Q_PROPERTY(QString tex READ tex WRITE setTex NOTIFY texChanged)
     Q_PROPERTY(qreal pixelSize READ pixelSize WRITE setPixelSize NOTIFY pixelSizeChanged)
     Q_PROPERTY(QColor color READ color WRITE setColor NOTIFY colorChanged)
@@ -73,8 +75,5 @@ private:
     bool m_tilesDirty = true;
     bool m_nodesDirty = true;
 };
-
-// Registers FormulaItem for QML as "Noravi" 1.0.
-void registerFormulaItem();
 
 } // namespace noravi

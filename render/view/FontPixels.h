@@ -2,6 +2,7 @@
 
 #include <QFont>
 #include <QObject>
+#include <QtQml/qqmlregistration.h>
 
 namespace noravi {
 
@@ -10,6 +11,8 @@ namespace noravi {
 // themselves are still drawn at the nearest whole pixel size: Qt's font engines round it.)
 class FontPixels : public QObject {
     Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
 public:
     using QObject::QObject;
 

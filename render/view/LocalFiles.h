@@ -3,6 +3,7 @@
 #include <QObject>
 #include <QString>
 #include <QUrl>
+#include <QtQml/qqmlregistration.h>
 
 namespace noravi {
 
@@ -10,6 +11,8 @@ namespace noravi {
 // can load it from. Both are cheap, synchronous and safe to call from a binding.
 class LocalFiles : public QObject {
     Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
 public:
     using QObject::QObject;
 

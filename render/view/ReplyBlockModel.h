@@ -3,6 +3,7 @@
 #include "render/parsing/ReplyBlocks.h"
 
 #include <QAbstractListModel>
+#include <QtQml/qqmlregistration.h>
 
 namespace noravi {
 
@@ -11,6 +12,7 @@ namespace noravi {
 // keep their delegates.
 class ReplyBlockModel : public QAbstractListModel {
     Q_OBJECT
+    QML_ELEMENT
     Q_PROPERTY(QString text READ text WRITE setText NOTIFY textChanged)
     Q_PROPERTY(int count READ rowCount NOTIFY countChanged)
 public:

@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <QQmlParserStatus>
 #include <QQuickTextDocument>
+#include <QtQml/qqmlregistration.h>
 
 namespace noravi {
 
@@ -16,6 +17,7 @@ namespace noravi {
 // go in as objects drawn by InlineFormulaObject.
 class RichTextLineDocument : public QObject, public QQmlParserStatus {
     Q_OBJECT
+    QML_ELEMENT
     Q_INTERFACES(QQmlParserStatus)
     Q_PROPERTY(
         QQuickTextDocument* textDocument READ textDocument WRITE setTextDocument NOTIFY textDocumentChanged)

@@ -3,6 +3,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QQuickTextDocument>
+#include <QtQml/qqmlregistration.h>
 
 class QTextDocument;
 
@@ -12,6 +13,7 @@ namespace noravi {
 // extra space goes below each line; the screen shifts the text down to centre it.
 class TextLineHeight : public QObject {
     Q_OBJECT
+    QML_ELEMENT
     Q_PROPERTY(
         QQuickTextDocument* textDocument READ textDocument WRITE setTextDocument NOTIFY textDocumentChanged)
     Q_PROPERTY(qreal lineHeight READ lineHeight WRITE setLineHeight NOTIFY lineHeightChanged)

@@ -1,6 +1,7 @@
 #include "app/theme/Theme.h"
 
 #include "ThemeTestReference.h"
+#include "app/QmlEngineSetup.h"
 #include "app/theme/Hct.h"
 #include "app/theme/TonalPalette.h"
 
@@ -213,17 +214,17 @@ private slots:
     }
 
     void qmlSeesTheSingleton() {
-        registerThemeSingleton();
         QQmlEngine engine;
+        prepareQmlEngine(&engine);
         QQmlComponent component(&engine);
         component.setData("import QtQuick\n"
-                          "import Noravi 1.0\n"
+                          "import Noravi.Theme\n"
                           "QtObject {\n"
-                          "    property color primary: Theme.primary\n"
-                          "    property color surfaceContainerHigh: Theme.surfaceContainerHigh\n"
+                          "    property color primary: SchemeColors.primary\n"
+                          "    property color surfaceContainerHigh: SchemeColors.surfaceContainerHigh\n"
                           "    property color background: Theme.background\n"
                           "    property color seed: Theme.seed\n"
-                          "    property QtObject instance: Theme\n"
+                          "    property QtObject instance: SchemeColors\n"
                           "}\n",
                           QUrl());
         std::unique_ptr<QObject> first(component.create());

@@ -1,5 +1,6 @@
 #include "exchange/ServerStatusCheck.h"
 
+#include "app/QmlEngineSetup.h"
 #include "exchange/StateFixture.h"
 #include "support/LoopbackHttpServer.h"
 
@@ -121,11 +122,11 @@ private slots:
     }
 
     void creatableInQml() {
-        registerExchangeQmlTypes();
         StartedState s;
         QQmlEngine engine;
+        prepareQmlEngine(&engine);
         QQmlComponent component(&engine);
-        component.setData("import Noravi 1.0\nServerStatusCheck {}\n", QUrl());
+        component.setData("import Noravi\nServerStatusCheck {}\n", QUrl());
         std::unique_ptr<QObject> check(component.create());
         QVERIFY2(check, qPrintable(component.errorString()));
         QCOMPARE(check->property("serverStatus").toString(), QStringLiteral("Sin comprobar"));

@@ -1,4 +1,5 @@
 // The formula element and its QML wrapper in a real window on the offscreen platform.
+#include "app/QmlEngineSetup.h"
 #include "render/formula/FormulaItem.h"
 
 #include <QAccessible>
@@ -33,11 +34,11 @@ private:
 };
 
 void FormulaItemTest::initTestCase() {
-    noravi::registerFormulaItem();
 }
 
 void FormulaItemTest::init() {
     m_engine = new QQmlEngine;
+    noravi::prepareQmlEngine(m_engine);
     m_window = new QQuickWindow;
     m_window->resize(600, 300);
     m_window->setColor(Qt::white);
@@ -53,7 +54,8 @@ void FormulaItemTest::cleanup() {
 }
 
 QQuickItem* FormulaItemTest::createView(const QVariantMap& properties) {
-    QQmlComponent component(m_engine, QUrl(QStringLiteral("qrc:/screens/FormulaView.qml")));
+    QQmlComponent component(
+        m_engine, noravi::qmlFileUrl(QStringLiteral("Noravi.Formula"), QStringLiteral("FormulaView")));
     auto* item = qobject_cast<QQuickItem*>(component.createWithInitialProperties(properties));
     if (!item) {
         qWarning() << component.errors();

@@ -1,9 +1,9 @@
+#include "app/QmlEngineSetup.h"
 #include "math/Formula.h"
 #include "math/FormulaRenderer.h"
 #include "render/formula/FormulaItem.h"
 #include "render/view/FontPixels.h"
 #include "render/view/InlineFormulaObject.h"
-#include "render/view/RenderViewTypes.h"
 
 #include <QClipboard>
 #include <QFontDatabase>
@@ -114,12 +114,11 @@ void FormattedContentTest::initTestCase() {
         QVERIFY(QFontDatabase::addApplicationFont(roboto + QLatin1String(face)) >= 0);
     QVERIFY(QFontDatabase::addApplicationFont(
                 QStringLiteral("/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf")) >= 0);
-    noravi::registerFormulaItem();
 }
 
 void FormattedContentTest::init() {
     m_engine = new QQmlEngine;
-    noravi::registerRenderViewTypes(m_engine);
+    noravi::prepareQmlEngine(m_engine);
     m_window = new QQuickWindow;
     m_window->resize(800, 900);
     m_window->show();
@@ -135,7 +134,8 @@ void FormattedContentTest::cleanup() {
 
 QQuickItem* FormattedContentTest::createContent(const QString& text, qreal textScale, bool showCursor,
                                                 qreal width) {
-    QQmlComponent component(m_engine, QUrl(QStringLiteral("qrc:/screens/FormattedContent.qml")));
+    QQmlComponent component(
+        m_engine, noravi::qmlFileUrl(QStringLiteral("Noravi.Render"), QStringLiteral("FormattedContent")));
     QObject* object = component.createWithInitialProperties(
         {{"text", text}, {"textScale", textScale}, {"showCursor", showCursor}, {"width", width}});
     auto* item = qobject_cast<QQuickItem*>(object);
@@ -161,7 +161,7 @@ QList<QQuickItem*> FormattedContentTest::blocksOf(QQuickItem* content) const {
 
 QQuickItem* FormattedContentTest::formulaItem(const QString& tex) {
     QQmlComponent component(m_engine);
-    component.setData("import Noravi 1.0\nFormulaItem {}", QUrl());
+    component.setData("import Noravi.Formula\nFormulaItem {}", QUrl());
     auto* item = qobject_cast<QQuickItem*>(component.createWithInitialProperties({{"tex", tex}}));
     if (item) {
         // The visual parent does not own the item; the object parent does.

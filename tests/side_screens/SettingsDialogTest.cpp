@@ -77,7 +77,7 @@ private slots:
             QStringLiteral("Servidor Noravi IA"));
 
         QQuickItem* close = findIn(panel, QStringLiteral("settingsCloseButton"));
-        QCOMPARE(close->property("toolTipText").toString(), QStringLiteral("Cerrar"));
+        QCOMPARE(close->property("toolTip").toString(), QStringLiteral("Cerrar"));
         click(close);
         QTRY_VERIFY(!settingsDialog(harness)->property("visible").toBool());
         QVERIFY(!harness.find(QStringLiteral("settingsPanel")));

@@ -172,7 +172,7 @@ private slots:
         QSignalSpy asked(state.clearHistoryConfirmation(), &ConfirmationRequest::pendingChanged);
 
         QQuickItem* more = findIn(rowFor(harness, deleted), QStringLiteral("historyRowMore"));
-        QCOMPARE(more->property("toolTipText").toString(), QString());
+        QCOMPARE(more->property("toolTip").toString(), QString());
         chooseDelete(harness, rowFor(harness, deleted));
         QTRY_COMPARE(historyRows(harness).size(), 2);
         QVERIFY(!rowFor(harness, deleted));

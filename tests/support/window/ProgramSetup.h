@@ -7,7 +7,7 @@ class QQmlEngine;
 
 namespace noravi::testing {
 
-// What the program does to an engine before it loads a screen: its QML types and its bundled fonts.
+// What the program does to an engine before it loads a screen (its QML modules and its bundled fonts).
 // Every screen a test or benchmark loads on its own goes through here, so that it sees the types the
 // program's window sees.
 void prepareEngine(QQmlEngine* engine);

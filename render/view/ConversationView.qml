@@ -1,0 +1,155 @@
+import QtQuick
+import QtQuick.Controls
+import Noravi
+import Noravi.Exchange
+
+// The open conversation from oldest to newest, rows built only near the visible area. After the messages
+// come the typing dots while a request is outstanding, or the reply being revealed, with its cursor.
+ListView {
+    id: view
+    objectName: "conversationView"
+
+    required property NoraviHomePageState homeState
+    readonly property ScrollPosition scroll: homeState.chatScroll
+    // The messages plus the row after them, while there is one.
+    readonly property int rowCount: count + (homeState.isSending || homeState.isTyping ? 1 : 0)
+    // Changes whenever the screen redraws its rows, so that attachment rows look at the disk again.
+    readonly property var redraw: [count, homeState.isSending, homeState.isTyping]
+    property bool attachedToScroll: false
+
+    Accessible.role: Accessible.List
+    Accessible.name: "Conversación"
+
+    leftMargin: 30
+    rightMargin: 30
+    topMargin: 28
+    bottomMargin: 28
+    spacing: 0
+    clip: true
+    boundsBehavior: Flickable.StopAtBounds
+    flickableDirection: Flickable.VerticalFlick
+    // Rows above and below the visible area kept built, so that a flick shows finished rows.
+    cacheBuffer: 600
+
+    delegate: MessageRow {
+        required hasAttachment
+        required attachmentName
+        required attachmentPath
+        required attachmentIsImage
+        required attachmentIsPdf
+
+        width: view.width - view.leftMargin - view.rightMargin
+        textScale: view.homeState.textScale
+        recheck: view.redraw
+    }
+
+    footer: Item {
+        id: after
+        objectName: "conversationTail"
+        width: view.width - view.leftMargin - view.rightMargin
+        height: tail.item ? tail.item.implicitHeight : 0
+
+        Loader {
+            id: tail
+            width: after.width
+            sourceComponent: view.homeState.isSending ? dotsRow : view.homeState.isTyping ? revealRow : null
+        }
+
+        Component {
+            id: dotsRow
+            Item {
+                implicitHeight: dots.height + 22
+                TypingDots {
+                    id: dots
+                }
+            }
+        }
+
+        Component {
+            id: revealRow
+            MessageRow {
+                objectName: "revealRow"
+                text: view.homeState.typingText
+                isUser: false
+                showCursor: true
+                textScale: view.homeState.textScale
+            }
+        }
+    }
+
+    ScrollBar.vertical: ScrollBar {
+        objectName: "conversationScrollBar"
+        policy: ScrollBar.AsNeeded
+    }
+
+    // The end of the content, as far down as the view can scroll.
+    function endContentY() {
+        return Math.max(originY - topMargin, originY + contentHeight + bottomMargin - height);
+    }
+
+    NumberAnimation {
+        id: scrollAnimation
+        target: view
+        property: "contentY"
+        easing.type: Easing.Bezier
+        easing.bezierCurve: [0, 0, 0.58, 1, 1, 1]
+    }
+
+    function animateToEnd(duration) {
+        scrollAnimation.stop();
+        const end = endContentY();
+        if (Math.abs(end - contentY) < 0.5)
+            return;
+        scrollAnimation.from = contentY;
+        scrollAnimation.to = end;
+        scrollAnimation.duration = duration;
+        scrollAnimation.start();
+    }
+
+    function jumpToEnd() {
+        scrollAnimation.stop();
+        if (count > 0)
+            positionViewAtEnd();
+        contentY = endContentY();
+    }
+
+    onContentYChanged: {
+        if (attachedToScroll && scroll)
+            scroll.offset = contentY - originY + topMargin;
+    }
+
+    Connections {
+        target: view.scroll
+        function onAnimateToEndRequested(durationMs) {
+            view.animateToEnd(durationMs);
+        }
+        function onJumpToEndRequested() {
+            view.jumpToEnd();
+        }
+        // A view of the previous conversation going away after this one was built lets go of the
+        // position; this one still holds it.
+        function onHasViewChanged() {
+            if (view.attachedToScroll && !view.scroll.hasView)
+                view.scroll.hasView = true;
+        }
+    }
+
+    Component.onCompleted: {
+        // Opens at the newest message, with no frame of the top in between. The model is given only now,
+        // with the position far down, so that the first rows built are the last ones and not a screenful
+        // of the oldest that would be thrown away at once.
+        contentY = 1e7;
+        model = homeState.messages;
+        jumpToEnd();
+        attachedToScroll = true;
+        if (scroll) {
+            scroll.hasView = true;
+            scroll.offset = contentY - originY + topMargin;
+        }
+    }
+    Component.onDestruction: {
+        attachedToScroll = false;
+        if (scroll)
+            scroll.hasView = false;
+    }
+}

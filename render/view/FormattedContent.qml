@@ -1,0 +1,51 @@
+import QtQuick
+import Noravi.Render
+
+// The formatted reply of an assistant row: its blocks top to bottom, all left-aligned, then the reveal
+// cursor while the reply is still appearing. The model keeps the rows of unchanged blocks, so a reveal step
+// rebuilds only the block that grew.
+Column {
+    id: formatted
+    objectName: "formattedContent"
+
+    // An alias, not a binding: the reveal sets the whole revealed text at every step, and a binding would
+    // copy it into a script string each time.
+    property alias text: blocks.text
+    property bool showCursor: false
+    property real textScale: 1.0
+
+    readonly property int blockCount: blocks.count
+
+    Accessible.role: Accessible.Document
+    Accessible.name: "Respuesta"
+
+    ReplyBlockModel {
+        id: blocks
+    }
+
+    Repeater {
+        model: blocks
+        delegate: ReplyBlock {
+            width: formatted.width
+            textScale: formatted.textScale
+        }
+    }
+
+    // Drawn after the last block; it does not blink.
+    Item {
+        objectName: "replyCursor"
+        visible: formatted.showCursor
+        width: 6
+        height: 3 + 17
+        Accessible.ignored: true
+
+        Rectangle {
+            objectName: "replyCursorBar"
+            y: 3
+            width: 6
+            height: 17
+            radius: 2
+            color: "#0D745F"
+        }
+    }
+}

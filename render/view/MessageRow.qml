@@ -1,0 +1,50 @@
+import QtQuick
+
+// One row of the conversation: a student's bubble or an assistant's formatted reply.
+Item {
+    id: row
+
+    required property string text
+    required property bool isUser
+    property bool hasAttachment: false
+    property string attachmentName: ""
+    property string attachmentPath: ""
+    property bool attachmentIsImage: false
+    property bool attachmentIsPdf: false
+    property bool showCursor: false
+    property real textScale: 1.0
+    property var recheck
+    readonly property Item shown: loader.item
+
+    objectName: isUser ? "userMessageRow" : "assistantMessageRow"
+    implicitHeight: loader.item ? loader.item.implicitHeight : 0
+
+    Loader {
+        id: loader
+        width: row.width
+        sourceComponent: row.isUser ? userRow : assistantRow
+    }
+
+    Component {
+        id: userRow
+        UserBubble {
+            text: row.text
+            hasAttachment: row.hasAttachment
+            attachmentName: row.attachmentName
+            attachmentPath: row.attachmentPath
+            attachmentIsImage: row.attachmentIsImage
+            attachmentIsPdf: row.attachmentIsPdf
+            textScale: row.textScale
+            recheck: row.recheck
+        }
+    }
+
+    Component {
+        id: assistantRow
+        AssistantRow {
+            text: row.text
+            showCursor: row.showCursor
+            textScale: row.textScale
+        }
+    }
+}

@@ -1,0 +1,74 @@
+import QtQuick
+import Noravi.Formula
+
+// One block of a formatted reply, with the space it keeps above and below.
+Item {
+    id: block
+    objectName: "replyBlock"
+
+    required property string kind
+    required property int headingLevel
+    required property real headingSize
+    required property string text
+    required property string label
+    property real textScale: 1.0
+
+    readonly property real spaceAbove: kind === "heading" ? 9 : kind === "formula" ? 8 : 0
+    readonly property real spaceBelow: kind === "spacer" ? 0 : kind === "formula" ? 8 : 5
+    readonly property Item shown: loader.item
+
+    implicitHeight: kind === "spacer" ? 7 : spaceAbove + loader.height + spaceBelow
+
+    Loader {
+        id: loader
+        y: block.spaceAbove
+        width: block.width
+        sourceComponent: {
+            switch (block.kind) {
+            case "heading": return heading
+            case "bullet": return bullet
+            case "numbered": return numbered
+            case "paragraph": return paragraph
+            case "formula": return formula
+            default: return null
+            }
+        }
+    }
+
+    Component {
+        id: heading
+        ReplyHeading {
+            text: block.text
+            baseSize: block.headingSize
+            textScale: block.textScale
+        }
+    }
+    Component {
+        id: bullet
+        ReplyBulletItem {
+            text: block.text
+            textScale: block.textScale
+        }
+    }
+    Component {
+        id: numbered
+        ReplyNumberedItem {
+            text: block.text
+            label: block.label
+            textScale: block.textScale
+        }
+    }
+    Component {
+        id: paragraph
+        ReplyParagraph {
+            text: block.text
+            textScale: block.textScale
+        }
+    }
+    Component {
+        id: formula
+        DisplayFormulaStrip {
+            tex: block.text
+        }
+    }
+}

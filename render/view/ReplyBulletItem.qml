@@ -1,0 +1,37 @@
+import QtQuick
+import Noravi.Render
+
+// A bullet item: the glyph in the body style (the reply's text size does not apply to it), and the item's
+// rich text beside it, wrapping under itself.
+Item {
+    id: item
+    objectName: "replyBulletItem"
+
+    property string text
+    property real textScale: 1.0
+
+    implicitHeight: Math.max(glyph.implicitHeight, line.implicitHeight)
+
+    Accessible.role: Accessible.ListItem
+    Accessible.name: line.plainText
+
+    Text {
+        id: glyph
+        objectName: "replyBulletGlyph"
+        readonly property real pixelSize: 14
+        text: "•  "
+        font.family: "Roboto"
+        font.pointSize: FontPixels.toPoints(pixelSize)
+        color: "#282B2A"
+        textFormat: Text.PlainText
+        Accessible.ignored: true
+    }
+
+    RichTextLine {
+        id: line
+        x: glyph.implicitWidth
+        width: item.width - x
+        lineText: item.text
+        textScale: item.textScale
+    }
+}

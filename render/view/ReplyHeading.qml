@@ -1,0 +1,21 @@
+import QtQuick
+import Noravi.Render
+
+// A heading of a reply: its text exactly as written, markup characters included; not selectable.
+Text {
+    objectName: "replyHeading"
+
+    property real baseSize: 15
+    property real textScale: 1.0
+    readonly property real pixelSize: baseSize * textScale
+
+    font.family: "Roboto"
+    font.pointSize: FontPixels.toPoints(pixelSize)
+    font.weight: Font.Bold
+    color: "#282B2A"
+    textFormat: Text.PlainText
+    wrapMode: Text.Wrap
+
+    Accessible.role: Accessible.Heading
+    Accessible.name: text
+}

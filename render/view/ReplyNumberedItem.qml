@@ -1,0 +1,41 @@
+import QtQuick
+import Noravi.Render
+
+// A numbered item: the number as written in a slot 25 wide (a longer label wraps inside it), then the item's
+// rich text.
+Item {
+    id: item
+    objectName: "replyNumberedItem"
+
+    property string text
+    property string label
+    property real textScale: 1.0
+
+    implicitHeight: Math.max(number.implicitHeight, line.implicitHeight)
+
+    Accessible.role: Accessible.ListItem
+    Accessible.name: item.label + " " + line.plainText
+
+    Text {
+        id: number
+        objectName: "replyNumberLabel"
+        readonly property real pixelSize: 14 * item.textScale
+        width: 25
+        text: item.label
+        font.family: "Roboto"
+        font.pointSize: FontPixels.toPoints(pixelSize)
+        color: "#282B2A"
+        textFormat: Text.PlainText
+        wrapMode: Text.Wrap
+        Accessible.role: Accessible.StaticText
+        Accessible.name: text
+    }
+
+    RichTextLine {
+        id: line
+        x: 25
+        width: item.width - x
+        lineText: item.text
+        textScale: item.textScale
+    }
+}

@@ -1,0 +1,70 @@
+import QtQuick
+import Noravi.Render
+
+// One line of reply text as selectable rich text: plain, bold, code and inline formula runs. A selection
+// stays inside this line; copying goes through the context menu or the copy shortcut and gives formulas
+// as their source.
+TextEdit {
+    id: edit
+    objectName: "replyLine"
+
+    property alias lineText: lineDocument.text
+    property real textScale: 1.0
+    readonly property real pixelSize: 14 * textScale
+    readonly property alias plainText: lineDocument.plainText
+    readonly property alias formulaCount: lineDocument.formulaCount
+
+    function copySelection() {
+        lineDocument.copyRange(selectionStart, selectionEnd)
+    }
+    function openContextMenu(position) {
+        const menu = contextMenu.createObject(edit, {
+            target: edit,
+            selectionFrom: selectionStart,
+            selectionTo: selectionEnd
+        })
+        menu.closed.connect(menu.destroy)
+        menu.popup(position)
+    }
+    function copyRange(from, to) {
+        lineDocument.copyRange(from, to)
+    }
+
+    readOnly: true
+    selectByMouse: true
+    // The document is filled by RichTextLineDocument; the item never parses text itself.
+    textFormat: TextEdit.PlainText
+    wrapMode: TextEdit.Wrap
+    font: lineDocument.font
+    color: "#282B2A"
+    selectionColor: "#B4D8CF"
+    selectedTextColor: "#282B2A"
+
+    Accessible.role: Accessible.StaticText
+    Accessible.name: lineDocument.plainText
+
+    Keys.onPressed: event => {
+        if (event.matches(StandardKey.Copy)) {
+            edit.copySelection()
+            event.accepted = true
+        }
+    }
+
+    RichTextLineDocument {
+        id: lineDocument
+        textDocument: edit.textDocument
+        pixelSize: edit.pixelSize
+        formulaPixelSize: 14
+        color: edit.color
+    }
+
+    TapHandler {
+        acceptedButtons: Qt.RightButton
+        onTapped: eventPoint => edit.openContextMenu(eventPoint.position)
+    }
+
+    Component {
+        id: contextMenu
+        TextLineMenu {}
+    }
+}

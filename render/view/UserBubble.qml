@@ -1,0 +1,144 @@
+import QtQuick
+import Noravi.Render
+
+// A student's message: a tinted bubble at the right edge holding the attached file and the text exactly as
+// typed, never read as markup.
+Item {
+    id: row
+    objectName: "userBubbleRow"
+
+    required property string text
+    required property bool hasAttachment
+    required property string attachmentName
+    required property string attachmentPath
+    required property bool attachmentIsImage
+    required property bool attachmentIsPdf
+    property real textScale: 1.0
+    property var recheck
+
+    readonly property bool hasText: text.trim().length > 0
+    readonly property real pixelSize: 14 * textScale
+    readonly property real maxBubbleWidth: Math.max(22, Math.min(700, width - 70))
+    readonly property real maxContentWidth: maxBubbleWidth - 22
+    readonly property real naturalContentWidth: Math.max(attachmentLoader.item ? attachmentLoader.item.implicitWidth
+                                                                               : 0,
+                                                         hasText ? textBox.naturalWidth : 0)
+
+    implicitHeight: bubble.height + 18
+
+    Rectangle {
+        id: bubble
+        objectName: "userBubble"
+        anchors.right: parent.right
+        width: Math.min(row.maxBubbleWidth, Math.ceil(row.naturalContentWidth) + 22)
+        height: content.height + 22
+        radius: 16
+        color: "#FFF0F3F2"
+        Accessible.role: Accessible.Grouping
+        Accessible.name: "Tu mensaje"
+
+        Column {
+            id: content
+            x: 11
+            y: 11
+            width: bubble.width - 22
+            spacing: 0
+
+            Loader {
+                id: attachmentLoader
+                active: row.hasAttachment
+                visible: active
+                width: Math.min(item ? item.implicitWidth : 0, content.width)
+                sourceComponent: MessageAttachment {
+                    name: row.attachmentName
+                    path: row.attachmentPath
+                    isImage: row.attachmentIsImage
+                    isPdf: row.attachmentIsPdf
+                    recheck: row.recheck
+                    backdrop: bubble.color
+                }
+            }
+
+            Item {
+                width: 1
+                height: 9
+                visible: row.hasAttachment && row.hasText
+            }
+
+            Item {
+                id: textBox
+                visible: row.hasText
+                width: content.width
+                height: visible ? bodyText.contentHeight : 0
+                // The width the text would take on one line per paragraph.
+                readonly property real naturalWidth: metrics.advanceWidthOf(row.text)
+
+                FontMetrics {
+                    id: metrics
+                    font: bodyText.font
+                    // The widest line of the text, as laid out without wrapping.
+                    function advanceWidthOf(text) {
+                        let widest = 0;
+                        for (const line of text.split("\n"))
+                            widest = Math.max(widest, advanceWidth(line));
+                        return widest + 1;
+                    }
+                }
+
+                // Each line is given 1.48 × the font size; the extra space is split above and below the
+                // glyphs in the proportion of the font's ascent and descent.
+                readonly property real lineHeight: row.pixelSize * 1.48
+                readonly property real lineExtra: Math.max(0, lineHeight - metrics.height)
+
+                TextEdit {
+                    id: bodyText
+                    objectName: "userMessageText"
+                    y: textBox.lineExtra * metrics.ascent / metrics.height
+                    width: parent.width
+                    text: row.text
+                    textFormat: TextEdit.PlainText
+                    readOnly: true
+                    selectByMouse: true
+                    persistentSelection: false
+                    wrapMode: TextEdit.Wrap
+                    font.pointSize: FontPixels.toPoints(row.pixelSize)
+                    color: "#FF282B2A"
+                    selectionColor: "#FFB4D8CF"
+                    selectedTextColor: "#FF282B2A"
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: text
+
+                    // The standard menu of the reply text, working on this field's own selection.
+                    function copyRange(from, to) {
+                        select(from, to);
+                        copy();
+                    }
+                    function openContextMenu(position) {
+                        const menu = contextMenu.createObject(bodyText, {
+                            target: bodyText,
+                            selectionFrom: selectionStart,
+                            selectionTo: selectionEnd
+                        });
+                        menu.closed.connect(menu.destroy);
+                        menu.popup(position);
+                    }
+
+                    TextLineHeight {
+                        textDocument: bodyText.textDocument
+                        lineHeight: textBox.lineHeight
+                    }
+
+                    TapHandler {
+                        acceptedButtons: Qt.RightButton
+                        onTapped: eventPoint => bodyText.openContextMenu(eventPoint.position)
+                    }
+
+                    Component {
+                        id: contextMenu
+                        TextLineMenu {}
+                    }
+                }
+            }
+        }
+    }
+}

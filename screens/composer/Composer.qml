@@ -1,0 +1,107 @@
+import QtQuick
+import Noravi
+import Noravi.Theme
+import Noravi.Render
+import Noravi.Controls
+
+// Where the student writes: the chosen file's card, the attach button and the input box with the send
+// button, and the disclaimer. Its text, caret and focus live in the state holder.
+Rectangle {
+    id: composer
+    objectName: "composer"
+
+    required property NoraviHomePageState homeState
+    // Changes whenever the composer redraws for a change of the state (a notice among them), so that the
+    // card looks at the disk again.
+    readonly property var redraw: [homeState.isSending, homeState.isTyping, homeState.selectedAttachmentPath,
+                                   homeState.currentNotice]
+
+    color: Theme.background
+    implicitHeight: 7 + column.implicitHeight + 6
+    Accessible.role: Accessible.Grouping
+    Accessible.name: "Redactar mensaje"
+
+    Column {
+        id: column
+        x: 27
+        y: 7
+        width: Math.max(0, composer.width - 2 * 27)
+        spacing: 0
+
+        Item {
+            objectName: "attachmentPreviewSlot"
+            visible: composer.homeState.hasSelectedAttachment
+            width: column.width
+            height: visible ? previewLoader.height + 8 : 0
+
+            Loader {
+                id: previewLoader
+                x: 48
+                active: composer.homeState.hasSelectedAttachment
+                sourceComponent: AttachmentPreviewCard {
+                    homeState: composer.homeState
+                    maxWidth: Math.max(0, Math.min(390, column.width - 48))
+                    recheck: composer.redraw
+                }
+            }
+        }
+
+        Item {
+            id: inputRow
+            width: column.width
+            height: inputBox.height
+
+            IconButton {
+                id: attachButton
+                objectName: "attachButton"
+                x: 0
+                anchors.bottom: parent.bottom
+                anchors.bottomMargin: (47 - height) / 2
+                width: 45
+                height: 40
+                glyph: "add"
+                glyphSize: 22
+                glyphColor: "#FF858A88"
+                toolTip: "Adjuntar archivo o arrastrarlo a la ventana"
+                onClicked: composer.homeState.pickAttachment()
+            }
+
+            ComposerInputBox {
+                id: inputBox
+                x: 45 + 3
+                width: Math.max(0, inputRow.width - x)
+                homeState: composer.homeState
+            }
+        }
+
+        Item {
+            width: 1
+            height: 4
+        }
+
+        Row {
+            objectName: "composerDisclaimer"
+            x: 48
+            spacing: 5
+
+            Text {
+                anchors.verticalCenter: parent.verticalCenter
+                text: "shield"
+                font.family: "Material Icons"
+                font.pixelSize: 10
+                color: "#FFAEB3B1"
+                Accessible.ignored: true
+            }
+            Text {
+                objectName: "composerDisclaimerText"
+                anchors.verticalCenter: parent.verticalCenter
+                text: "Herramienta educativa. Verificá la información médica relevante."
+                textFormat: Text.PlainText
+                font.pointSize: FontPixels.toPoints(9.2)
+                color: "#FFAEB3B1"
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
+            }
+        }
+    }
+}

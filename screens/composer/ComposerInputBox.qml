@@ -1,0 +1,202 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import Noravi
+import Noravi.Render
+import Noravi.Controls
+
+// The white pill with the message field and the send button. The field grows with its text up to five
+// lines and scrolls inside beyond that; Enter sends and ends editing.
+Item {
+    id: box
+    objectName: "composerInputBox"
+
+    required property NoraviHomePageState homeState
+    readonly property TextController controller: homeState.composerController
+    readonly property FocusHandle focusHandle: homeState.composerFocus
+    readonly property real pixelSize: 14 * homeState.textScale
+    readonly property real verticalPadding: 13
+    readonly property real lineHeight: field.lineCount > 0 ? field.contentHeight / field.lineCount
+                                                           : metrics.height
+    readonly property real maxFieldHeight: Math.min(130, 5 * lineHeight + 2 * verticalPadding)
+    readonly property alias field: field
+    readonly property alias sendButton: sendButton
+
+    implicitHeight: Math.max(47, Math.min(130, scroller.height))
+    height: implicitHeight
+
+    FontMetrics {
+        id: metrics
+        font: field.font
+    }
+
+    // A faint shadow 2 below the box, blurred over about 8: rings of the pill's outline, fading out.
+    Repeater {
+        model: 4
+        delegate: Rectangle {
+            required property int index
+            x: -index - 1
+            y: 2 - index - 1
+            width: box.width + 2 * (index + 1)
+            height: box.height + 2 * (index + 1)
+            radius: 25 + index + 1
+            color: Qt.rgba(0, 0, 0, (4 - index) / 2 / 255)
+            antialiasing: true
+        }
+    }
+
+    Rectangle {
+        id: pill
+        anchors.fill: parent
+        radius: 25
+        color: "#FFFFFFFF"
+        border.width: 1
+        border.color: "#FFE1E6E4"
+        antialiasing: true
+    }
+
+    Flickable {
+        id: scroller
+        objectName: "composerScroller"
+        anchors.left: parent.left
+        anchors.right: sendButton.left
+        anchors.bottom: parent.bottom
+        height: Math.min(field.implicitHeight, box.maxFieldHeight)
+        contentWidth: width
+        contentHeight: field.implicitHeight
+        boundsBehavior: Flickable.StopAtBounds
+        flickableDirection: Flickable.VerticalFlick
+        interactive: contentHeight > height
+        clip: true
+
+        ScrollBar.vertical: ScrollBar {
+            policy: scroller.interactive ? ScrollBar.AsNeeded : ScrollBar.AlwaysOff
+        }
+
+        TextArea.flickable: TextArea {
+            id: field
+            objectName: "composerField"
+            // Set from the controller on every change of it, and written back on every edit; each
+            // direction holds the other off while it runs.
+            property bool syncing: false
+            property bool pushing: false
+
+            leftPadding: 17
+            rightPadding: 17
+            topPadding: box.verticalPadding
+            bottomPadding: box.verticalPadding
+            background: null
+            wrapMode: TextArea.Wrap
+            textFormat: TextArea.PlainText
+            font.pointSize: FontPixels.toPoints(box.pixelSize)
+            color: "#FF282B2A"
+            selectionColor: "#FFB4D8CF"
+            selectedTextColor: "#FF282B2A"
+            placeholderText: "Preguntale a Noravi IA..."
+            placeholderTextColor: "#FF9A9F9D"
+            selectByMouse: true
+            persistentSelection: false
+            Accessible.role: Accessible.EditableText
+            Accessible.name: "Mensaje para Noravi IA"
+
+            function submit() {
+                box.homeState.sendMessage();
+                field.focus = false;
+            }
+
+            function pullFromController() {
+                if (!box.controller || pushing)
+                    return;
+                syncing = true;
+                if (text !== box.controller.text)
+                    text = box.controller.text;
+                cursorPosition = Math.min(box.controller.cursorPosition, length);
+                syncing = false;
+            }
+
+            Component.onCompleted: pullFromController()
+            function pushToController() {
+                if (syncing || !box.controller)
+                    return;
+                pushing = true;
+                box.controller.text = text;
+                box.controller.cursorPosition = cursorPosition;
+                pushing = false;
+            }
+            onTextChanged: pushToController()
+            onCursorPositionChanged: pushToController()
+            onActiveFocusChanged: {
+                if (box.focusHandle)
+                    box.focusHandle.hasFocus = activeFocus;
+            }
+            onCursorRectangleChanged: {
+                // Keeps the caret in sight once the field scrolls inside.
+                const r = cursorRectangle;
+                if (r.y < scroller.contentY)
+                    scroller.contentY = r.y;
+                else if (r.y + r.height + bottomPadding > scroller.contentY + scroller.height)
+                    scroller.contentY = r.y + r.height + bottomPadding - scroller.height;
+            }
+
+            // Enter sends instead of breaking the line; line breaks arrive only by pasting.
+            Keys.onReturnPressed: event => submit()
+            Keys.onEnterPressed: event => submit()
+        }
+    }
+
+    Connections {
+        target: box.controller
+        function onTextChanged() {
+            field.pullFromController();
+        }
+        function onCursorPositionChanged() {
+            field.pullFromController();
+        }
+    }
+
+    Connections {
+        target: box.focusHandle
+        function onFocusRequested() {
+            field.forceActiveFocus();
+        }
+        function onUnfocusRequested() {
+            field.focus = false;
+        }
+    }
+
+    IconButton {
+        id: sendButton
+        objectName: "sendButton"
+        anchors.right: parent.right
+        anchors.rightMargin: 5
+        anchors.bottom: parent.bottom
+        anchors.bottomMargin: 5
+        width: 37
+        height: 37
+        filled: true
+        glyph: "arrow_upward"
+        glyphSize: 18
+        glyphColor: "#FFFFFFFF"
+        enabled: !box.homeState.isSending && !box.homeState.isTyping
+        Accessible.name: "Enviar mensaje"
+        onClicked: box.homeState.sendMessage()
+    }
+
+    // A press anywhere else in the window ends editing, the send button included. It only watches: the
+    // press still reaches whatever is under it.
+    Item {
+        parent: box.Window.contentItem
+        anchors.fill: parent
+        z: 1000
+
+        PointHandler {
+            acceptedButtons: Qt.AllButtons
+            onActiveChanged: {
+                if (!active || !field.activeFocus)
+                    return;
+                const p = field.mapFromItem(null, point.scenePressPosition);
+                if (p.x < 0 || p.y < 0 || p.x > field.width || p.y > field.height)
+                    field.focus = false;
+            }
+        }
+    }
+}

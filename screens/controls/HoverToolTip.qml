@@ -1,0 +1,26 @@
+import QtQuick
+import QtQuick.Controls.Basic
+
+// A small dark tooltip after a short hover delay.
+ToolTip {
+    id: tip
+    delay: 500
+    timeout: 4000
+    padding: 0
+    topPadding: 6
+    bottomPadding: 6
+    leftPadding: 10
+    rightPadding: 10
+    contentItem: Text {
+        text: tip.text
+        textFormat: Text.PlainText
+        font.pixelSize: 12
+        color: "#FFF1F4F2"
+        Accessible.role: Accessible.ToolTip
+        Accessible.name: text
+    }
+    background: Rectangle {
+        radius: 6
+        color: "#E62F3332"
+    }
+}

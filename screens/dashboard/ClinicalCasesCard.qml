@@ -1,0 +1,71 @@
+import QtQuick
+import QtQuick.Layouts
+import Noravi.Theme
+import Noravi.Controls
+
+// The clinical-cases starting point, across the full width of the dashboard.
+PressableCard {
+    id: card
+    objectName: "clinicalCasesCard"
+    property bool compact: false
+    readonly property string prompt: "Quiero resolver un caso clínico. Guiame con signos, síntomas, laboratorio, fisiopatología y razonamiento diagnóstico."
+
+    signal promptChosen(string prompt)
+
+    implicitHeight: compact ? 61 : 72
+    radius: 15
+    leftPadding: compact ? 11 : 14
+    rightPadding: 16
+    text: "Casos Clínicos"
+    Accessible.name: text
+    onClicked: promptChosen(prompt)
+
+    contentItem: RowLayout {
+        spacing: 14
+
+        Rectangle {
+            objectName: "clinicalCasesIconTile"
+            implicitWidth: card.compact ? 38 : 44
+            implicitHeight: implicitWidth
+            radius: card.compact ? 10 : 12
+            color: "#FFE3F0EC"
+
+            IconGlyph {
+                anchors.centerIn: parent
+                glyph: "monitor_heart"
+                size: card.compact ? 20 : 22
+                color: Theme.seed
+            }
+        }
+
+        ColumnLayout {
+            Layout.fillWidth: true
+            Layout.alignment: Qt.AlignVCenter
+            spacing: 2
+
+            Text {
+                objectName: "clinicalCasesTitle"
+                Layout.fillWidth: true
+                text: "Casos Clínicos"
+                elide: Text.ElideRight
+                maximumLineCount: 1
+                font.pixelSize: 14
+                font.bold: true
+                color: "#FF1C1F1E"
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
+            }
+            Text {
+                objectName: "clinicalCasesDescription"
+                Layout.fillWidth: true
+                text: "Integrá signos, síntomas, laboratorio y fisiopatología."
+                elide: Text.ElideRight
+                maximumLineCount: 1
+                font.pixelSize: 10
+                color: "#FF858A88"
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
+            }
+        }
+    }
+}

@@ -1,0 +1,49 @@
+import QtQuick
+import Noravi.Theme
+import Noravi.Render
+import Noravi.Controls
+
+// One study tool of the dashboard: an icon and a short label, centred; a click suggests its prompt.
+PressableCard {
+    id: tile
+    objectName: "studyToolCard"
+    property string glyph
+    property string label
+    property string prompt
+
+    signal promptChosen(string prompt)
+
+    implicitHeight: 40
+    radius: 11
+    text: label
+    Accessible.name: label
+    onClicked: promptChosen(prompt)
+
+    contentItem: Item {
+        Row {
+            anchors.centerIn: parent
+            spacing: 6
+
+            IconGlyph {
+                id: toolIcon
+                anchors.verticalCenter: parent.verticalCenter
+                glyph: tile.glyph
+                size: 15
+                color: Theme.seed
+            }
+            Text {
+                objectName: "studyToolLabel"
+                anchors.verticalCenter: parent.verticalCenter
+                width: Math.min(implicitWidth, tile.width - toolIcon.width - 6 - 16)
+                text: tile.label
+                elide: Text.ElideRight
+                maximumLineCount: 1
+                font.pointSize: FontPixels.toPoints(10.8)
+                font.weight: Font.DemiBold
+                color: "#FF2F3332"
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
+            }
+        }
+    }
+}

@@ -1,0 +1,43 @@
+import QtQuick
+import Noravi.Render
+
+// A fixed caption strip along the bottom edge; it never changes and takes no input.
+Rectangle {
+    objectName: "bottomBar"
+    implicitHeight: 35
+    color: "#FF064D41"
+
+    Text {
+        id: caption
+        objectName: "bottomBarCaption"
+        anchors.left: parent.left
+        anchors.leftMargin: 28
+        anchors.verticalCenter: parent.verticalCenter
+        text: "NORAVI IA   ·   EDUCACIÓN MÉDICA   ·   2026"
+        font.pointSize: FontPixels.toPoints(8.5)
+        font.weight: Font.DemiBold
+        font.letterSpacing: 1.3
+        color: "#FFD3E4DF"
+        Accessible.role: Accessible.StaticText
+        Accessible.name: text
+    }
+
+    Text {
+        objectName: "bottomBarCredit"
+        // In a narrow window the credit gives way to the caption instead of running over it.
+        anchors.left: caption.right
+        anchors.leftMargin: 24
+        horizontalAlignment: Text.AlignRight
+        elide: Text.ElideLeft
+        anchors.right: parent.right
+        anchors.rightMargin: 28
+        anchors.verticalCenter: parent.verticalCenter
+        text: "HECHO CON DEDICACIÓN PARA ESTUDIANTES DE MEDICINA"
+        font.pointSize: FontPixels.toPoints(8.5)
+        font.weight: Font.DemiBold
+        font.letterSpacing: 1.2
+        color: "#FFD3E4DF"
+        Accessible.role: Accessible.StaticText
+        Accessible.name: text
+    }
+}

@@ -1,0 +1,137 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Noravi
+import Noravi.Render
+import Noravi.Sidebar
+import Noravi.Dashboard
+import Noravi.Composer
+import Noravi.Settings
+
+// The one screen: sidebar, main pane (top bar, content area, composer), bottom bar, the drop overlay
+// and the transient notices. Which sections show follows the state holder and the width.
+Item {
+    id: page
+    objectName: "homePage"
+    required property NoraviHomePageState homeState
+    readonly property bool isWide: width >= 880
+
+    // The settings dialog is modal over the whole window; it is not refused while a reply is pending.
+    function openSettings() {
+        settingsDialog.openSettings();
+    }
+
+    DropArea {
+        id: dropTarget
+        objectName: "dropTarget"
+        anchors.fill: parent
+        keys: ["text/uri-list"]
+        onEntered: page.homeState.setDragging(true)
+        onExited: page.homeState.setDragging(false)
+        onDropped: drop => {
+            page.homeState.setDragging(false);
+            page.homeState.handleDroppedFiles(drop.urls);
+            drop.accept(Qt.CopyAction);
+        }
+    }
+
+    ColumnLayout {
+        anchors.fill: parent
+        spacing: 0
+
+        // The working area. Anchors rather than a row layout: Qt 6.4's layouts give an item that turns
+        // visible after start-up its width but not its height.
+        Item {
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+
+            Sidebar {
+                id: sidebar
+                anchors.left: parent.left
+                anchors.top: parent.top
+                anchors.bottom: parent.bottom
+                width: page.isWide ? implicitWidth : 0
+                visible: page.isWide
+                homeState: page.homeState
+                onSettingsRequested: page.openSettings()
+            }
+
+            ColumnLayout {
+                objectName: "mainPane"
+                anchors.left: sidebar.right
+                anchors.right: parent.right
+                anchors.top: parent.top
+                anchors.bottom: parent.bottom
+                spacing: 0
+
+                TopBar {
+                    Layout.fillWidth: true
+                    homeState: page.homeState
+                }
+
+                Item {
+                    id: contentArea
+                    objectName: "contentArea"
+                    Layout.fillWidth: true
+                    Layout.fillHeight: true
+                    clip: true
+
+                    BusyIndicator {
+                        objectName: "historyLoadingIndicator"
+                        anchors.centerIn: parent
+                        running: visible
+                        visible: !page.homeState.historyLoaded
+                        Accessible.name: "Cargando conversaciones"
+                    }
+
+                    Loader {
+                        objectName: "dashboardSlot"
+                        anchors.fill: parent
+                        active: page.homeState.historyLoaded && !page.homeState.hasCurrentConversation
+                        sourceComponent: StudyDashboard { homeState: page.homeState }
+                    }
+
+                    // One delegate per open id: another conversation gets a view built afresh.
+                    Repeater {
+                        model: page.homeState.historyLoaded && page.homeState.hasCurrentConversation
+                               ? [page.homeState.currentConversationId] : []
+                        delegate: ConversationView {
+                            objectName: "conversationView"
+                            width: contentArea.width
+                            height: contentArea.height
+                            homeState: page.homeState
+                        }
+                    }
+                }
+
+                Composer {
+                    Layout.fillWidth: true
+                    homeState: page.homeState
+                }
+            }
+        }
+
+        BottomBar {
+            Layout.fillWidth: true
+        }
+    }
+
+    // Disabled, so that every pointer event passes through to what lies under it.
+    DropOverlay {
+        anchors.fill: parent
+        enabled: false
+        visible: page.homeState.isDragging
+    }
+
+    SettingsDialog {
+        id: settingsDialog
+        homeState: page.homeState
+    }
+
+    NoticeHost {
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        homeState: page.homeState
+    }
+}

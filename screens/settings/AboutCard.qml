@@ -1,0 +1,67 @@
+import QtQuick
+import QtQuick.Layouts
+
+// What the application is, in the settings dialog; it has no controls.
+Rectangle {
+    id: card
+    objectName: "aboutCard"
+    implicitHeight: column.implicitHeight + 36
+    radius: 14
+    color: "#FFFAFBFB"
+    border.width: 1
+    border.color: "#FFE8EBEA"
+    Accessible.role: Accessible.Grouping
+    Accessible.name: "Noravi IA"
+
+    ColumnLayout {
+        id: column
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.top: parent.top
+        anchors.margins: 18
+        spacing: 0
+
+        Text {
+            objectName: "aboutName"
+            text: "Noravi IA"
+            font.pixelSize: 14
+            font.weight: 800
+            color: "#FF1C1F1E"
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
+        }
+        Text {
+            objectName: "aboutTagline"
+            Layout.topMargin: 2
+            text: "Inteligencia Médica Educativa"
+            font.pixelSize: 12
+            color: "#FF858A88"
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
+        }
+        Item { implicitHeight: 14 }
+        AboutRow {
+            Layout.fillWidth: true
+            label: "Versión"
+            value: "1.0"
+        }
+        Item { implicitHeight: 8 }
+        AboutRow {
+            Layout.fillWidth: true
+            label: "Desarrollo"
+            value: "Equipo Noravi"
+        }
+        Item { implicitHeight: 12 }
+        Text {
+            objectName: "aboutNote"
+            Layout.fillWidth: true
+            text: "Herramienta educativa para acompañar el estudio y razonamiento médico."
+            wrapMode: Text.Wrap
+            lineHeight: 1.45
+            font.pixelSize: 10
+            color: "#FF858A88"
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
+        }
+    }
+}

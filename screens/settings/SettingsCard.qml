@@ -1,0 +1,78 @@
+import QtQuick
+import QtQuick.Layouts
+import Noravi.Theme
+import Noravi.Render
+import Noravi.Controls
+
+// One setting: its icon in a tinted tile, title and description, and the control given as the card's
+// child at the right end.
+Rectangle {
+    id: card
+    objectName: "settingsCard"
+    property string icon
+    property string title
+    property string description
+    property color descriptionColor: "#FF858A88"
+    property real descriptionSize: 9.8
+    default property alias control: row.data
+
+    implicitHeight: row.implicitHeight + 28
+    radius: 14
+    color: "#FFFAFBFB"
+    border.width: 1
+    border.color: "#FFE8EBEA"
+    Accessible.role: Accessible.Grouping
+    Accessible.name: title
+
+    RowLayout {
+        id: row
+        anchors.fill: parent
+        anchors.leftMargin: 14
+        anchors.rightMargin: 14
+        spacing: 12
+
+        Rectangle {
+            Layout.alignment: Qt.AlignVCenter
+            implicitWidth: 39
+            implicitHeight: 39
+            radius: 11
+            color: "#FFE3F0EC"
+
+            IconGlyph {
+                anchors.centerIn: parent
+                glyph: card.icon
+                size: 20
+                color: Theme.seed
+            }
+        }
+
+        ColumnLayout {
+            Layout.fillWidth: true
+            Layout.alignment: Qt.AlignVCenter
+            spacing: 3
+
+            Text {
+                objectName: "settingsCardTitle"
+                Layout.fillWidth: true
+                text: card.title
+                elide: Text.ElideRight
+                font.pointSize: FontPixels.toPoints(12.5)
+                font.bold: true
+                color: "#FF1C1F1E"
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
+            }
+            Text {
+                objectName: "settingsCardDescription"
+                Layout.fillWidth: true
+                text: card.description
+                textFormat: Text.PlainText
+                wrapMode: Text.Wrap
+                font.pointSize: FontPixels.toPoints(card.descriptionSize)
+                color: card.descriptionColor
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
+            }
+        }
+    }
+}

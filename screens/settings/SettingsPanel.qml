@@ -1,0 +1,270 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import QtQuick.Layouts
+import "SettingsChoices.js" as Choices
+import Noravi
+import Noravi.Theme
+import Noravi.Render
+import Noravi.Controls
+import Noravi.Exchange
+
+// The content of one opening of the settings dialog. It is built anew at each opening, so the server
+// check and its status start over every time; everything else is read from the state holder.
+Item {
+    id: panel
+    objectName: "settingsPanel"
+    required property NoraviHomePageState homeState
+    readonly property int conversationCount: homeState.conversations.count
+
+    signal closeRequested()
+    signal clearHistoryRequested()
+
+    implicitWidth: 520
+    Accessible.role: Accessible.Dialog
+    Accessible.name: "Configuración"
+    implicitHeight: header.implicitHeight + 1 + body.implicitHeight + 48
+
+    ServerStatusCheck {
+        id: serverCheck
+        objectName: "serverStatusCheck"
+        homeState: panel.homeState
+    }
+
+    ColumnLayout {
+        anchors.fill: parent
+        spacing: 0
+
+        RowLayout {
+            id: header
+            objectName: "settingsHeader"
+            Layout.fillWidth: true
+            Layout.leftMargin: 24
+            Layout.rightMargin: 16
+            Layout.topMargin: 18
+            Layout.bottomMargin: 18
+            spacing: 12
+
+            Rectangle {
+                implicitWidth: 38
+                implicitHeight: 38
+                radius: 11
+                color: "#FFE3F0EC"
+                IconGlyph {
+                    anchors.centerIn: parent
+                    glyph: "settings"
+                    size: 21
+                    color: Theme.seed
+                }
+            }
+            ColumnLayout {
+                Layout.fillWidth: true
+                spacing: 1
+                Text {
+                    objectName: "settingsTitle"
+                    Layout.fillWidth: true
+                    text: "Configuración"
+                    elide: Text.ElideRight
+                    font.pixelSize: 17
+                    font.bold: true
+                    color: "#FF1C1F1E"
+                    Accessible.role: Accessible.Heading
+                    Accessible.name: text
+                }
+                Text {
+                    objectName: "settingsSubtitle"
+                    Layout.fillWidth: true
+                    text: "Preferencias de Noravi IA"
+                    elide: Text.ElideRight
+                    font.pointSize: FontPixels.toPoints(10.5)
+                    color: "#FF858A88"
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: text
+                }
+            }
+            IconButton {
+                quiet: true
+                objectName: "settingsCloseButton"
+                glyph: "close"
+                glyphSize: 20
+                toolTip: "Cerrar"
+                onClicked: panel.closeRequested()
+            }
+        }
+
+        Rectangle {
+            Layout.fillWidth: true
+            implicitHeight: 1
+            color: "#FFE8EBEA"
+        }
+
+        Flickable {
+            id: bodyScroll
+            objectName: "settingsBody"
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            clip: true
+            contentWidth: width
+            contentHeight: body.implicitHeight + 48
+            boundsBehavior: Flickable.StopAtBounds
+            ScrollBar.vertical: ScrollBar {}
+
+            ColumnLayout {
+                id: body
+                x: 24
+                y: 24
+                width: bodyScroll.width - 48
+                spacing: 0
+
+                SettingsSectionTitle { text: "LECTURA" }
+                Item { implicitHeight: 10 }
+                SettingsCard {
+                    objectName: "textSizeCard"
+                    Layout.fillWidth: true
+                    icon: "text_fields"
+                    title: "Tamaño del texto"
+                    description: "Modifica el tamaño de las respuestas y mensajes."
+                    SettingsDropdown {
+                        objectName: "textSizeDropdown"
+                        entries: Choices.textSizes
+                        shownIndex: Choices.textSizeIndex(panel.homeState.textScale)
+                        onChosen: value => panel.homeState.setTextScale(value)
+                    }
+                }
+                Item { implicitHeight: 9 }
+                SettingsCard {
+                    objectName: "typingSpeedCard"
+                    Layout.fillWidth: true
+                    icon: "speed"
+                    title: "Velocidad de escritura"
+                    description: "Controla la animación con la que aparece la respuesta."
+                    SettingsDropdown {
+                        objectName: "typingSpeedDropdown"
+                        entries: Choices.typingSpeeds
+                        shownIndex: Choices.typingSpeedIndex(panel.homeState.typingSpeed)
+                        onChosen: value => panel.homeState.setTypingSpeed(value)
+                    }
+                }
+
+                Item { implicitHeight: 23 }
+                SettingsSectionTitle { text: "CONEXIÓN" }
+                Item { implicitHeight: 10 }
+                SettingsCard {
+                    objectName: "serverCard"
+                    Layout.fillWidth: true
+                    icon: "cloud_queue"
+                    title: "Servidor Noravi IA"
+                    description: serverCheck.serverStatus
+                    descriptionSize: 10.5
+                    descriptionColor: serverCheck.serverStatus.startsWith("Conectado") ? "#FF0D745F" : "#FF858A88"
+
+                    AbstractButton {
+                        id: checkButton
+                        objectName: "serverCheckButton"
+                        implicitWidth: Math.max(104, checkLabel.implicitWidth + 32)
+                        implicitHeight: 36
+                        enabled: !serverCheck.checkingServer
+                        hoverEnabled: true
+                        text: "Comprobar"
+                        Accessible.role: Accessible.Button
+                        Accessible.name: text
+                        Accessible.onPressAction: checkButton.clicked()
+                        onClicked: serverCheck.checkServer()
+
+                        background: Rectangle {
+                            radius: 18
+                            color: Theme.seed
+                            opacity: checkButton.enabled ? 1 : 0.72
+                            Rectangle {
+                                anchors.fill: parent
+                                radius: parent.radius
+                                color: "#FFFFFFFF"
+                                opacity: !checkButton.enabled ? 0 : checkButton.pressed ? 0.16 : checkButton.hovered ? 0.08 : 0
+                            }
+                        }
+                        contentItem: Item {
+                            Text {
+                                id: checkLabel
+                                objectName: "serverCheckLabel"
+                                anchors.centerIn: parent
+                                visible: !serverCheck.checkingServer
+                                text: checkButton.text
+                                font.pixelSize: 13
+                                font.weight: Font.DemiBold
+                                color: "#FFFFFFFF"
+                                Accessible.ignored: true
+                            }
+                            SmallSpinner {
+                                objectName: "serverCheckSpinner"
+                                anchors.centerIn: parent
+                                visible: serverCheck.checkingServer
+                                color: "#FFFFFFFF"
+                            }
+                        }
+                    }
+                }
+
+                Item { implicitHeight: 23 }
+                SettingsSectionTitle { text: "DATOS" }
+                Item { implicitHeight: 10 }
+                SettingsCard {
+                    objectName: "historyCard"
+                    Layout.fillWidth: true
+                    icon: "history"
+                    title: "Historial"
+                    description: panel.conversationCount + " conversaciones guardadas"
+
+                    AbstractButton {
+                        id: clearButton
+                        objectName: "settingsClearHistoryButton"
+                        implicitWidth: clearLabel.implicitWidth + 28
+                        implicitHeight: 36
+                        enabled: panel.conversationCount > 0
+                        hoverEnabled: true
+                        text: "Borrar"
+                        Accessible.role: Accessible.Button
+                        Accessible.name: text
+                        Accessible.onPressAction: clearButton.clicked()
+                        onClicked: panel.clearHistoryRequested()
+
+                        background: Rectangle {
+                            radius: 18
+                            color: !clearButton.enabled ? "transparent"
+                                                        : clearButton.pressed ? "#1F0D745F"
+                                                                              : clearButton.hovered ? "#120D745F" : "transparent"
+                        }
+                        contentItem: Text {
+                            id: clearLabel
+                            objectName: "settingsClearHistoryLabel"
+                            text: clearButton.text
+                            horizontalAlignment: Text.AlignHCenter
+                            verticalAlignment: Text.AlignVCenter
+                            font.pixelSize: 13
+                            font.weight: Font.DemiBold
+                            color: clearButton.enabled ? Theme.seed : "#611C1F1E"
+                            Accessible.ignored: true
+                        }
+                    }
+                }
+
+                Item { implicitHeight: 23 }
+                SettingsSectionTitle { text: "APLICACIÓN" }
+                Item { implicitHeight: 10 }
+                AboutCard {
+                    Layout.fillWidth: true
+                }
+
+                Item { implicitHeight: 14 }
+                Text {
+                    objectName: "settingsSummary"
+                    Layout.fillWidth: true
+                    horizontalAlignment: Text.AlignHCenter
+                    text: Choices.summary(panel.homeState.textScale, panel.homeState.typingSpeed)
+                    font.pointSize: FontPixels.toPoints(9.5)
+                    color: "#FFA7ACAA"
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: text
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,96 @@
+import QtQuick
+import QtQuick.Controls
+import Noravi
+
+// The confirmation asked before the whole history is deleted. It opens when the state holder asks and
+// gives the answer back when it closes; Escape and a click outside close it with a no.
+Dialog {
+    id: dialog
+    objectName: "clearHistoryDialog"
+    required property NoraviHomePageState homeState
+    readonly property var request: homeState.clearHistoryConfirmation
+    property bool confirmed: false
+
+    parent: Overlay.overlay
+    anchors.centerIn: parent
+    width: Math.min(420, (parent ? parent.width : 420) - 48)
+    modal: true
+    focus: true
+    closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
+    title: "Borrar historial"
+    padding: 24
+    // The popup itself reads as a dialog named by its title.
+
+    background: Rectangle {
+        radius: 22
+        color: "#FFFFFFFF"
+        border.color: "#FFE3E6E4"
+    }
+
+    header: Label {
+        objectName: "clearHistoryTitle"
+        text: dialog.title
+        textFormat: Text.PlainText
+        leftPadding: 24
+        rightPadding: 24
+        topPadding: 22
+        font.pixelSize: 17
+        font.bold: true
+        color: "#FF282B2A"
+        Accessible.role: Accessible.Heading
+        Accessible.name: text
+    }
+
+    Label {
+        objectName: "clearHistoryText"
+        width: dialog.availableWidth
+        text: "¿Querés eliminar todas las conversaciones guardadas?"
+        textFormat: Text.PlainText
+        wrapMode: Text.Wrap
+        font.pixelSize: 14
+        color: "#FF4A4F4D"
+        Accessible.role: Accessible.StaticText
+        Accessible.name: text
+    }
+
+    footer: Row {
+        layoutDirection: Qt.RightToLeft
+        rightPadding: 16
+        bottomPadding: 14
+        spacing: 4
+
+        // In reading order "Cancelar" comes first; the row is laid out from the right.
+        Button {
+            objectName: "clearHistoryConfirm"
+            text: "Borrar"
+            flat: true
+            Accessible.role: Accessible.Button
+            Accessible.name: text
+            onClicked: dialog.answer(true)
+        }
+        Button {
+            objectName: "clearHistoryCancel"
+            text: "Cancelar"
+            flat: true
+            Accessible.role: Accessible.Button
+            Accessible.name: text
+            onClicked: dialog.answer(false)
+        }
+    }
+
+    function answer(yes) {
+        confirmed = yes;
+        close();
+    }
+
+    onAboutToShow: confirmed = false
+    onClosed: request.answer(confirmed)
+
+    Connections {
+        target: dialog.request
+        function onPendingChanged() {
+            if (dialog.request.pending)
+                dialog.open();
+        }
+    }
+}

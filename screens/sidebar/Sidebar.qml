@@ -1,0 +1,258 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import QtQuick.Layouts
+import Noravi
+import Noravi.Theme
+import Noravi.Render
+import Noravi.Controls
+import Noravi.Brand
+
+// The left column of a wide window: brand, new conversation, the saved conversations and the settings
+// entry. It keeps nothing: every action goes to the state holder, which also refuses what busy forbids.
+Rectangle {
+    id: sidebar
+    objectName: "sidebar"
+    required property NoraviHomePageState homeState
+    readonly property int conversationCount: homeState.conversations.count
+
+    // The settings dialog is hosted by the page.
+    signal settingsRequested()
+
+    implicitWidth: 255
+    color: "#FFF8F9F9"
+    Accessible.role: Accessible.Pane
+    Accessible.name: "Barra lateral"
+
+    Rectangle {
+        objectName: "sidebarBorder"
+        anchors.top: parent.top
+        anchors.bottom: parent.bottom
+        anchors.right: parent.right
+        width: 1
+        color: "#FFE8EBEA"
+    }
+
+    ColumnLayout {
+        anchors.fill: parent
+        anchors.rightMargin: 1
+        spacing: 0
+
+        Item { implicitHeight: 25 }
+
+        BrandLogo {
+            objectName: "sidebarLogo"
+            Layout.alignment: Qt.AlignHCenter
+            logoHeight: 51
+            compactFallback: true
+            maximumWidth: sidebar.width - 60
+        }
+
+        Item { implicitHeight: 13 }
+
+        Text {
+            objectName: "sidebarTagline"
+            Layout.alignment: Qt.AlignHCenter
+            text: "INTELIGENCIA MÉDICA EDUCATIVA"
+            font.pointSize: FontPixels.toPoints(8.5)
+            font.weight: Font.DemiBold
+            font.letterSpacing: 1.6
+            color: "#FF858A88"
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
+        }
+
+        Item { implicitHeight: 18 }
+
+        AbstractButton {
+            id: newConversationButton
+            objectName: "newConversationButton"
+            Layout.fillWidth: true
+            Layout.leftMargin: 16
+            Layout.rightMargin: 16
+            implicitHeight: 46
+            hoverEnabled: true
+            text: "Nueva conversación"
+            Accessible.role: Accessible.Button
+            Accessible.name: text
+            Accessible.onPressAction: newConversationButton.clicked()
+            onClicked: sidebar.homeState.newConversation()
+
+            focusPolicy: Qt.TabFocus
+            background: Rectangle {
+                radius: 11
+                border.width: newConversationButton.visualFocus ? 2 : 0
+                border.color: Theme.seed
+                color: newConversationButton.pressed ? "#FFE3E7E5"
+                                                     : newConversationButton.hovered ? "#FFE9ECEB" : "#FFEFF2F1"
+                Behavior on color { ColorAnimation { duration: 90 } }
+            }
+            contentItem: RowLayout {
+                spacing: 10
+                Item { implicitWidth: 4 }
+                IconGlyph {
+                    glyph: "rate_review"
+                    size: 19
+                    color: "#FF2F3332"
+                }
+                Text {
+                    objectName: "newConversationLabel"
+                    Layout.fillWidth: true
+                    text: newConversationButton.text
+                    elide: Text.ElideRight
+                    font.pixelSize: 13
+                    font.weight: Font.DemiBold
+                    color: "#FF1C1F1E"
+                    Accessible.ignored: true
+                }
+            }
+        }
+
+        Item { implicitHeight: 16 }
+
+        Rectangle {
+            Layout.fillWidth: true
+            implicitHeight: 1
+            color: "#FFE8EBEA"
+        }
+
+        RowLayout {
+            objectName: "historyHeader"
+            Layout.fillWidth: true
+            Layout.leftMargin: 20
+            Layout.rightMargin: 10
+            Layout.topMargin: 8
+            Layout.bottomMargin: 4
+            spacing: 6
+
+            Text {
+                objectName: "historyCaption"
+                Layout.fillWidth: true
+                text: "HISTORIAL"
+                font.pixelSize: 10
+                font.bold: true
+                font.letterSpacing: 1.3
+                color: "#FF858A88"
+                Accessible.role: Accessible.Heading
+                Accessible.name: text
+            }
+            Rectangle {
+                objectName: "historyCountPill"
+                implicitWidth: Math.max(22, countText.implicitWidth + 14)
+                implicitHeight: 19
+                radius: height / 2
+                color: "#FFE9ECEB"
+                Accessible.role: Accessible.StaticText
+                Accessible.name: countText.text + " conversaciones"
+
+                Text {
+                    id: countText
+                    objectName: "historyCount"
+                    anchors.centerIn: parent
+                    text: String(sidebar.conversationCount)
+                    font.pointSize: FontPixels.toPoints(10.5)
+                    font.weight: Font.DemiBold
+                    color: "#FF4A4F4D"
+                    Accessible.ignored: true
+                }
+            }
+            IconButton {
+                quiet: true
+                objectName: "clearHistoryButton"
+                glyph: "delete_outline"
+                glyphSize: 19
+                toolTip: "Borrar historial"
+                enabled: sidebar.conversationCount > 0
+                onClicked: sidebar.homeState.clearHistory()
+            }
+        }
+
+        Item {
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+
+            ListView {
+                id: historyList
+                objectName: "historyList"
+                anchors.fill: parent
+                anchors.leftMargin: 12
+                anchors.rightMargin: 12
+                anchors.topMargin: 2
+                anchors.bottomMargin: 8
+                visible: sidebar.conversationCount > 0
+                clip: true
+                spacing: 4
+                model: sidebar.homeState.conversations
+                boundsBehavior: Flickable.StopAtBounds
+                Accessible.role: Accessible.List
+                Accessible.name: "Historial de conversaciones"
+                ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
+
+                delegate: HistoryRow {
+                    width: ListView.view.width
+                    homeState: sidebar.homeState
+                }
+            }
+
+            Text {
+                objectName: "historyEmptyText"
+                visible: sidebar.conversationCount === 0
+                anchors.left: parent.left
+                anchors.right: parent.right
+                anchors.top: parent.top
+                anchors.margins: 18
+                text: "Todavía no hay conversaciones."
+                wrapMode: Text.Wrap
+                font.pixelSize: 12
+                color: "#FF858A88"
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
+            }
+        }
+
+        Rectangle {
+            Layout.fillWidth: true
+            implicitHeight: 1
+            color: "#FFE8EBEA"
+        }
+
+        ItemDelegate {
+            id: settingsEntry
+            objectName: "settingsEntry"
+            Layout.fillWidth: true
+            implicitHeight: 54
+            leftPadding: 22
+            rightPadding: 16
+            hoverEnabled: true
+            text: "Configuración"
+            Accessible.role: Accessible.Button
+            Accessible.name: text
+            onClicked: sidebar.settingsRequested()
+
+            background: Rectangle {
+                color: settingsEntry.pressed ? "#FFECEFEE" : settingsEntry.hovered ? "#FFF1F3F2" : "transparent"
+            }
+            contentItem: RowLayout {
+                spacing: 12
+                IconGlyph {
+                    glyph: "settings"
+                    size: 20
+                    color: "#FF4A4F4D"
+                }
+                Text {
+                    objectName: "settingsEntryLabel"
+                    Layout.fillWidth: true
+                    text: settingsEntry.text
+                    font.pixelSize: 13
+                    font.weight: Font.Medium
+                    color: "#FF1C1F1E"
+                    Accessible.ignored: true
+                }
+                IconGlyph {
+                    glyph: "chevron_right"
+                    size: 20
+                    color: "#FF858A88"
+                }
+            }
+        }
+    }
+}
