@@ -112,13 +112,13 @@ QCoro::Task<> awaitBoundedReply(QNetworkReply* reply, std::chrono::milliseconds 
     }
     if (!guard || end == ReplyDeadline::End::Lost) {
         outcome->kind = HttpOutcome::Kind::Failed;
-        outcome->failure = QStringLiteral("The request was abandoned");
+        outcome->failure = QStringLiteral("Se abandonó la solicitud.");
         co_return;
     }
     if (end == ReplyDeadline::End::TooLarge) {
         outcome->kind = HttpOutcome::Kind::TooLarge;
         outcome->status = guard->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-        outcome->failure = QStringLiteral("The response is larger than %1 MiB").arg(maxResponseBytes >> 20);
+        outcome->failure = QStringLiteral("La respuesta supera los %1 MiB.").arg(maxResponseBytes >> 20);
         guard->abort();
         guard->deleteLater();
         co_return;

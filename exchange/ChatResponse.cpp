@@ -35,7 +35,7 @@ namespace {
 ChatResponse boundedText(ChatResponse::Kind kind, QString text) {
     if (text.size() > maxReplyUnits)
         return {ChatResponse::Kind::Unreadable,
-                QStringLiteral("The response text is longer than %1 characters").arg(maxReplyUnits)};
+                QStringLiteral("El texto de la respuesta supera los %1 caracteres.").arg(maxReplyUnits)};
     return {kind, std::move(text)};
 }
 
@@ -43,7 +43,8 @@ ChatResponse boundedText(ChatResponse::Kind kind, QString text) {
 
 ChatResponse readChatResponse(int status, const QByteArray& body) {
     if (!isValidUtf8(body))
-        return {ChatResponse::Kind::Unreadable, QStringLiteral("The response body is not valid UTF-8 text")};
+        return {ChatResponse::Kind::Unreadable,
+                QStringLiteral("La respuesta del servidor no es texto UTF-8 válido.")};
     if (status >= 200 && status <= 299) {
         return boundedText(ChatResponse::Kind::Reply,
                            firstJsonObjectText(body, {"reply", "response", "message"}).value_or(QString()));

@@ -14,14 +14,14 @@ Menu {
 
     MenuItem {
         objectName: "replyLineMenuCopy"
-        text: "Copy"
+        text: "Copiar"
         enabled: menu.selectionFrom !== menu.selectionTo
         Accessible.name: text
         onTriggered: menu.target.copyRange(menu.selectionFrom, menu.selectionTo)
     }
     MenuItem {
         objectName: "replyLineMenuSelectAll"
-        text: "Select all"
+        text: "Seleccionar todo"
         Accessible.name: text
         onTriggered: {
             menu.target.forceActiveFocus()

@@ -68,6 +68,9 @@ private slots:
         QTest::addColumn<QByteArray>("body");
         QTest::addColumn<int>("kind");
         QTest::addColumn<QString>("text");
+        // The detail of a failed exchange reaches the student: it is Spanish like the rest.
+        const QString notUtf8 = QStringLiteral("La respuesta del servidor no es texto UTF-8 válido.");
+        const QString tooLong = QStringLiteral("El texto de la respuesta supera los 100000 caracteres.");
         const int reply = int(ChatResponse::Kind::Reply);
         const int error = int(ChatResponse::Kind::ServerError);
         const int unreadable = int(ChatResponse::Kind::Unreadable);
@@ -103,19 +106,22 @@ private slots:
             << 302 << QByteArray() << error << "Código del servidor: 302.";
         QTest::newRow("reply key on an error")
             << 400 << QByteArray(R"({"reply":"x"})") << error << "Código del servidor: 400.";
-        QTest::newRow("invalid byte") << 200 << QByteArray("{\"reply\":\"\xc3\x28\"}") << unreadable << "";
-        QTest::newRow("overlong slash") << 200 << QByteArray("{\"reply\":\"\xc0\xaf\"}") << unreadable << "";
+        QTest::newRow("invalid byte")
+            << 200 << QByteArray("{\"reply\":\"\xc3\x28\"}") << unreadable << notUtf8;
+        QTest::newRow("overlong slash")
+            << 200 << QByteArray("{\"reply\":\"\xc0\xaf\"}") << unreadable << notUtf8;
         QTest::newRow("encoded surrogate")
-            << 200 << QByteArray("{\"reply\":\"\xed\xa0\x80\"}") << unreadable << "";
-        QTest::newRow("cut in a character") << 500 << QByteArray("{\"error\":\"\xc3") << unreadable << "";
+            << 200 << QByteArray("{\"reply\":\"\xed\xa0\x80\"}") << unreadable << notUtf8;
+        QTest::newRow("cut in a character")
+            << 500 << QByteArray("{\"error\":\"\xc3") << unreadable << notUtf8;
         // The bound counts UTF-16 units of the text, not bytes of the body.
         QTest::newRow("longest reply")
             << 200 << quoted("reply", QByteArray(maxReplyUnits - 1, 'a') + "\xc3\xa9") << reply
             << QString(maxReplyUnits - 1, u'a') + u'\u00e9';
         QTest::newRow("reply one unit too long")
-            << 200 << quoted("reply", QByteArray(maxReplyUnits + 1, 'a')) << unreadable << "";
+            << 200 << quoted("reply", QByteArray(maxReplyUnits + 1, 'a')) << unreadable << tooLong;
         QTest::newRow("error one unit too long")
-            << 500 << quoted("error", QByteArray(maxReplyUnits + 1, 'a')) << unreadable << "";
+            << 500 << quoted("error", QByteArray(maxReplyUnits + 1, 'a')) << unreadable << tooLong;
         QTest::newRow("long body, short reply")
             << 200 << "{\"reply\":\"ok\",\"x\":\"" + QByteArray(maxReplyUnits * 2, 'a') + "\"}" << reply
             << "ok";
@@ -127,10 +133,7 @@ private slots:
         QFETCH(QString, text);
         const ChatResponse read = readChatResponse(status, body);
         QCOMPARE(int(read.kind), kind);
-        if (read.kind == ChatResponse::Kind::Unreadable)
-            QVERIFY(!read.text.isEmpty());
-        else
-            QCOMPARE(read.text, text);
+        QCOMPARE(read.text, text);
     }
 
     void notices_data() {

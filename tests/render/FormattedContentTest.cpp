@@ -510,7 +510,7 @@ void FormattedContentTest::copiesTheSelectionThroughTheContextMenu() {
     auto* copy = line->findChild<QObject*>(QStringLiteral("replyLineMenuCopy"));
     QVERIFY(copy);
     QVERIFY(copy->property("enabled").toBool());
-    QCOMPARE(copy->property("text").toString(), QStringLiteral("Copy"));
+    QCOMPARE(copy->property("text").toString(), QStringLiteral("Copiar"));
     QMetaObject::invokeMethod(copy, "triggered");
     QCOMPARE(QGuiApplication::clipboard()->text(), copied);
 
@@ -535,7 +535,7 @@ void FormattedContentTest::selectAllStaysInsideOneBlock() {
     auto* selectAll = first->findChild<QObject*>(QStringLiteral("replyLineMenuSelectAll"));
     QVERIFY(copy && selectAll);
     QVERIFY(!copy->property("enabled").toBool()); // nothing selected yet
-    QCOMPARE(selectAll->property("text").toString(), QStringLiteral("Select all"));
+    QCOMPARE(selectAll->property("text").toString(), QStringLiteral("Seleccionar todo"));
     QMetaObject::invokeMethod(selectAll, "triggered");
     QTRY_VERIFY(first->hasActiveFocus());
     QCOMPARE(first->property("selectionStart").toInt(), 0);
