@@ -103,6 +103,8 @@ private slots:
         QVERIFY(!field->hasActiveFocus());
         QVERIFY(!send->isEnabled());
         QTRY_VERIFY(w.isShown(QStringLiteral("typingDots")));
+        // The bubble's row is built on a later frame than the dots on a loaded machine.
+        QTRY_VERIFY(w.find(QStringLiteral("userMessageText")));
         QCOMPARE(w.find(QStringLiteral("userMessageText"))->property("text").toString(),
                  QStringLiteral("¿Qué es la mitosis?"));
         QCOMPARE(w.find(QStringLiteral("conversationView"))->property("rowCount").toInt(), 2);
@@ -281,6 +283,7 @@ private slots:
         QTRY_VERIFY(w.find(QStringLiteral("attachmentPdfChip")));
         QCOMPARE(w.find(QStringLiteral("attachmentPdfName"))->property("text").toString(),
                  QStringLiteral("Guía de estudio.pdf"));
+        QTRY_VERIFY(w.find(QStringLiteral("userMessageText")));
         QCOMPARE(w.find(QStringLiteral("userMessageText"))->property("text").toString(),
                  QStringLiteral("Resumime esto"));
         QTRY_COMPARE(rowTexts(w),
