@@ -194,6 +194,13 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     return 0;
 }
 
+// KaTeX's objects live in Qt's JavaScript heap, which LeakSanitizer cannot scan, so it would count them
+// lost at exit; this target's leak checks are off (fuzz/fuzz_tex_differential.options turns off the ones
+// per input). The native parser's memory is leak-checked by tst_tex_native_katex in the sanitizer tree.
+extern "C" int __lsan_is_turned_off() {
+    return 1;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace noravi::math;
     static TexToMathml* katex = [] {
