@@ -2,11 +2,14 @@
 
 #include "app/NoraviHomePageState.h"
 #include "app/QmlEngineSetup.h"
+#include "app/WindowPlacement.h"
 #include "math/FormulaRenderer.h"
 
 #include <QDebug>
+#include <QGuiApplication>
 #include <QQmlApplicationEngine>
 #include <QQuickWindow>
+#include <QScreen>
 #include <QTimer>
 
 namespace noravi {
@@ -25,7 +28,16 @@ NoraviIAApp::~NoraviIAApp() {
 }
 
 bool NoraviIAApp::show() {
-    m_engine->setInitialProperties({{QStringLiteral("homeState"), QVariant::fromValue(m_state)}});
+    // Placed before the window first shows, so that it never opens past a small screen's edge.
+    QVariantMap initial{{QStringLiteral("homeState"), QVariant::fromValue(m_state)}};
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        const QRect geometry = initialWindowGeometry(screen->availableGeometry());
+        initial.insert(QStringLiteral("x"), geometry.x());
+        initial.insert(QStringLiteral("y"), geometry.y());
+        initial.insert(QStringLiteral("width"), geometry.width());
+        initial.insert(QStringLiteral("height"), geometry.height());
+    }
+    m_engine->setInitialProperties(initial);
     m_engine->load(mainWindowUrl());
     if (m_engine->rootObjects().isEmpty())
         return false;

@@ -39,6 +39,7 @@ void loadBundledFonts() {
         QStringLiteral(":/fonts/DejaVuSansMono.ttf"),
         QStringLiteral(":/fonts/DejaVuSansMono-Bold.ttf"),
         QStringLiteral(":/fonts/MaterialIcons-Regular.ttf"),
+        QStringLiteral(":/fonts/material-icons-outlined.woff2"),
     };
     for (const QString& file : files)
         if (QFontDatabase::addApplicationFont(file) < 0)

@@ -2,6 +2,7 @@
 # without the Debian files (Windows, macOS) points them elsewhere. By default they are the Debian
 # packages' files; when those are absent, or with -DNORAVI_NPM_ASSETS=ON, KaTeX, the icon font and DejaVu
 # come from the npm packages of the same versions pinned in packaging/npm (fetched there with `npm ci`).
+# The outlined icon font has no Debian package: it always comes from packaging/npm.
 # Roboto and Latin Modern have no npm package with TrueType or OpenType files: their folders are set by
 # hand (the Windows and macOS workflow fetches them).
 
@@ -35,6 +36,9 @@ set(NORAVI_LM_TEXT_DIR /usr/share/texmf/fonts/opentype/public/lm CACHE PATH "Lat
 set(NORAVI_ROBOTO_DIR /usr/share/fonts/truetype/roboto/unhinted/RobotoTTF CACHE PATH "Roboto TrueType files")
 set(NORAVI_DEJAVU_DIR ${dejavu_default} CACHE PATH "DejaVu TrueType files")
 set(NORAVI_MATERIAL_ICONS_DIR ${material_default} CACHE PATH "Folder of MaterialIcons-Regular.ttf")
+# Debian packages only the filled icons; the outlined set always comes from npm (scripts/install-deps).
+set(NORAVI_MATERIAL_ICONS_OUTLINED_FONT ${NORAVI_NPM_DIR}/material-icons/iconfont/material-icons-outlined.woff2
+    CACHE FILEPATH "Material Icons Outlined")
 
 set(NORAVI_UI_FONT_FILES
     ${NORAVI_ROBOTO_DIR}/Roboto-Regular.ttf
@@ -44,7 +48,8 @@ set(NORAVI_UI_FONT_FILES
     ${NORAVI_ROBOTO_DIR}/Roboto-Italic.ttf
     ${NORAVI_DEJAVU_DIR}/DejaVuSansMono.ttf
     ${NORAVI_DEJAVU_DIR}/DejaVuSansMono-Bold.ttf
-    ${NORAVI_MATERIAL_ICONS_DIR}/MaterialIcons-Regular.ttf)
+    ${NORAVI_MATERIAL_ICONS_DIR}/MaterialIcons-Regular.ttf
+    ${NORAVI_MATERIAL_ICONS_OUTLINED_FONT})
 
 foreach(file ${NORAVI_KATEX_DIR}/katex.min.js ${NORAVI_UI_FONT_FILES})
     if(NOT EXISTS ${file})

@@ -85,9 +85,10 @@ Rectangle {
             spacing: 5
 
             Text {
+                objectName: "composerDisclaimerIcon"
                 anchors.verticalCenter: parent.verticalCenter
                 text: "shield"
-                font.family: "Material Icons"
+                font.family: "Material Icons Outlined"
                 font.pixelSize: 10
                 color: "#FFAEB3B1"
                 Accessible.ignored: true

@@ -4,9 +4,11 @@ import QtQuick
 Text {
     property string glyph
     property real size: 20
+    // The outlined set, where the dashboard and the composer draw line icons; the filled set elsewhere.
+    property bool outlined: false
 
     text: glyph
-    font.family: "Material Icons"
+    font.family: outlined ? "Material Icons Outlined" : "Material Icons"
     font.pixelSize: Math.round(size)
     horizontalAlignment: Text.AlignHCenter
     verticalAlignment: Text.AlignVCenter

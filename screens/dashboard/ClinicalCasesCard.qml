@@ -31,8 +31,10 @@ PressableCard {
             color: "#FFE3F0EC"
 
             IconGlyph {
+                objectName: "clinicalCasesIcon"
                 anchors.centerIn: parent
                 glyph: "monitor_heart"
+                outlined: true
                 size: card.compact ? 20 : 22
                 color: Theme.seed
             }

@@ -19,7 +19,7 @@ Flickable {
     readonly property real topInset: compact ? 14 : 24
 
     readonly property var studyTools: [
-        { glyph: "lightbulb_outline", label: "Explicar",
+        { glyph: "lightbulb", label: "Explicar",
           prompt: "Explicame este tema de manera clara, ordenada y con nivel universitario." },
         { glyph: "quiz", label: "Practicar", prompt: "Quiero practicar este tema con preguntas progresivas." },
         { glyph: "compare_arrows", label: "Comparar", prompt: "Quiero comparar dos conceptos." },

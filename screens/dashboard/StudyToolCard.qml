@@ -26,8 +26,10 @@ PressableCard {
 
             IconGlyph {
                 id: toolIcon
+                objectName: "studyToolIcon"
                 anchors.verticalCenter: parent.verticalCenter
                 glyph: tile.glyph
+                outlined: true
                 size: 15
                 color: Theme.seed
             }

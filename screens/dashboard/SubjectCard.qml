@@ -31,8 +31,10 @@ PressableCard {
             color: "#FFF0F2F1"
 
             IconGlyph {
+                objectName: "subjectIcon"
                 anchors.centerIn: parent
                 glyph: card.subject.icon
+                outlined: true
                 size: card.compact ? 17 : 19
                 color: "#FF2F3332"
             }

@@ -90,7 +90,10 @@ Rectangle {
                 spacing: 10
                 Item { implicitWidth: 4 }
                 IconGlyph {
-                    glyph: "rate_review"
+                    objectName: "newConversationIcon"
+                    // The outlined set has no pencil-over-square; its pencil in a square is the nearest.
+                    glyph: "note_alt"
+                    outlined: true
                     size: 19
                     color: "#FF2F3332"
                 }
