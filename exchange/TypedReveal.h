@@ -21,6 +21,14 @@ class TypedReveal : public QObject {
 public:
     static constexpr qsizetype stepUnits = 4;
     static constexpr qsizetype scrollUnits = 24;
+    // However long the reply, its reveal is paced to end within about this long.
+    static constexpr qint64 revealBudgetMs = 60'000;
+    // What a step costs even with no pause: the frame that shows it.
+    static constexpr qint64 minStepCostMs = 16;
+
+    // Units shown by each step of a reply of `length` units with pauses of `pauseMs`: four, or more once
+    // four a step would take the reveal past its budget.
+    static qsizetype stepUnitsFor(qsizetype length, qint64 pauseMs);
 
     TypedReveal(ConversationList* conversations, HistoryService* history, ChatScrolling* scrolling,
                 Lifetime::Guard owner, QObject* parent = nullptr);
