@@ -8,9 +8,6 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
-#ifdef Q_OS_UNIX
-#include <unistd.h>
-#endif
 
 using namespace noravi;
 
@@ -227,21 +224,20 @@ private slots:
             QVERIFY(made.body.isEmpty());
     }
 
+    // A file that is there, opens, and fails to read: its reading fails for any user, the superuser too.
     void unreadableFile() {
-#ifdef Q_OS_UNIX
-        if (geteuid() == 0)
-            QSKIP("file permissions do not bind the superuser");
-#endif
+#ifndef Q_OS_LINUX
+        QSKIP("needs a file that opens and then fails to read");
+#else
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("privado.png"));
-        QFile file(path);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write("x");
-        file.close();
-        QVERIFY(file.setPermissions(QFileDevice::WriteOwner));
+        // The process's own memory from address 0, which nothing maps: reading it fails with an I/O error.
+        QVERIFY(QFile::link(QStringLiteral("/proc/self/mem"), path));
         const FileRequestBody made = buildFileRequestBody(path, "{", maxAttachmentBytes);
         QCOMPARE(made.status, FileRequestBody::Status::Failed);
         QVERIFY(!made.failure.isEmpty());
+        QVERIFY(made.body.isEmpty());
+#endif
     }
 };
 
