@@ -6,6 +6,7 @@
 #include "store/HistoryService.h"
 
 #include <QElapsedTimer>
+#include <algorithm>
 
 namespace noravi {
 
@@ -39,9 +40,9 @@ void TypedReveal::setText(const QString& text) {
     emit textChanged();
 }
 
-qsizetype TypedReveal::stepUnitsFor(qsizetype length, qint64 pauseMs) {
-    const qint64 steps = std::max<qint64>(1, revealBudgetMs / std::max(pauseMs, minStepCostMs));
-    return std::max<qsizetype>(stepUnits, qsizetype((length + steps - 1) / steps));
+qsizetype TypedReveal::stepUnitsFor(qsizetype remaining, qint64 budgetLeftMs, qint64 stepCostMs) {
+    const qint64 steps = std::max<qint64>(1, budgetLeftMs / std::max(stepCostMs, minStepCostMs));
+    return std::max<qsizetype>(stepUnits, qsizetype((remaining + steps - 1) / steps));
 }
 
 QCoro::Task<> TypedReveal::run(ConversationPtr conversation, QString reply) {
@@ -70,10 +71,17 @@ QCoro::Task<> TypedReveal::run(ConversationPtr conversation, QString reply) {
     const auto pauseMs = [this] { return std::clamp<qint64>(m_history->typingSpeed(), 0, maxRevealPauseMs); };
     qsizetype shown = 0;
     qsizetype nextScroll = 0;
+    // What the steps so far cost against the budget: each its pause, or a frame, or what it really took
+    // when that was longer (a long paragraph laid out again), so that the reveal ends in time either way.
+    qint64 spentMs = 0;
+    qint64 lastStepMs = 0;
+    QElapsedTimer stepping;
     while (shown < length) {
         if (!owner.attached() || reveal->committed)
             co_return;
-        const qsizetype step = stepUnitsFor(length, pauseMs());
+        const qsizetype step =
+            stepUnitsFor(length - shown, revealBudgetMs - spentMs, std::max(pauseMs(), lastStepMs));
+        stepping.start();
         qsizetype end = std::min(shown + step, length);
         // A grown step never ends between the halves of a character.
         if (step > stepUnits && end < length && text.at(end - 1).isHighSurrogate())
@@ -90,6 +98,8 @@ QCoro::Task<> TypedReveal::run(ConversationPtr conversation, QString reply) {
         paused.start();
         co_await pause.wait(wait);
         lateNs += paused.nsecsElapsed() - speedNs;
+        lastStepMs = stepping.elapsed();
+        spentMs += std::max({pauseMs(), minStepCostMs, lastStepMs});
     }
     if (!owner.attached() || reveal->committed)
         co_return;

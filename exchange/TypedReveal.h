@@ -26,9 +26,10 @@ public:
     // What a step costs even with no pause: the frame that shows it.
     static constexpr qint64 minStepCostMs = 16;
 
-    // Units shown by each step of a reply of `length` units with pauses of `pauseMs`: four, or more once
-    // four a step would take the reveal past its budget.
-    static qsizetype stepUnitsFor(qsizetype length, qint64 pauseMs);
+    // Units shown by the next step, with `remaining` units still hidden, `budgetLeftMs` of the reveal's
+    // budget left and steps costing `stepCostMs` each: four, or more once four a step would take the
+    // reveal past its budget; all that remains once the budget is spent.
+    static qsizetype stepUnitsFor(qsizetype remaining, qint64 budgetLeftMs, qint64 stepCostMs);
 
     TypedReveal(ConversationList* conversations, HistoryService* history, ChatScrolling* scrolling,
                 Lifetime::Guard owner, QObject* parent = nullptr);

@@ -100,29 +100,36 @@ private slots:
             QCOMPARE(scroll.first().toInt(), 250);
     }
 
-    // Four units a step until that pacing would pass a minute; past it the steps grow so that it does not.
+    // Four units a step until that pacing would pass what is left of the minute; past it the steps grow
+    // so that it does not, and once the minute is spent the rest shows at once.
     void stepsGrowOnlyPastAMinute_data() {
-        QTest::addColumn<qint64>("length");
-        QTest::addColumn<qint64>("pauseMs");
+        QTest::addColumn<qint64>("remaining");
+        QTest::addColumn<qint64>("budgetLeftMs");
+        QTest::addColumn<qint64>("stepCostMs");
         QTest::addColumn<qint64>("step");
-        QTest::newRow("a study answer") << qint64(3'000) << qint64(12) << qint64(4);
+        QTest::newRow("a study answer") << qint64(3'000) << qint64(60'000) << qint64(12) << qint64(4);
         // A step costs at least a frame, pause or not.
-        QTest::newRow("a minute of frames") << qint64(15'000) << qint64(12) << qint64(4);
-        QTest::newRow("one unit more") << qint64(15'001) << qint64(12) << qint64(5);
-        QTest::newRow("no pause") << qint64(15'001) << qint64(0) << qint64(5);
-        QTest::newRow("a minute at a pause past a frame") << qint64(12'000) << qint64(20) << qint64(4);
-        QTest::newRow("one unit more at it") << qint64(12'001) << qint64(20) << qint64(5);
-        QTest::newRow("50 MB") << qint64(50'000'000) << qint64(12) << qint64(13'334);
-        QTest::newRow("slow speed") << qint64(1'000) << qint64(200) << qint64(4);
-        QTest::newRow("slow speed, long") << qint64(2'000) << qint64(200) << qint64(7);
+        QTest::newRow("a minute of frames") << qint64(15'000) << qint64(60'000) << qint64(12) << qint64(4);
+        QTest::newRow("one unit more") << qint64(15'001) << qint64(60'000) << qint64(12) << qint64(5);
+        QTest::newRow("no pause") << qint64(15'001) << qint64(60'000) << qint64(0) << qint64(5);
+        QTest::newRow("a minute at a pause past a frame")
+            << qint64(12'000) << qint64(60'000) << qint64(20) << qint64(4);
+        QTest::newRow("one unit more at it") << qint64(12'001) << qint64(60'000) << qint64(20) << qint64(5);
+        QTest::newRow("50 MB") << qint64(50'000'000) << qint64(60'000) << qint64(12) << qint64(13'334);
+        QTest::newRow("steps that take long")
+            << qint64(50'000) << qint64(60'000) << qint64(200) << qint64(167);
+        QTest::newRow("half the minute left") << qint64(8'000) << qint64(30'000) << qint64(12) << qint64(5);
+        QTest::newRow("the minute spent") << qint64(5'000) << qint64(0) << qint64(12) << qint64(5'000);
+        QTest::newRow("past it") << qint64(5'000) << qint64(-40) << qint64(12) << qint64(5'000);
         QTest::newRow("a pause past the minute: one step")
-            << qint64(5'000) << qint64(90'000) << qint64(5'000);
+            << qint64(5'000) << qint64(60'000) << qint64(90'000) << qint64(5'000);
     }
     void stepsGrowOnlyPastAMinute() {
-        QFETCH(qint64, length);
-        QFETCH(qint64, pauseMs);
+        QFETCH(qint64, remaining);
+        QFETCH(qint64, budgetLeftMs);
+        QFETCH(qint64, stepCostMs);
         QFETCH(qint64, step);
-        QCOMPARE(qint64(TypedReveal::stepUnitsFor(length, pauseMs)), step);
+        QCOMPARE(qint64(TypedReveal::stepUnitsFor(remaining, budgetLeftMs, stepCostMs)), step);
     }
 
     // A reply far past the old bound is revealed in at most a minute's worth of frames, never cut inside
@@ -140,7 +147,7 @@ private slots:
         });
         QVERIFY(finish(r.s->typeAssistantResponse(r.c, reply)));
         QVERIFY(r.stepCount > 1);
-        QVERIFY(r.stepCount <= TypedReveal::revealBudgetMs / TypedReveal::minStepCostMs);
+        QVERIFY(r.stepCount <= TypedReveal::revealBudgetMs / TypedReveal::minStepCostMs + 1);
         QCOMPARE(r.stepsCutInACharacter, 0);
         QCOMPARE(last, reply);
         QVERIFY(!r.s->isTyping());
