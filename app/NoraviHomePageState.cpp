@@ -83,6 +83,10 @@ void NoraviHomePageState::setNoticeDuration(std::chrono::milliseconds duration) 
     m_notices->setDuration(duration);
 }
 
+std::chrono::milliseconds NoraviHomePageState::noticeDuration() const {
+    return m_notices->duration();
+}
+
 void NoraviHomePageState::setWindow(QQuickWindow* window) {
     if (window == m_scrolling->window())
         return;

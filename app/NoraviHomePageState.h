@@ -188,6 +188,9 @@ public:
     void setExchangeTimeLimits(std::chrono::milliseconds withoutFile, std::chrono::milliseconds withFile) {
         m_exchange->setTimeLimits(withoutFile, withFile);
     }
+    std::chrono::milliseconds exchangeTimeLimit(bool withFile) const {
+        return m_exchange->timeLimit(withFile);
+    }
 
     // The typed reveal of a reply and the moves of the conversation view (exchange/TypedReveal,
     // exchange/ChatScrolling).
@@ -211,6 +214,7 @@ public:
     Q_INVOKABLE void showAttachmentError(const QString& message) { m_intake->showError(message); }
     Q_INVOKABLE void removeAttachment() { m_intake->remove(); }
     void setNoticeDuration(std::chrono::milliseconds duration);
+    std::chrono::milliseconds noticeDuration() const;
 
     // Permanent copies of sent files (attachments/AttachmentCopy). Fills `copy` and gives true when the
     // copy was made; never fails towards the caller.

@@ -23,6 +23,7 @@ public:
 
     void show(const QString& message);
     void setDuration(std::chrono::milliseconds duration) { m_duration = duration; }
+    std::chrono::milliseconds duration() const { return m_duration; }
 
 signals:
     void currentChanged();

@@ -24,4 +24,11 @@ QString connectionFailureNotice(const QString& failure) {
            failure;
 }
 
+QString oversizedResponseNotice(qint64 maxBytes) {
+    return QStringLiteral(
+               "Noravi IA respondió, pero su respuesta supera los %1 MiB que el programa puede leer, "
+               "así que no la pude mostrar.\n\nIntentá con una pregunta más acotada.")
+        .arg(maxBytes >> 20);
+}
+
 } // namespace noravi

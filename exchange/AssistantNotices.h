@@ -12,5 +12,8 @@ QString replyOrFallback(const QString& reply);
 QString serverErrorNotice(const QString& detail);
 QString timeLimitNotice();
 QString connectionFailureNotice(const QString& failure);
+// The server answered, but with a body past what the program reads: the server was reached, so the
+// connection notice would send the student after the wrong fault.
+QString oversizedResponseNotice(qint64 maxBytes);
 
 } // namespace noravi

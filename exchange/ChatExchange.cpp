@@ -203,6 +203,8 @@ QCoro::Task<> ChatExchange::send(QString typed) {
                                                                     : connectionFailureNotice(read->text);
     } else if (outcome->kind == HttpOutcome::Kind::TimedOut) {
         failureText = timeLimitNotice();
+    } else if (outcome->kind == HttpOutcome::Kind::TooLarge) {
+        failureText = oversizedResponseNotice(maxResponseBytes);
     } else {
         failureText = connectionFailureNotice(outcome->failure);
     }

@@ -41,6 +41,7 @@ public:
 
     // Bounds on a whole exchange, without and with a file; tests shorten them.
     void setTimeLimits(std::chrono::milliseconds withoutFile, std::chrono::milliseconds withFile);
+    std::chrono::milliseconds timeLimit(bool withFile) const { return withFile ? m_limitWithFile : m_limit; }
 
     // Sends what the student typed, with the selected file if any.
     QCoro::Task<> send(QString typed);

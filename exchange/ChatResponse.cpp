@@ -30,27 +30,24 @@ std::optional<QString> firstJsonObjectText(const QByteArray& utf8,
     return std::nullopt;
 }
 
-namespace {
-
-ChatResponse boundedText(ChatResponse::Kind kind, QString text) {
-    if (text.size() > maxReplyUnits)
-        return {ChatResponse::Kind::Unreadable,
-                QStringLiteral("El texto de la respuesta supera los %1 caracteres.").arg(maxReplyUnits)};
-    return {kind, std::move(text)};
-}
-
-} // namespace
-
 ChatResponse readChatResponse(int status, const QByteArray& body) {
     if (!isValidUtf8(body))
         return {ChatResponse::Kind::Unreadable,
                 QStringLiteral("La respuesta del servidor no es texto UTF-8 válido.")};
     if (status >= 200 && status <= 299) {
-        return boundedText(ChatResponse::Kind::Reply,
-                           firstJsonObjectText(body, {"reply", "response", "message"}).value_or(QString()));
+        return {ChatResponse::Kind::Reply,
+                firstJsonObjectText(body, {"reply", "response", "message"}).value_or(QString())};
     }
-    if (auto error = firstJsonObjectText(body, {"error"}))
-        return boundedText(ChatResponse::Kind::ServerError, std::move(*error));
+    if (auto error = firstJsonObjectText(body, {"error"})) {
+        if (error->size() > maxErrorDetailUnits)
+            return {
+                ChatResponse::Kind::ServerError,
+                QStringLiteral("El servidor respondió con un error de %1 caracteres, demasiado largo para "
+                               "mostrarlo (código %2).")
+                    .arg(error->size())
+                    .arg(status)};
+        return {ChatResponse::Kind::ServerError, std::move(*error)};
+    }
     return {ChatResponse::Kind::ServerError, QStringLiteral("Código del servidor: %1.").arg(status)};
 }
 

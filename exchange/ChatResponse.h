@@ -13,16 +13,15 @@ struct ChatResponse {
     enum class Kind {
         Reply,       // status 200–299: text is the reply, "" when the body names none
         ServerError, // any other status: text is the detail for the student
-        Unreadable,  // not UTF-8, or a text too long to show: text says which
+        Unreadable,  // not UTF-8: text says so
     };
     Kind kind = Kind::Unreadable;
     QString text;
 };
 
-// The longest reply or error detail taken from a body, in UTF-16 code units. A study answer is a few
-// thousand; past this the typed reveal alone would hold the window for more than five minutes, and a
-// hostile server's 50 MB string would take days, so such a body counts as a failed exchange.
-constexpr qsizetype maxReplyUnits = 100'000;
+// The longest error detail shown as it came, in UTF-16 code units. A reply is kept whatever its length
+// (the reveal paces itself by it); a longer detail is replaced by a line that says how long it was.
+constexpr qsizetype maxErrorDetailUnits = 100'000;
 
 ChatResponse readChatResponse(int status, const QByteArray& body);
 

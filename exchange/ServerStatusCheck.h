@@ -33,6 +33,7 @@ public:
     bool checkingServer() const { return m_checkingServer; }
 
     void setTimeLimit(std::chrono::milliseconds limit) { m_timeLimit = limit; }
+    std::chrono::milliseconds timeLimit() const { return m_timeLimit; }
 
     Q_INVOKABLE QCoro::QmlTask checkServer() { return checkServerTask(); }
     QCoro::Task<> checkServerTask();

@@ -6,6 +6,7 @@
 #include "store/HistoryService.h"
 
 #include <QElapsedTimer>
+#include <algorithm>
 
 namespace noravi {
 
@@ -39,6 +40,11 @@ void TypedReveal::setText(const QString& text) {
     emit textChanged();
 }
 
+qsizetype TypedReveal::stepUnitsFor(qsizetype remaining, qint64 budgetLeftMs, qint64 stepCostMs) {
+    const qint64 steps = std::max<qint64>(1, budgetLeftMs / std::max(stepCostMs, minStepCostMs));
+    return std::max<qsizetype>(stepUnits, qsizetype((remaining + steps - 1) / steps));
+}
+
 QCoro::Task<> TypedReveal::run(ConversationPtr conversation, QString reply) {
     if (!m_owner.attached())
         co_return;
@@ -60,20 +66,40 @@ QCoro::Task<> TypedReveal::run(ConversationPtr conversation, QString reply) {
     // up: the difference is carried over to the next pause, at most one pause's worth at a time.
     QElapsedTimer paused;
     qint64 lateNs = 0;
-    for (qsizetype shown = 0; shown < length; shown += stepUnits) {
+    // Read at every step, so a change of the setting applies from the next pause on. A stored value of any
+    // size is applied; past an hour it is held there, within what a timer can count.
+    const auto pauseMs = [this] { return std::clamp<qint64>(m_history->typingSpeed(), 0, maxRevealPauseMs); };
+    qsizetype shown = 0;
+    qsizetype nextScroll = 0;
+    // What the steps so far cost against the budget: each its pause, or a frame, or what it really took
+    // when that was longer (a long paragraph laid out again), so that the reveal ends in time either way.
+    qint64 spentMs = 0;
+    qint64 lastStepMs = 0;
+    QElapsedTimer stepping;
+    while (shown < length) {
         if (!owner.attached() || reveal->committed)
             co_return;
-        setText(text.left(std::min(shown + stepUnits, length)));
-        if (shown % scrollUnits == 0)
+        const qsizetype step =
+            stepUnitsFor(length - shown, revealBudgetMs - spentMs, std::max(pauseMs(), lastStepMs));
+        stepping.start();
+        qsizetype end = std::min(shown + step, length);
+        // A grown step never ends between the halves of a character.
+        if (step > stepUnits && end < length && text.at(end - 1).isHighSurrogate())
+            ++end;
+        setText(text.left(end));
+        if (shown >= nextScroll) {
             m_scrolling->scrollToBottom();
-        // Read at every step, so a change of the setting applies from the next pause on. A stored value
-        // of any size is applied; past an hour it is held there, within what a timer can count.
-        const qint64 speedNs = std::clamp<qint64>(m_history->typingSpeed(), 0, maxRevealPauseMs) * 1'000'000;
+            nextScroll = (shown / scrollUnits + 1) * scrollUnits;
+        }
+        shown = end;
+        const qint64 speedNs = pauseMs() * 1'000'000;
         lateNs = std::clamp(lateNs, -speedNs, speedNs);
         const std::chrono::milliseconds wait((speedNs - lateNs + 500'000) / 1'000'000);
         paused.start();
         co_await pause.wait(wait);
         lateNs += paused.nsecsElapsed() - speedNs;
+        lastStepMs = stepping.elapsed();
+        spentMs += std::max({pauseMs(), minStepCostMs, lastStepMs});
     }
     if (!owner.attached() || reveal->committed)
         co_return;

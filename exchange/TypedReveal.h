@@ -21,6 +21,15 @@ class TypedReveal : public QObject {
 public:
     static constexpr qsizetype stepUnits = 4;
     static constexpr qsizetype scrollUnits = 24;
+    // However long the reply, its reveal is paced to end within about this long.
+    static constexpr qint64 revealBudgetMs = 60'000;
+    // What a step costs even with no pause: the frame that shows it.
+    static constexpr qint64 minStepCostMs = 16;
+
+    // Units shown by the next step, with `remaining` units still hidden, `budgetLeftMs` of the reveal's
+    // budget left and steps costing `stepCostMs` each: four, or more once four a step would take the
+    // reveal past its budget; all that remains once the budget is spent.
+    static qsizetype stepUnitsFor(qsizetype remaining, qint64 budgetLeftMs, qint64 stepCostMs);
 
     TypedReveal(ConversationList* conversations, HistoryService* history, ChatScrolling* scrolling,
                 Lifetime::Guard owner, QObject* parent = nullptr);

@@ -79,13 +79,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const noravi::ChatResponse response = noravi::readChatResponse(status, body);
     using Kind = noravi::ChatResponse::Kind;
     const bool success = status >= 200 && status <= 299;
-    // A reply or error detail too long to show counts as unreadable too.
-    const auto taken = success ? reply : noravi::firstJsonObjectText(body, {"error"});
-    const bool tooLong = valid && taken && taken->size() > noravi::maxReplyUnits;
-    const Kind expected = !valid || tooLong ? Kind::Unreadable : success ? Kind::Reply : Kind::ServerError;
+    // A reply is kept whole whatever its length; an error detail too long to show is replaced by a line
+    // that says so, still as the server's error.
+    const Kind expected = !valid ? Kind::Unreadable : success ? Kind::Reply : Kind::ServerError;
     if (response.kind != expected || !wellFormed(response.text))
         std::abort();
     if (response.kind == Kind::Reply && response.text != reply.value_or(QString()))
         std::abort();
+    if (response.kind == Kind::ServerError) {
+        const auto detail = noravi::firstJsonObjectText(body, {"error"});
+        if (detail && detail->size() <= noravi::maxErrorDetailUnits && response.text != *detail)
+            std::abort();
+        if (detail && detail->size() > noravi::maxErrorDetailUnits &&
+            response.text.size() > noravi::maxErrorDetailUnits)
+            std::abort();
+    }
     return 0;
 }

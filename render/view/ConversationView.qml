@@ -13,8 +13,10 @@ ListView {
     readonly property ScrollPosition scroll: homeState.chatScroll
     // The messages plus the row after them, while there is one.
     readonly property int rowCount: count + (homeState.isSending || homeState.isTyping ? 1 : 0)
-    // Changes whenever the screen redraws its rows, so that attachment rows look at the disk again.
-    readonly property var redraw: [count, homeState.isSending, homeState.isTyping]
+    // Changes whenever the screen redraws its rows (a message, the busy flags, the text size, the end of a
+    // scroll), so that attachment rows look at the disk again.
+    readonly property var redraw: [count, homeState.isSending, homeState.isTyping, homeState.textScale, scrolls]
+    property int scrolls: 0
     property bool attachedToScroll: false
 
     Accessible.role: Accessible.List
@@ -30,6 +32,8 @@ ListView {
     flickableDirection: Flickable.VerticalFlick
     // Rows above and below the visible area kept built, so that a flick shows finished rows.
     cacheBuffer: 600
+
+    onMovementEnded: ++scrolls
 
     delegate: MessageRow {
         required hasAttachment

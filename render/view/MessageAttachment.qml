@@ -12,14 +12,20 @@ Item {
     required property string path
     required property bool isImage
     required property bool isPdf
-    // Re-read by the screen whenever it redraws the row, so that a file deleted meanwhile is noticed.
+    // Changed by the screen whenever it redraws the row: the disk is looked at again each time, off the
+    // window's thread, so that a file deleted meanwhile is noticed.
     property var recheck
     // The colour around the preview: the rounded corners are cut by a ring of it.
     property color backdrop: "#FFF0F3F2"
 
-    readonly property bool fileExists: {
-        recheck;
-        return LocalFiles.exists(path);
+    readonly property bool fileExists: probe.exists
+    readonly property bool probing: probe.probing
+
+    onRecheckChanged: probe.probe()
+
+    FileProbe {
+        id: probe
+        path: attachment.path
     }
     readonly property string form: isImage && fileExists ? "image" : isPdf ? "pdf" : "plain"
 

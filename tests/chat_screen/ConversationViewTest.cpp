@@ -294,8 +294,30 @@ private slots:
             QCOMPARE(shown->property("radius").toReal(), 10.0);
             QCOMPARE(colorOf(shown), QColor(Qt::white));
         } else {
-            QCOMPARE(w.find(QStringLiteral("attachmentPlainText"))->property("text").toString(), rowText);
+            // The disk is looked at off the window's thread: the row says what it found once it knows.
+            QTRY_COMPARE(w.find(QStringLiteral("attachmentPlainText"))->property("text").toString(), rowText);
         }
+    }
+
+    // A picture deleted while its row is on screen is noticed at the next redraw of the row, whatever
+    // causes it: here a change of the text size, with no message added and nothing busy.
+    void aPictureGoneIsNoticedAtTheNextRedraw() {
+        ProgramWindow w;
+        const QString path = QDir(w.filesFolder()).filePath(QStringLiteral("copia-corte.png"));
+        testing::writePicture(path, QSize(600, 400), "PNG");
+        w.openConversation({withFile(userMessage(QStringLiteral("Mirá esto")), QStringLiteral("corte.png"),
+                                     path, QStringLiteral("png")),
+                            assistantMessage(QStringLiteral("Es un epitelio."))});
+        QTRY_VERIFY(w.find(QStringLiteral("attachmentImage")));
+        // The look at the disk made when the row was built has answered: what follows is the redraw's.
+        QTRY_VERIFY(!w.find(QStringLiteral("messageAttachment"))->property("probing").toBool());
+
+        QVERIFY(QFile::remove(path));
+        setTextScale(w.state(), 1.2);
+        QQuickItem* plain = nullptr;
+        QTRY_VERIFY((plain = w.find(QStringLiteral("attachmentPlainText"))));
+        QCOMPARE(plain->property("text").toString(), QStringLiteral("corte.png · archivo no disponible"));
+        QVERIFY(!w.find(QStringLiteral("attachmentImage")));
     }
 
     void aLongPdfNameStaysWithinTheChip() {

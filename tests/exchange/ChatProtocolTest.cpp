@@ -8,9 +8,6 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
-#ifdef Q_OS_UNIX
-#include <unistd.h>
-#endif
 
 using namespace noravi;
 
@@ -70,7 +67,6 @@ private slots:
         QTest::addColumn<QString>("text");
         // The detail of a failed exchange reaches the student: it is Spanish like the rest.
         const QString notUtf8 = QStringLiteral("La respuesta del servidor no es texto UTF-8 válido.");
-        const QString tooLong = QStringLiteral("El texto de la respuesta supera los 100000 caracteres.");
         const int reply = int(ChatResponse::Kind::Reply);
         const int error = int(ChatResponse::Kind::ServerError);
         const int unreadable = int(ChatResponse::Kind::Unreadable);
@@ -114,16 +110,20 @@ private slots:
             << 200 << QByteArray("{\"reply\":\"\xed\xa0\x80\"}") << unreadable << notUtf8;
         QTest::newRow("cut in a character")
             << 500 << QByteArray("{\"error\":\"\xc3") << unreadable << notUtf8;
-        // The bound counts UTF-16 units of the text, not bytes of the body.
-        QTest::newRow("longest reply")
-            << 200 << quoted("reply", QByteArray(maxReplyUnits - 1, 'a') + "\xc3\xa9") << reply
-            << QString(maxReplyUnits - 1, u'a') + u'\u00e9';
-        QTest::newRow("reply one unit too long")
-            << 200 << quoted("reply", QByteArray(maxReplyUnits + 1, 'a')) << unreadable << tooLong;
-        QTest::newRow("error one unit too long")
-            << 500 << quoted("error", QByteArray(maxReplyUnits + 1, 'a')) << unreadable << tooLong;
+        // A reply is kept whatever its length; only an error detail has a bound, counted in UTF-16 units
+        // of the text, not bytes of the body.
+        QTest::newRow("a reply of two million units")
+            << 200 << quoted("reply", QByteArray(2'000'000, 'a') + "\xc3\xa9") << reply
+            << QString(2'000'000, u'a') + u'\u00e9';
+        QTest::newRow("longest error detail")
+            << 500 << quoted("error", QByteArray(maxErrorDetailUnits - 1, 'e') + "\xc3\xa9") << error
+            << QString(maxErrorDetailUnits - 1, u'e') + u'\u00e9';
+        QTest::newRow("error detail one unit too long")
+            << 503 << quoted("error", QByteArray(maxErrorDetailUnits + 1, 'e')) << error
+            << QStringLiteral("El servidor respondió con un error de 100001 caracteres, demasiado largo para "
+                              "mostrarlo (código 503).");
         QTest::newRow("long body, short reply")
-            << 200 << "{\"reply\":\"ok\",\"x\":\"" + QByteArray(maxReplyUnits * 2, 'a') + "\"}" << reply
+            << 200 << "{\"reply\":\"ok\",\"x\":\"" + QByteArray(maxErrorDetailUnits * 2, 'a') + "\"}" << reply
             << "ok";
     }
     void responses() {
@@ -224,21 +224,20 @@ private slots:
             QVERIFY(made.body.isEmpty());
     }
 
+    // A file that is there, opens, and fails to read: its reading fails for any user, the superuser too.
     void unreadableFile() {
-#ifdef Q_OS_UNIX
-        if (geteuid() == 0)
-            QSKIP("file permissions do not bind the superuser");
-#endif
+#ifndef Q_OS_LINUX
+        QSKIP("needs a file that opens and then fails to read");
+#else
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("privado.png"));
-        QFile file(path);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write("x");
-        file.close();
-        QVERIFY(file.setPermissions(QFileDevice::WriteOwner));
+        // The process's own memory from address 0, which nothing maps: reading it fails with an I/O error.
+        QVERIFY(QFile::link(QStringLiteral("/proc/self/mem"), path));
         const FileRequestBody made = buildFileRequestBody(path, "{", maxAttachmentBytes);
         QCOMPARE(made.status, FileRequestBody::Status::Failed);
         QVERIFY(!made.failure.isEmpty());
+        QVERIFY(made.body.isEmpty());
+#endif
     }
 };
 

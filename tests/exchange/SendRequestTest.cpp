@@ -155,6 +155,10 @@ private slots:
             << "grow" << QStringLiteral("El archivo supera el límite de 18 MB.");
         QTest::newRow("no room for the copy")
             << "block copies" << QStringLiteral("No se pudo guardar una copia permanente del archivo.");
+#ifdef Q_OS_LINUX
+        // A file that opens and then fails to read, whoever runs the test; the platform's words follow.
+        QTest::newRow("fails to read") << "unreadable" << QStringLiteral("No se pudo leer el archivo: ");
+#endif
     }
     void fileProblemsAtSend() {
         QFETCH(QString, change);
@@ -170,12 +174,20 @@ private slots:
         } else if (change == u"grow") {
             QFile file(path);
             QVERIFY(file.open(QIODevice::ReadWrite) && file.resize(maxAttachmentBytes + 1));
+        } else if (change == u"unreadable") {
+            QFile::remove(path);
+            QVERIFY(QFile::link(QStringLiteral("/proc/self/mem"), path));
         } else {
             // A file where the attachments folder should be: the folder cannot be made.
             writeFile(t.s->dataFolder(), QStringLiteral("attachments"), "x");
         }
         QVERIFY(t.send(QStringLiteral("mirá esto")));
-        QCOMPARE(t.notices, QStringList{notice});
+        QCOMPARE(t.notices.size(), 1);
+        if (notice.endsWith(QLatin1String(": ")))
+            QVERIFY2(t.notices.first().startsWith(notice) && t.notices.first().size() > notice.size(),
+                     qPrintable(t.notices.first()));
+        else
+            QCOMPARE(t.notices.first(), notice);
         QCOMPARE(t.server.requestCount(), 0);
         QVERIFY(t.s->conversations()->isEmpty());
         QCOMPARE(t.s->composerController()->text(), QStringLiteral("mirá esto"));

@@ -1,3 +1,5 @@
+#include "exchange/TypedReveal.h"
+
 #include "exchange/StateFixture.h"
 
 #include <QQuickWindow>
@@ -16,6 +18,9 @@ struct Reveal {
     QQuickWindow window;
     ConversationPtr c = conversationWith(QStringLiteral("1741944413589793"), {QStringLiteral("¿Pregunta?")});
     QStringList steps;
+    bool keepSteps = true;
+    qsizetype stepCount = 0;
+    qsizetype stepsCutInACharacter = 0;
 
     explicit Reveal(qint64 speed = 0) {
         s->conversations()->replaceAll({conversationWith(QStringLiteral("100")), c});
@@ -27,8 +32,13 @@ struct Reveal {
         s->setWindow(&window);
         s->chatScroll()->setHasView(true);
         QObject::connect(s.state.get(), &NoraviHomePageState::typingTextChanged, s.state.get(), [this] {
-            if (s->isTyping() && !s->typingText().isEmpty())
-                steps.append(s->typingText());
+            const QString shown = s->typingText();
+            if (!s->isTyping() || shown.isEmpty())
+                return;
+            ++stepCount;
+            stepsCutInACharacter += shown.back().isHighSurrogate() ? 1 : 0;
+            if (keepSteps)
+                steps.append(shown);
         });
     }
 };
@@ -88,6 +98,61 @@ private slots:
         QTRY_COMPARE(scrolls.size(), scrollsWhileRevealing + 1);
         for (const QList<QVariant>& scroll : scrolls)
             QCOMPARE(scroll.first().toInt(), 250);
+    }
+
+    // Four units a step until that pacing would pass what is left of the minute; past it the steps grow
+    // so that it does not, and once the minute is spent the rest shows at once.
+    void stepsGrowOnlyPastAMinute_data() {
+        QTest::addColumn<qint64>("remaining");
+        QTest::addColumn<qint64>("budgetLeftMs");
+        QTest::addColumn<qint64>("stepCostMs");
+        QTest::addColumn<qint64>("step");
+        QTest::newRow("a study answer") << qint64(3'000) << qint64(60'000) << qint64(12) << qint64(4);
+        // A step costs at least a frame, pause or not.
+        QTest::newRow("a minute of frames") << qint64(15'000) << qint64(60'000) << qint64(12) << qint64(4);
+        QTest::newRow("one unit more") << qint64(15'001) << qint64(60'000) << qint64(12) << qint64(5);
+        QTest::newRow("no pause") << qint64(15'001) << qint64(60'000) << qint64(0) << qint64(5);
+        QTest::newRow("a minute at a pause past a frame")
+            << qint64(12'000) << qint64(60'000) << qint64(20) << qint64(4);
+        QTest::newRow("one unit more at it") << qint64(12'001) << qint64(60'000) << qint64(20) << qint64(5);
+        QTest::newRow("50 MB") << qint64(50'000'000) << qint64(60'000) << qint64(12) << qint64(13'334);
+        QTest::newRow("steps that take long")
+            << qint64(50'000) << qint64(60'000) << qint64(200) << qint64(167);
+        QTest::newRow("half the minute left") << qint64(8'000) << qint64(30'000) << qint64(12) << qint64(5);
+        QTest::newRow("the minute spent") << qint64(5'000) << qint64(0) << qint64(12) << qint64(5'000);
+        QTest::newRow("past it") << qint64(5'000) << qint64(-40) << qint64(12) << qint64(5'000);
+        QTest::newRow("a pause past the minute: one step")
+            << qint64(5'000) << qint64(60'000) << qint64(90'000) << qint64(5'000);
+    }
+    void stepsGrowOnlyPastAMinute() {
+        QFETCH(qint64, remaining);
+        QFETCH(qint64, budgetLeftMs);
+        QFETCH(qint64, stepCostMs);
+        QFETCH(qint64, step);
+        QCOMPARE(qint64(TypedReveal::stepUnitsFor(remaining, budgetLeftMs, stepCostMs)), step);
+    }
+
+    // A reply far past the old bound is revealed in at most a minute's worth of frames, never cut inside
+    // a character, then stored whole.
+    void aLongReplyIsRevealedWholeInBoundedSteps() {
+        Reveal r;
+        r.keepSteps = false;
+        QString reply;
+        while (reply.size() < 400'000)
+            reply += QStringLiteral("Célula \U0001F9E0 ") + units(37);
+        QString last;
+        QObject::connect(r.s.state.get(), &NoraviHomePageState::typingTextChanged, r.s.state.get(), [&] {
+            if (r.s->isTyping() && !r.s->typingText().isEmpty())
+                last = r.s->typingText();
+        });
+        QVERIFY(finish(r.s->typeAssistantResponse(r.c, reply)));
+        QVERIFY(r.stepCount > 1);
+        QVERIFY(r.stepCount <= TypedReveal::revealBudgetMs / TypedReveal::minStepCostMs + 1);
+        QCOMPARE(r.stepsCutInACharacter, 0);
+        QCOMPARE(last, reply);
+        QVERIFY(!r.s->isTyping());
+        QCOMPARE(r.c->messages.last().text, reply);
+        QCOMPARE(r.s.storedTexts(r.c->id), (QStringList{QStringLiteral("¿Pregunta?"), reply}));
     }
 
     void theSpeedIsReadAtEveryPause() {

@@ -24,6 +24,20 @@ const QString connectionPrefix =
 const QString timeLimit =
     QStringLiteral("El análisis está tardando más de lo esperado. Intentá nuevamente en unos instantes.");
 const QString fallback = QStringLiteral("No pude obtener una respuesta en este momento.");
+const QString oversized =
+    QStringLiteral("Noravi IA respondió, pero su respuesta supera los 64 MiB que el programa "
+                   "puede leer, así que no la pude mostrar.\n\nIntentá con una pregunta "
+                   "más acotada.");
+
+// A reply well past what a study answer is: paragraphs of words, as long replies come.
+QString longReply() {
+    QString text;
+    while (text.size() < 150'000)
+        text += QStringLiteral("La célula eucariota tiene núcleo, mitocondrias y retículo endoplásmico. ")
+                    .repeated(6) +
+                QStringLiteral("\n\n");
+    return text;
+}
 
 constexpr qint64 fiftyMegabytes = 50'000'000;
 // Outcomes that wait for the whole body or a time limit get this long before the test gives up.
@@ -89,17 +103,26 @@ private slots:
         QTest::addColumn<QString>("outcome");
         QTest::addColumn<int>("limitMs"); // the bound on the exchange, short where the case runs into it
 
-        QTest::newRow("50 MB JSON reply")
-            << LoopbackScript::huge(200, "{\"reply\":\"", 'a', fiftyMegabytes, "\"}") << connectionPrefix
-            << 60'000;
+        // A reply is kept and shown whole, whatever its length.
+        QTest::newRow("a reply of 150000 characters")
+            << LoopbackScript::json(
+                   200, QByteArray(R"({"reply":")") +
+                            longReply().replace(QStringLiteral("\n"), QStringLiteral("\\n")).toUtf8() + "\"}")
+            << longReply() << 60'000;
         QTest::newRow("50 MB that is not JSON")
             << LoopbackScript::huge(200, "<p>", 'a', fiftyMegabytes, "</p>") << fallback << 60'000;
         QTest::newRow("50 MB error detail")
-            << LoopbackScript::huge(500, "{\"error\":\"", 'e', fiftyMegabytes, "\"}") << connectionPrefix
+            << LoopbackScript::huge(500, "{\"error\":\"", 'e', fiftyMegabytes, "\"}")
+            << QStringLiteral(
+                   "No pude completar el análisis.\n\nEl servidor respondió con un error de 50000000 "
+                   "caracteres, demasiado largo para mostrarlo (código 500).")
             << 60'000;
-        // Reading stops at the bound, whatever the body would have said.
+        // Reading stops at the bound, whatever the body would have said, and the student is told so.
         QTest::newRow("body past the bound")
-            << LoopbackScript::huge(200, "<p>", 'a', maxResponseBytes, "</p>") << connectionPrefix << 60'000;
+            << LoopbackScript::huge(200, "<p>", 'a', maxResponseBytes, "</p>") << oversized << 60'000;
+        QTest::newRow("reply past the bound")
+            << LoopbackScript::huge(200, "{\"reply\":\"", 'a', maxResponseBytes, "\"}") << oversized
+            << 60'000;
         // Taken in many pieces and joined off the window's thread: the reply is found only if every
         // piece is there, in order.
         QTest::newRow("5 MB body, short reply")
@@ -156,7 +179,11 @@ private slots:
         typeAndSend(w, QStringLiteral("¿Y la necrosis?"));
         const QStringList expected{question, rows[1], QStringLiteral("¿Y la necrosis?"),
                                    QStringLiteral("Muerte celular programada.")};
-        QTRY_COMPARE_WITH_TIMEOUT(rowTexts(w), expected, 20000);
+        // After a long reply the view shows the end of the conversation, the question scrolled away.
+        if (rows[1].size() > 10'000)
+            QTRY_COMPARE_WITH_TIMEOUT(rowTexts(w).mid(rowTexts(w).size() - 2), expected.mid(2), 20000);
+        else
+            QTRY_COMPARE_WITH_TIMEOUT(rowTexts(w), expected, 20000);
         QTRY_COMPARE(storedTexts(w), expected);
         QTRY_VERIFY(!w.state().isBusy());
     }
