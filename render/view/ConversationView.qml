@@ -84,6 +84,10 @@ ListView {
     ScrollBar.vertical: ScrollBar {
         objectName: "conversationScrollBar"
         policy: ScrollBar.AsNeeded
+        onPressedChanged: {
+            if (pressed)
+                view.followingEnd = false;
+        }
     }
 
     // The end of the content, as far down as the view can scroll.
@@ -91,15 +95,24 @@ ListView {
         return Math.max(originY - topMargin, originY + contentHeight + bottomMargin - height);
     }
 
+    // ListView guesses the height of rows it has not built, and a long reply makes the guess far off: an
+    // end taken before a move can lie well past or short of the real one, and the guess is mended only
+    // frames later. So a move to the end keeps following the end, as the content's extent changes, until
+    // the student scrolls away.
+    property bool followingEnd: false
+
     NumberAnimation {
         id: scrollAnimation
+        property double startedAt: 0
         target: view
         property: "contentY"
         easing.type: Easing.Bezier
         easing.bezierCurve: [0, 0, 0.58, 1, 1, 1]
+        onFinished: view.followEnd()
     }
 
     function animateToEnd(duration) {
+        followingEnd = true;
         scrollAnimation.stop();
         const end = endContentY();
         if (Math.abs(end - contentY) < 0.5)
@@ -107,14 +120,36 @@ ListView {
         scrollAnimation.from = contentY;
         scrollAnimation.to = end;
         scrollAnimation.duration = duration;
+        scrollAnimation.startedAt = Date.now();
         scrollAnimation.start();
     }
 
     function jumpToEnd() {
+        followingEnd = true;
         scrollAnimation.stop();
         if (count > 0)
             positionViewAtEnd();
         contentY = endContentY();
+    }
+
+    // Called a turn after the extent changes, once the list has settled its guess for this frame.
+    function followEnd() {
+        const running = scrollAnimation.running;
+        if (!followingEnd || moving || Math.abs(endContentY() - (running ? scrollAnimation.to : contentY)) < 0.5)
+            return;
+        const left = running ? scrollAnimation.duration - (Date.now() - scrollAnimation.startedAt) : 0;
+        if (left > 0)
+            animateToEnd(left);
+        else
+            jumpToEnd();
+    }
+
+    onContentHeightChanged: if (followingEnd) Qt.callLater(followEnd)
+    onOriginYChanged: if (followingEnd) Qt.callLater(followEnd)
+    onHeightChanged: if (followingEnd) Qt.callLater(followEnd)
+    onMovementStarted: {
+        followingEnd = false;
+        scrollAnimation.stop();
     }
 
     onContentYChanged: {
