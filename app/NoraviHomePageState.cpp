@@ -15,7 +15,9 @@ NoraviHomePageState::NoraviHomePageState(QUrl serverBaseUrl, QString dataFolder,
       m_intake(new AttachmentIntake(m_dataFolder, m_notices, m_lifetime.guard(), this)),
       m_scrolling(new ChatScrolling(m_chatScroll, this)),
       m_exchange(new ChatExchange(std::move(serverBaseUrl), m_conversations, m_history, m_intake, m_scrolling,
-                                  m_lifetime.guard(), this)) {
+                                  m_lifetime.guard(), this)),
+      m_search(new ConversationSearch(this)),
+      m_searchFollower(new SearchIndexFollower(m_conversations->model(), m_search, this)) {
     connect(m_conversations, &ConversationList::currentIdChanged, this,
             &NoraviHomePageState::currentConversationIdChanged);
     connect(m_conversations, &ConversationList::currentChanged, this,
@@ -41,6 +43,12 @@ NoraviHomePageState::NoraviHomePageState(QUrl serverBaseUrl, QString dataFolder,
             m_composerController->clear();
     });
     connect(m_notices, &NoticeQueue::currentChanged, this, &NoraviHomePageState::currentNoticeChanged);
+    connect(m_search, &ConversationSearch::finished, this, [this](const QString& query) {
+        m_searchResultsQuery = query;
+        emit searchResultsChanged();
+    });
+    // The marked words belong to the conversation the hit opened.
+    connect(m_conversations, &ConversationList::currentIdChanged, this, [this] { setHighlight({}, -1); });
 }
 
 NoraviHomePageState::~NoraviHomePageState() {
@@ -126,6 +134,40 @@ void NoraviHomePageState::openConversation(const QString& id) {
     m_conversations->setCurrentId(id);
     clearComposerAndSelection();
     m_scrolling->jumpToBottom();
+}
+
+void NoraviHomePageState::setSearchText(const QString& text) {
+    if (text == m_search->query())
+        return;
+    m_search->setQuery(text);
+    emit searchTextChanged();
+    if (!m_search->active())
+        setHighlight({}, -1);
+}
+
+void NoraviHomePageState::openSearchHit(const QString& conversationId, int messageIndex) {
+    const ConversationPtr conversation = conversations()->findById(conversationId);
+    if (isBusy() || !conversation)
+        return;
+    if (currentConversationId() != conversationId) {
+        m_conversations->setCurrentId(conversationId);
+        clearComposerAndSelection();
+    }
+    if (messageIndex >= 0 && messageIndex < conversation->messages.size()) {
+        setHighlight(m_search->words(), messageIndex);
+        m_scrolling->showMessage(messageIndex);
+    } else {
+        setHighlight({}, -1);
+        m_scrolling->jumpToBottom();
+    }
+}
+
+void NoraviHomePageState::setHighlight(QStringList words, int messageIndex) {
+    if (words == m_highlightWords && messageIndex == m_highlightMessage)
+        return;
+    m_highlightWords = std::move(words);
+    m_highlightMessage = messageIndex;
+    emit searchHighlightChanged();
 }
 
 QCoro::Task<> NoraviHomePageState::deleteConversationTask(QString id) {

@@ -16,7 +16,10 @@
 #include "store/ConversationListModel.h"
 #include "store/HistoryService.h"
 #include "store/MessageListModel.h"
+#include "store/search/ConversationSearch.h"
+#include "store/search/SearchIndexFollower.h"
 
+#include <QAbstractItemModel>
 #include <QCoroQmlTask>
 #include <QCoroTask>
 #include <QObject>
@@ -77,6 +80,13 @@ class NoraviHomePageState : public QObject, public ServerAccess {
     // The seams of the two dialogs the operations open: the window's dialogs follow them and answer.
     Q_PROPERTY(noravi::ConfirmationRequest* clearHistoryConfirmation READ clearHistoryConfirmation CONSTANT)
     Q_PROPERTY(noravi::FileDialogRequest* attachmentFileRequest READ attachmentFileRequest CONSTANT)
+    // Search over every conversation: the field's text, the hits of the latest finished query and the text
+    // they answer, and the words marked in the message a hit opened (none once the search is cleared).
+    Q_PROPERTY(QString searchText READ searchText WRITE setSearchText NOTIFY searchTextChanged)
+    Q_PROPERTY(QAbstractItemModel* searchResults READ searchResults CONSTANT)
+    Q_PROPERTY(QString searchResultsQuery READ searchResultsQuery NOTIFY searchResultsChanged)
+    Q_PROPERTY(QStringList searchHighlightWords READ searchHighlightWords NOTIFY searchHighlightChanged)
+    Q_PROPERTY(int searchHighlightMessage READ searchHighlightMessage NOTIFY searchHighlightChanged)
     // The window whose frames pace the scrolls and the focus that wait for the next frame.
     Q_PROPERTY(QQuickWindow* window READ window WRITE setWindow NOTIFY windowChanged)
 
@@ -216,6 +226,19 @@ public:
     void setNoticeDuration(std::chrono::milliseconds duration);
     std::chrono::milliseconds noticeDuration() const;
 
+    // Search over every conversation (store/search).
+    QString searchText() const { return m_search->query(); }
+    void setSearchText(const QString& text);
+    Q_INVOKABLE void clearSearch() { setSearchText(QString()); }
+    QAbstractItemModel* searchResults() const { return m_search->results(); }
+    ConversationSearch* search() const { return m_search; }
+    QString searchResultsQuery() const { return m_searchResultsQuery; }
+    QStringList searchHighlightWords() const { return m_highlightWords; }
+    int searchHighlightMessage() const { return m_highlightMessage; }
+    // Opens a hit's conversation at its message, the search's words marked there; refused while busy, as
+    // opening any conversation is. A message index of -1 (a hit in the title) opens at the end.
+    Q_INVOKABLE void openSearchHit(const QString& conversationId, int messageIndex);
+
     // Permanent copies of sent files (attachments/AttachmentCopy). Fills `copy` and gives true when the
     // copy was made; never fails towards the caller.
     QCoro::Task<bool> persistAttachment(SelectedAttachment selection, std::shared_ptr<SavedAttachment> copy);
@@ -237,9 +260,13 @@ signals:
     void historyReadEnded();
     void currentNoticeChanged();
     void windowChanged();
+    void searchTextChanged();
+    void searchResultsChanged();
+    void searchHighlightChanged();
 
 private:
     void clearComposerAndSelection();
+    void setHighlight(QStringList words, int messageIndex);
 
     // First: the objects composed below take its guard.
     Lifetime m_lifetime;
@@ -256,6 +283,11 @@ private:
     AttachmentIntake* m_intake;
     ChatScrolling* m_scrolling;
     ChatExchange* m_exchange;
+    ConversationSearch* m_search;
+    SearchIndexFollower* m_searchFollower;
+    QString m_searchResultsQuery;
+    QStringList m_highlightWords;
+    int m_highlightMessage = -1;
 };
 
 } // namespace noravi

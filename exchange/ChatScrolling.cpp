@@ -36,4 +36,11 @@ void ChatScrolling::jumpToBottom() {
     });
 }
 
+void ChatScrolling::showMessage(int index) {
+    afterNextFrame([this, index] {
+        if (m_chatScroll)
+            m_chatScroll->showRow(index);
+    });
+}
+
 } // namespace noravi

@@ -27,6 +27,7 @@ public:
     void afterNextFrame(std::function<void()> action);
     void scrollToBottom();
     void jumpToBottom();
+    void showMessage(int index);
 
 private:
     QPointer<ScrollPosition> m_chatScroll;

@@ -39,12 +39,18 @@ public:
         if (m_hasView)
             emit jumpToEndRequested();
     }
+    // Brings row `index` into view, its top at the top of the view.
+    void showRow(int index) {
+        if (m_hasView)
+            emit showRowRequested(index);
+    }
 
 signals:
     void offsetChanged();
     void hasViewChanged();
     void animateToEndRequested(int durationMs);
     void jumpToEndRequested();
+    void showRowRequested(int index);
 
 private:
     qreal m_offset = 0;

@@ -8,6 +8,7 @@ Item {
     required property string text
     property bool showCursor: false
     property real textScale: 1.0
+    property var highlightWords: []
     readonly property alias content: formatted
 
     implicitHeight: Math.max(avatar.height, formatted.height) + 22
@@ -39,5 +40,6 @@ Item {
         text: row.text
         showCursor: row.showCursor
         textScale: row.textScale
+        highlightWords: row.highlightWords
     }
 }

@@ -43,8 +43,10 @@ ListView {
         required attachmentIsPdf
 
         width: view.width - view.leftMargin - view.rightMargin
+        required property int index
         textScale: view.homeState.textScale
         recheck: view.redraw
+        highlightWords: index === view.homeState.searchHighlightMessage ? view.homeState.searchHighlightWords : []
     }
 
     footer: Item {
@@ -132,6 +134,13 @@ ListView {
         contentY = endContentY();
     }
 
+    // A search hit: the row's top at the top of the view (the list stops at its end for the last rows).
+    function showRow(index) {
+        followingEnd = false;
+        scrollAnimation.stop();
+        positionViewAtIndex(index, ListView.Beginning);
+    }
+
     // Called a turn after the extent changes, once the list has settled its guess for this frame.
     function followEnd() {
         const running = scrollAnimation.running;
@@ -164,6 +173,9 @@ ListView {
         }
         function onJumpToEndRequested() {
             view.jumpToEnd();
+        }
+        function onShowRowRequested(index) {
+            view.showRow(index);
         }
         // A view of the previous conversation going away after this one was built lets go of the
         // position; this one still holds it.

@@ -13,6 +13,8 @@ Column {
     property alias text: blocks.text
     property bool showCursor: false
     property real textScale: 1.0
+    // Search words marked in the reply's text (formulas and headings are not marked).
+    property var highlightWords: []
 
     readonly property int blockCount: blocks.count
 
@@ -28,6 +30,7 @@ Column {
         delegate: ReplyBlock {
             width: formatted.width
             textScale: formatted.textScale
+            highlightWords: formatted.highlightWords
         }
     }
 

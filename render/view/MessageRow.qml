@@ -13,6 +13,8 @@ Item {
     property bool attachmentIsPdf: false
     property bool showCursor: false
     property real textScale: 1.0
+    // Search words marked in this message.
+    property var highlightWords: []
     property var recheck
     readonly property Item shown: loader.item
 
@@ -36,6 +38,7 @@ Item {
             attachmentIsPdf: row.attachmentIsPdf
             textScale: row.textScale
             recheck: row.recheck
+            highlightWords: row.highlightWords
         }
     }
 
@@ -45,6 +48,7 @@ Item {
             text: row.text
             showCursor: row.showCursor
             textScale: row.textScale
+            highlightWords: row.highlightWords
         }
     }
 }

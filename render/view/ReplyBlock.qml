@@ -12,6 +12,7 @@ Item {
     required property string text
     required property string label
     property real textScale: 1.0
+    property var highlightWords: []
 
     readonly property real spaceAbove: kind === "heading" ? 9 : kind === "formula" ? 8 : 0
     readonly property real spaceBelow: kind === "spacer" ? 0 : kind === "formula" ? 8 : 5
@@ -48,6 +49,7 @@ Item {
         ReplyBulletItem {
             text: block.text
             textScale: block.textScale
+            highlightWords: block.highlightWords
         }
     }
     Component {
@@ -56,6 +58,7 @@ Item {
             text: block.text
             label: block.label
             textScale: block.textScale
+            highlightWords: block.highlightWords
         }
     }
     Component {
@@ -63,6 +66,7 @@ Item {
         ReplyParagraph {
             text: block.text
             textScale: block.textScale
+            highlightWords: block.highlightWords
         }
     }
     Component {

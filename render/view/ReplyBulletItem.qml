@@ -9,6 +9,7 @@ Item {
 
     property string text
     property real textScale: 1.0
+    property var highlightWords: []
 
     implicitHeight: Math.max(glyph.implicitHeight, line.implicitHeight)
 
@@ -33,5 +34,6 @@ Item {
         width: item.width - x
         lineText: item.text
         textScale: item.textScale
+        highlightWords: item.highlightWords
     }
 }

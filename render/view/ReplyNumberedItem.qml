@@ -10,6 +10,7 @@ Item {
     property string text
     property string label
     property real textScale: 1.0
+    property var highlightWords: []
 
     implicitHeight: Math.max(number.implicitHeight, line.implicitHeight)
 
@@ -37,5 +38,6 @@ Item {
         width: item.width - x
         lineText: item.text
         textScale: item.textScale
+        highlightWords: item.highlightWords
     }
 }

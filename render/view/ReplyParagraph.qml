@@ -7,6 +7,7 @@ Item {
 
     property string text
     property real textScale: 1.0
+    property var highlightWords: []
 
     // Wrapped in an item so that nobody asks the text for its unwrapped width, which would make it lay
     // itself out twice at every change.
@@ -17,5 +18,6 @@ Item {
         width: paragraph.width
         lineText: paragraph.text
         textScale: paragraph.textScale
+        highlightWords: paragraph.highlightWords
     }
 }

@@ -10,6 +10,9 @@ TextEdit {
 
     property alias lineText: lineDocument.text
     property real textScale: 1.0
+    // Search words to mark in this line.
+    property var highlightWords: []
+    readonly property alias markCount: highlighter.markCount
     readonly property real pixelSize: 14 * textScale
     readonly property alias plainText: lineDocument.plainText
     readonly property alias formulaCount: lineDocument.formulaCount
@@ -56,6 +59,12 @@ TextEdit {
         pixelSize: edit.pixelSize
         formulaPixelSize: 14
         color: edit.color
+    }
+
+    SearchHighlighter {
+        id: highlighter
+        textDocument: edit.textDocument
+        words: edit.highlightWords
     }
 
     TapHandler {

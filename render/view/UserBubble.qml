@@ -8,6 +8,8 @@ Item {
     objectName: "userBubbleRow"
 
     required property string text
+    // Search words marked in the text.
+    property var highlightWords: []
     required property bool hasAttachment
     required property string attachmentName
     required property string attachmentPath
@@ -107,6 +109,14 @@ Item {
                     selectedTextColor: "#FF282B2A"
                     Accessible.role: Accessible.StaticText
                     Accessible.name: text
+
+                    readonly property alias markCount: highlighter.markCount
+
+                    SearchHighlighter {
+                        id: highlighter
+                        textDocument: bodyText.textDocument
+                        words: row.highlightWords
+                    }
 
                     // The standard menu of the reply text, working on this field's own selection.
                     function copyRange(from, to) {

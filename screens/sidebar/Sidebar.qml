@@ -14,6 +14,8 @@ Rectangle {
     objectName: "sidebar"
     required property NoraviHomePageState homeState
     readonly property int conversationCount: homeState.conversations.count
+    // While the search field holds text, the list shows its hits instead of the history.
+    readonly property bool searching: homeState.searchText.trim().length > 0
 
     // The settings dialog is hosted by the page.
     signal settingsRequested()
@@ -110,7 +112,26 @@ Rectangle {
             }
         }
 
-        Item { implicitHeight: 16 }
+        Item { implicitHeight: 10 }
+
+        SearchField {
+            id: searchField
+            Layout.fillWidth: true
+            Layout.leftMargin: 16
+            Layout.rightMargin: 16
+            homeState: sidebar.homeState
+        }
+
+        // Focusing the field starts nothing, so the busy rule leaves these shortcuts on; opening a hit is
+        // refused by the state holder while busy, as a history row's click is.
+        Shortcut {
+            objectName: "searchShortcut"
+            sequences: ["Ctrl+F", "Ctrl+K"]
+            context: Qt.WindowShortcut
+            onActivated: searchField.focusField()
+        }
+
+        Item { implicitHeight: 12 }
 
         Rectangle {
             Layout.fillWidth: true
@@ -181,7 +202,7 @@ Rectangle {
                 anchors.rightMargin: 12
                 anchors.topMargin: 2
                 anchors.bottomMargin: 8
-                visible: sidebar.conversationCount > 0
+                visible: sidebar.conversationCount > 0 && !sidebar.searching
                 clip: true
                 spacing: 4
                 model: sidebar.homeState.conversations
@@ -196,9 +217,50 @@ Rectangle {
                 }
             }
 
+            ListView {
+                id: hitList
+                objectName: "searchHitList"
+                anchors.fill: parent
+                anchors.leftMargin: 12
+                anchors.rightMargin: 12
+                anchors.topMargin: 2
+                anchors.bottomMargin: 8
+                visible: sidebar.searching
+                clip: true
+                spacing: 4
+                model: sidebar.homeState.searchResults
+                boundsBehavior: Flickable.StopAtBounds
+                Accessible.role: Accessible.List
+                Accessible.name: "Resultados de la búsqueda"
+                ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
+
+                delegate: SearchHitRow {
+                    width: ListView.view.width
+                    homeState: sidebar.homeState
+                }
+            }
+
+            Text {
+                objectName: "searchEmptyText"
+                // Only once the results answer what is typed, so that a running query shows no verdict.
+                visible: sidebar.searching && hitList.count === 0
+                         && sidebar.homeState.searchResultsQuery === sidebar.homeState.searchText
+                anchors.left: parent.left
+                anchors.right: parent.right
+                anchors.top: parent.top
+                anchors.margins: 18
+                text: "Sin resultados para «" + sidebar.homeState.searchText.trim() + "»"
+                textFormat: Text.PlainText
+                wrapMode: Text.Wrap
+                font.pixelSize: 12
+                color: "#FF858A88"
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
+            }
+
             Text {
                 objectName: "historyEmptyText"
-                visible: sidebar.conversationCount === 0
+                visible: sidebar.conversationCount === 0 && !sidebar.searching
                 anchors.left: parent.left
                 anchors.right: parent.right
                 anchors.top: parent.top
