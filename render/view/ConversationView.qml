@@ -139,6 +139,8 @@ ListView {
         followingEnd = false;
         scrollAnimation.stop();
         positionViewAtIndex(index, ListView.Beginning);
+        // The row keeps the view's top margin above it, as the first row does.
+        contentY = Math.max(originY - topMargin, contentY - topMargin);
     }
 
     // Called a turn after the extent changes, once the list has settled its guess for this frame.

@@ -151,7 +151,7 @@ Rectangle {
             Text {
                 objectName: "historyCaption"
                 Layout.fillWidth: true
-                text: "HISTORIAL"
+                text: sidebar.searching ? "RESULTADOS" : "HISTORIAL"
                 font.pixelSize: 10
                 font.bold: true
                 font.letterSpacing: 1.3
@@ -172,7 +172,7 @@ Rectangle {
                     id: countText
                     objectName: "historyCount"
                     anchors.centerIn: parent
-                    text: String(sidebar.conversationCount)
+                    text: String(sidebar.searching ? hitList.count : sidebar.conversationCount)
                     font.pointSize: FontPixels.toPoints(10.5)
                     font.weight: Font.DemiBold
                     color: "#FF4A4F4D"

@@ -137,6 +137,8 @@ private slots:
         QTRY_COMPARE(harness.state().searchResultsQuery(), typed);
         QTRY_COMPARE(hitIds(harness), ids);
         QVERIFY(!harness.isShown(QStringLiteral("historyList")));
+        QCOMPARE(textOf(harness.find(QStringLiteral("historyCaption"))), QStringLiteral("RESULTADOS"));
+        QCOMPARE(textOf(harness.find(QStringLiteral("historyCount"))), QString::number(ids.size()));
         if (ids.isEmpty()) {
             QTRY_VERIFY(harness.isShown(QStringLiteral("searchEmptyText")));
             QCOMPARE(textOf(harness.find(QStringLiteral("searchEmptyText"))),
@@ -195,6 +197,8 @@ private slots:
         QTRY_COMPARE(text->property("markCount").toInt(), 0);
         QTRY_VERIFY(harness.isShown(QStringLiteral("historyList")));
         QVERIFY(!harness.isShown(QStringLiteral("searchHitList")));
+        QCOMPARE(textOf(harness.find(QStringLiteral("historyCaption"))), QStringLiteral("HISTORIAL"));
+        QCOMPARE(textOf(harness.find(QStringLiteral("historyCount"))), QStringLiteral("4"));
         QTRY_VERIFY(harness.find(QStringLiteral("composerField"))->hasActiveFocus());
         // The conversation stays where the hit left it.
         QCOMPARE(harness.state().currentConversationIdText(), QStringLiteral("long"));
