@@ -10,6 +10,7 @@
 #include "exchange/ScrollPosition.h"
 #include "exchange/ServerAccess.h"
 #include "exchange/TypedReveal.h"
+#include "render/export/ExportFile.h"
 #include "store/ChatRecords.h"
 #include "store/ConfirmationRequest.h"
 #include "store/ConversationList.h"
@@ -216,6 +217,26 @@ public:
     void setNoticeDuration(std::chrono::milliseconds duration);
     std::chrono::milliseconds noticeDuration() const;
 
+    // Taking a reply or a conversation away. A copy puts the reply's text on the clipboard as stored:
+    // markup and TeX between dollar signs.
+    Q_INVOKABLE void copyMessage(int index);
+    // The newest stored reply of the open conversation; a reply still being revealed is not one yet.
+    Q_INVOKABLE void copyLastReply();
+    // Where the save dialog proposes to export: the title as file name, in the student's documents.
+    Q_INVOKABLE QUrl proposedExportFile(const QString& id, const QString& extension) const;
+    // Writes the conversation as it is now; the format follows the file's extension ("md" or "pdf"), or
+    // `extension` when the name has neither. Nothing stored changes; a notice tells how it went.
+    // exportEnded follows.
+    Q_INVOKABLE void exportConversation(const QString& id, const QString& path,
+                                        const QString& extension = QStringLiteral("md")) {
+        exportConversationTask(id, path, extension);
+    }
+    // The same for the dialog's file URL.
+    Q_INVOKABLE void exportConversationToFile(const QString& id, const QUrl& file, const QString& extension) {
+        exportConversationTask(id, file.toLocalFile(), extension);
+    }
+    QCoro::Task<ExportResult> exportConversationTask(QString id, QString path, QString extension);
+
     // Permanent copies of sent files (attachments/AttachmentCopy). Fills `copy` and gives true when the
     // copy was made; never fails towards the caller.
     QCoro::Task<bool> persistAttachment(SelectedAttachment selection, std::shared_ptr<SavedAttachment> copy);
@@ -237,6 +258,8 @@ signals:
     void historyReadEnded();
     void currentNoticeChanged();
     void windowChanged();
+    // An export ended: `error` is empty when the file was written, otherwise the student's explanation.
+    void exportEnded(const QString& error);
 
 private:
     void clearComposerAndSelection();

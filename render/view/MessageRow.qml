@@ -14,6 +14,9 @@ Item {
     property bool showCursor: false
     property real textScale: 1.0
     property var recheck
+    // Whether the row offers to copy its reply; the reply being revealed does not.
+    property bool copyable: false
+    signal copyRequested()
     readonly property Item shown: loader.item
 
     objectName: isUser ? "userMessageRow" : "assistantMessageRow"
@@ -45,6 +48,8 @@ Item {
             text: row.text
             showCursor: row.showCursor
             textScale: row.textScale
+            copyable: row.copyable
+            onCopyRequested: row.copyRequested()
         }
     }
 }
