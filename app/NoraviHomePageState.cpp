@@ -10,6 +10,7 @@
 #include <QClipboard>
 #include <QCoroFuture>
 #include <QDir>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QStandardPaths>
 #include <QtConcurrent>
@@ -217,7 +218,8 @@ QCoro::Task<ExportResult> NoraviHomePageState::exportConversationTask(QString id
         result.error = QStringLiteral("No se eligió dónde guardar la conversación; no se exportó nada.");
     } else {
         const ExportTarget target =
-            exportTarget(path, extension == u"pdf" ? ExportFormat::Pdf : ExportFormat::Markdown);
+            exportTarget(path, extension == u"pdf" ? ExportFormat::Pdf : ExportFormat::Markdown,
+                         QFileInfo(exportFileName(*found, QStringLiteral("md"))).completeBaseName());
         // A copy: a reply may arrive or the conversation be deleted while the file is written.
         Conversation snapshot = *found;
         QFuture<ExportResult> writing;

@@ -225,8 +225,8 @@ public:
     // Where the save dialog proposes to export: the title as file name, in the student's documents.
     Q_INVOKABLE QUrl proposedExportFile(const QString& id, const QString& extension) const;
     // Writes the conversation as it is now; the format follows the file's extension ("md" or "pdf"), or
-    // `extension` when the name has neither. Nothing stored changes; a notice tells how it went.
-    // exportEnded follows.
+    // `extension` (the type chosen in the dialog) when the name has neither or is the proposed one.
+    // Nothing stored changes; a notice tells how it went, and exportEnded follows.
     Q_INVOKABLE void exportConversation(const QString& id, const QString& path,
                                         const QString& extension = QStringLiteral("md")) {
         exportConversationTask(id, path, extension);

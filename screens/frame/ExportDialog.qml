@@ -31,16 +31,4 @@ Item {
         onAccepted: host.homeState.exportConversationToFile(host.conversationId, selectedFile,
                                                             selectedNameFilter.index === 1 ? "pdf" : "md")
     }
-
-    // Picking the other type changes the proposed name's extension too: the name decides what is written.
-    Connections {
-        target: fileDialog.selectedNameFilter
-        function onIndexChanged() {
-            const wanted = fileDialog.selectedNameFilter.index === 1 ? ".pdf" : ".md";
-            const file = fileDialog.selectedFile.toString();
-            const swapped = file.replace(/\.(md|pdf)$/i, wanted);
-            if (swapped !== file)
-                fileDialog.selectedFile = swapped;
-        }
-    }
 }

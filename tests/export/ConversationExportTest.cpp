@@ -85,8 +85,8 @@ private slots:
         QCOMPARE(exportFileName(c, QStringLiteral("pdf")), name);
     }
 
-    // The name decides the format when it ends in one of ours; otherwise the chosen type's extension is
-    // added.
+    // A typed name decides the format when it ends in one of ours; otherwise the chosen type's extension is
+    // added. The proposed name follows the chosen type.
     void targetFromTheChosenName_data() {
         QTest::addColumn<QString>("path");
         QTest::addColumn<bool>("choosePdf");
@@ -98,6 +98,10 @@ private slots:
         QTest::newRow("no extension, pdf chosen") << "/d/notas" << true << "/d/notas.pdf" << true;
         QTest::newRow("other extension") << "/d/notas.txt" << false << "/d/notas.txt.md" << false;
         QTest::newRow("dot in the title") << "/d/pH 7.4" << true << "/d/pH 7.4.pdf" << true;
+        QTest::newRow("proposal, pdf chosen") << "/d/Krebs.md" << true << "/d/Krebs.pdf" << true;
+        QTest::newRow("proposal, markdown chosen") << "/d/Krebs.md" << false << "/d/Krebs.md" << false;
+        QTest::newRow("proposal retyped as pdf") << "/d/Krebs.PDF" << false << "/d/Krebs.md" << false;
+        QTest::newRow("another name, pdf chosen") << "/d/Krebs 2.md" << true << "/d/Krebs 2.md" << false;
     }
 
     void targetFromTheChosenName() {
@@ -105,8 +109,8 @@ private slots:
         QFETCH(bool, choosePdf);
         QFETCH(QString, written);
         QFETCH(bool, pdf);
-        const ExportTarget target =
-            exportTarget(path, choosePdf ? ExportFormat::Pdf : ExportFormat::Markdown);
+        const ExportTarget target = exportTarget(path, choosePdf ? ExportFormat::Pdf : ExportFormat::Markdown,
+                                                 QStringLiteral("Krebs"));
         QCOMPARE(target.path, written);
         QCOMPARE(target.format == ExportFormat::Pdf, pdf);
     }

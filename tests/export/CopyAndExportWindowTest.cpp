@@ -138,17 +138,20 @@ private slots:
         QVERIFY(w.storedHistory().is_null());
     }
 
-    // PDF: the expected pages, and every message's words in order.
+    // PDF, as the dialog asks for it when the student picks the type and keeps the proposed name: the
+    // expected pages, and every message's words in order.
     void exportedPdfHoldsEveryMessageInOrder() {
         if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
             QFAIL("pdftotext is missing: run scripts/install-deps (poppler-utils)");
         ProgramWindow w;
         const ConversationPtr c = openStudy(w, 2);
         QTemporaryDir dir;
-        const QString path = dir.filePath(QStringLiteral("Nernst.pdf"));
-        const std::optional<QString> error = exportAndWait(w, c->id, path, "md");
+        const QString proposed = w.state().proposedExportFile(c->id, QStringLiteral("md")).fileName();
+        const std::optional<QString> error = exportAndWait(w, c->id, dir.filePath(proposed), "pdf");
         QVERIFY(error);
         QCOMPARE(*error, QString());
+        const QString path = dir.filePath(QStringLiteral("Ecuación de Nernst y potencial de reposo.pdf"));
+        QVERIFY(!QFileInfo::exists(dir.filePath(proposed)));
 
         const QString text = test::pdfText(path);
         QCOMPARE(text.count(u'\f'), 4);
