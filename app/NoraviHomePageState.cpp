@@ -3,6 +3,17 @@
 #include "app/Subjects.h"
 #include "attachments/AttachmentCopy.h"
 #include "attachments/NoticeQueue.h"
+#include "math/FormulaRenderer.h"
+#include "render/export/ExportTarget.h"
+#include "render/export/PdfExport.h"
+
+#include <QClipboard>
+#include <QCoroFuture>
+#include <QDir>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QStandardPaths>
+#include <QtConcurrent>
 
 namespace noravi {
 
@@ -208,6 +219,71 @@ QCoro::Task<> NoraviHomePageState::sendMessageTask() {
 QCoro::Task<bool> NoraviHomePageState::persistAttachment(SelectedAttachment selection,
                                                          std::shared_ptr<SavedAttachment> copy) {
     return noravi::persistAttachment(attachmentsFolder(), std::move(selection), std::move(copy));
+}
+
+void NoraviHomePageState::copyMessage(int index) {
+    const QList<ChatMessage>& shown = messages();
+    if (index < 0 || index >= shown.size() || shown[index].isUser)
+        return;
+    QGuiApplication::clipboard()->setText(shown[index].text);
+    m_notices->show(QStringLiteral("Respuesta copiada"));
+}
+
+void NoraviHomePageState::copyLastReply() {
+    const QList<ChatMessage>& shown = messages();
+    for (qsizetype i = shown.size() - 1; i >= 0; --i) {
+        if (!shown[i].isUser) {
+            copyMessage(int(i));
+            return;
+        }
+    }
+}
+
+QUrl NoraviHomePageState::proposedExportFile(const QString& id, const QString& extension) const {
+    const ConversationPtr found = conversations()->findById(id);
+    if (!found)
+        return {};
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (folder.isEmpty() || !QDir(folder).exists())
+        folder = QDir::homePath();
+    return QUrl::fromLocalFile(QDir(folder).filePath(exportFileName(*found, extension)));
+}
+
+QCoro::Task<ExportResult> NoraviHomePageState::exportConversationTask(QString id, QString path,
+                                                                      QString extension) {
+    const Lifetime::Guard owner = m_lifetime.guard();
+    const ConversationPtr found = conversations()->findById(id);
+    ExportResult result;
+    if (!found) {
+        result.error = QStringLiteral("La conversación ya no está en el historial; no se exportó nada.");
+    } else if (path.isEmpty()) {
+        result.error = QStringLiteral("No se eligió dónde guardar la conversación; no se exportó nada.");
+    } else {
+        const ExportTarget target =
+            exportTarget(path, extension == u"pdf" ? ExportFormat::Pdf : ExportFormat::Markdown,
+                         QFileInfo(exportFileName(*found, QStringLiteral("md"))).completeBaseName());
+        // A copy: a reply may arrive or the conversation be deleted while the file is written.
+        Conversation snapshot = *found;
+        QFuture<ExportResult> writing;
+        if (target.format == ExportFormat::Pdf) {
+            // The formula engine's fonts and script engine belong to this thread, so the pages are drawn
+            // here; only the writing goes to a worker.
+            QByteArray bytes = conversationPdf(snapshot, math::FormulaRenderer::instance()).bytes;
+            writing = QtConcurrent::run(
+                [bytes = std::move(bytes), file = target.path] { return saveExportFile(file, bytes); });
+        } else {
+            writing = QtConcurrent::run([snapshot = std::move(snapshot), file = target.path] {
+                return exportConversationMarkdown(snapshot, file);
+            });
+        }
+        result = co_await writing;
+        if (!owner.alive())
+            co_return result;
+    }
+    if (owner.attached())
+        m_notices->show(result.ok() ? QStringLiteral("Conversación exportada") : result.error);
+    emit exportEnded(result.error);
+    co_return result;
 }
 
 } // namespace noravi

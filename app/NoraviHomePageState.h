@@ -10,6 +10,7 @@
 #include "exchange/ScrollPosition.h"
 #include "exchange/ServerAccess.h"
 #include "exchange/TypedReveal.h"
+#include "render/export/ExportFile.h"
 #include "store/ChatRecords.h"
 #include "store/ConfirmationRequest.h"
 #include "store/ConversationList.h"
@@ -238,6 +239,25 @@ public:
     // Opens a hit's conversation at its message, the search's words marked there; refused while busy, as
     // opening any conversation is. A message index of -1 (a hit in the title) opens at the end.
     Q_INVOKABLE void openSearchHit(const QString& conversationId, int messageIndex);
+    // Taking a reply or a conversation away. A copy puts the reply's text on the clipboard as stored:
+    // markup and TeX between dollar signs.
+    Q_INVOKABLE void copyMessage(int index);
+    // The newest stored reply of the open conversation; a reply still being revealed is not one yet.
+    Q_INVOKABLE void copyLastReply();
+    // Where the save dialog proposes to export: the title as file name, in the student's documents.
+    Q_INVOKABLE QUrl proposedExportFile(const QString& id, const QString& extension) const;
+    // Writes the conversation as it is now; the format follows the file's extension ("md" or "pdf"), or
+    // `extension` (the type chosen in the dialog) when the name has neither or is the proposed one.
+    // Nothing stored changes; a notice tells how it went, and exportEnded follows.
+    Q_INVOKABLE void exportConversation(const QString& id, const QString& path,
+                                        const QString& extension = QStringLiteral("md")) {
+        exportConversationTask(id, path, extension);
+    }
+    // The same for the dialog's file URL.
+    Q_INVOKABLE void exportConversationToFile(const QString& id, const QUrl& file, const QString& extension) {
+        exportConversationTask(id, file.toLocalFile(), extension);
+    }
+    QCoro::Task<ExportResult> exportConversationTask(QString id, QString path, QString extension);
 
     // Permanent copies of sent files (attachments/AttachmentCopy). Fills `copy` and gives true when the
     // copy was made; never fails towards the caller.
@@ -263,6 +283,8 @@ signals:
     void searchTextChanged();
     void searchResultsChanged();
     void searchHighlightChanged();
+    // An export ended: `error` is empty when the file was written, otherwise the student's explanation.
+    void exportEnded(const QString& error);
 
 private:
     void clearComposerAndSelection();

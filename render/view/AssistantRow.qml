@@ -1,6 +1,9 @@
 import QtQuick
+import Noravi.Controls
 
 // An assistant message: the "N" avatar, then the formatted reply across the rest of the width. No bubble.
+// A stored reply has a copy button under the avatar, shown while the pointer is over the row or the
+// button has the keyboard focus.
 Item {
     id: row
     objectName: "assistantRow"
@@ -9,9 +12,17 @@ Item {
     property bool showCursor: false
     property real textScale: 1.0
     property var highlightWords: []
+    property bool copyable: false
     readonly property alias content: formatted
 
+    signal copyRequested()
+
+    // The copy button stays out of the height: under a one-line reply it reaches into the gap below.
     implicitHeight: Math.max(avatar.height, formatted.height) + 22
+
+    HoverHandler {
+        id: hover
+    }
 
     Rectangle {
         id: avatar
@@ -31,6 +42,24 @@ Item {
             font.weight: 800
             Accessible.ignored: true
         }
+    }
+
+    IconButton {
+        id: copyButton
+        objectName: "copyReplyButton"
+        quiet: true
+        visible: row.copyable
+        opacity: hover.hovered || hovered || activeFocus ? 1 : 0
+        z: 1
+        x: (avatar.width - width) / 2
+        y: avatar.height + 4
+        implicitWidth: 28
+        implicitHeight: 28
+        glyph: "content_copy"
+        outlined: true
+        glyphSize: 16
+        toolTip: "Copiar respuesta"
+        onClicked: row.copyRequested()
     }
 
     FormattedContent {

@@ -41,7 +41,10 @@ ListView {
         required attachmentPath
         required attachmentIsImage
         required attachmentIsPdf
+        required property int index
 
+        copyable: !isUser
+        onCopyRequested: view.homeState.copyMessage(index)
         width: view.width - view.leftMargin - view.rightMargin
         required property int index
         textScale: view.homeState.textScale

@@ -16,6 +16,9 @@ Item {
     // Search words marked in this message.
     property var highlightWords: []
     property var recheck
+    // Whether the row offers to copy its reply; the reply being revealed does not.
+    property bool copyable: false
+    signal copyRequested()
     readonly property Item shown: loader.item
 
     objectName: isUser ? "userMessageRow" : "assistantMessageRow"
@@ -49,6 +52,8 @@ Item {
             showCursor: row.showCursor
             textScale: row.textScale
             highlightWords: row.highlightWords
+            copyable: row.copyable
+            onCopyRequested: row.copyRequested()
         }
     }
 }

@@ -97,6 +97,9 @@ Item {
             persistentSelection: false
             Accessible.role: Accessible.EditableText
             Accessible.name: "Mensaje para Noravi IA"
+            // Tab moves on, as everywhere else in the window, rather than typing a tab into the question.
+            Keys.onTabPressed: nextItemInFocusChain(true).forceActiveFocus(Qt.TabFocusReason)
+            Keys.onBacktabPressed: nextItemInFocusChain(false).forceActiveFocus(Qt.BacktabFocusReason)
 
             function submit() {
                 box.homeState.sendMessage();

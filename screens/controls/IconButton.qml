@@ -4,12 +4,14 @@ import Noravi.Theme
 
 // A round icon button drawn from a Material Icons glyph, with a hover and press tint, a focus ring and an
 // optional tooltip (an empty one shows none). The filled variant has the accent as its background; the
-// quiet variant of the side sections is smaller and greyer, with a lighter hover, and is reached by Tab.
+// quiet variant of the side sections is smaller and greyer, with a lighter hover. Every variant is reached
+// by Tab, and a click takes no focus away from where the student types.
 AbstractButton {
     id: button
 
     property bool quiet: false
     property string glyph
+    property bool outlined: false
     property real glyphSize: quiet ? 20 : 24
     property color glyphColor: quiet ? "#FF5F6462" : "#FF858A88"
     property bool filled: false
@@ -22,7 +24,7 @@ AbstractButton {
 
     implicitWidth: quiet ? 34 : 40
     implicitHeight: quiet ? 34 : 40
-    focusPolicy: quiet ? Qt.TabFocus : Qt.NoFocus
+    focusPolicy: Qt.TabFocus
     hoverEnabled: true
     Accessible.role: Accessible.Button
     Accessible.name: toolTip
@@ -44,11 +46,12 @@ AbstractButton {
             return Qt.rgba(button.tint.r, button.tint.g, button.tint.b, alpha);
         }
         border.width: button.visualFocus ? 2 : 0
-        border.color: Theme.seed
+        border.color: button.filled ? Theme.onSurface : Theme.seed
     }
 
     contentItem: IconGlyph {
         glyph: button.glyph
+        outlined: button.outlined
         size: button.glyphSize
         color: button.enabled || !button.filled ? button.glyphColor
                                                 : Qt.rgba(Theme.onSurface.r, Theme.onSurface.g, Theme.onSurface.b, 0.38)

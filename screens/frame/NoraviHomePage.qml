@@ -54,6 +54,7 @@ Item {
                 visible: page.isWide
                 homeState: page.homeState
                 onSettingsRequested: page.openSettings()
+                onExportRequested: conversationId => exportDialog.openFor(conversationId)
             }
 
             ColumnLayout {
@@ -126,6 +127,17 @@ Item {
     SettingsDialog {
         id: settingsDialog
         homeState: page.homeState
+    }
+
+    ExportDialog {
+        id: exportDialog
+        homeState: page.homeState
+    }
+
+    KeyboardShortcuts {
+        homeState: page.homeState
+        onSettingsRequested: page.openSettings()
+        onExportRequested: conversationId => exportDialog.openFor(conversationId)
     }
 
     NoticeHost {

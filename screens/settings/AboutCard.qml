@@ -1,7 +1,7 @@
 import QtQuick
 import QtQuick.Layouts
 
-// What the application is, in the settings dialog; it has no controls.
+// What the application is and its keyboard shortcuts, in the settings dialog; it has no controls.
 Rectangle {
     id: card
     objectName: "aboutCard"
@@ -62,6 +62,34 @@ Rectangle {
             color: "#FF858A88"
             Accessible.role: Accessible.StaticText
             Accessible.name: text
+        }
+        Item { implicitHeight: 14 }
+        Text {
+            objectName: "aboutShortcutsTitle"
+            text: "Atajos de teclado"
+            font.pixelSize: 12
+            font.weight: Font.DemiBold
+            color: "#FF2F3332"
+            Accessible.role: Accessible.Heading
+            Accessible.name: text
+        }
+        Repeater {
+            model: [
+                { label: "Nueva conversación", keys: "Ctrl+N" },
+                { label: "Buscar en las conversaciones", keys: "Ctrl+F / Ctrl+K" },
+                { label: "Configuración", keys: "Ctrl+," },
+                { label: "Copiar la última respuesta", keys: "Ctrl+Mayús+C" },
+                { label: "Exportar la conversación abierta", keys: "Ctrl+E" },
+                { label: "Cerrar el diálogo, el menú o la búsqueda", keys: "Esc" }
+            ]
+            delegate: AboutRow {
+                required property var modelData
+                objectName: "aboutShortcut"
+                Layout.fillWidth: true
+                Layout.topMargin: 8
+                label: modelData.label
+                value: modelData.keys
+            }
         }
     }
 }

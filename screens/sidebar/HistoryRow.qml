@@ -5,7 +5,8 @@ import Noravi
 import Noravi.Theme
 import Noravi.Controls
 
-// One saved conversation in the sidebar: a click opens it, the "more" menu deletes it at once.
+// One saved conversation in the sidebar: a click opens it, the "more" menu exports it or deletes it at
+// once.
 ItemDelegate {
     id: row
     objectName: "historyRow"
@@ -19,20 +20,28 @@ ItemDelegate {
     leftPadding: 12
     rightPadding: 4
     hoverEnabled: true
+    // Reached by Tab; a click leaves the focus where it was.
+    focusPolicy: Qt.TabFocus
     Accessible.role: Accessible.Button
     Accessible.name: title
+
+    signal exportRequested()
 
     onClicked: homeState.openConversation(conversationId)
 
     function choose(value) {
         if (value === "delete")
             row.homeState.deleteConversation(row.conversationId);
+        else if (value === "export")
+            row.exportRequested();
     }
 
     background: Rectangle {
         objectName: "historyRowBackground"
         radius: 9
         color: row.isOpen ? "#FFE4EFEB" : row.pressed ? "#FFE9ECEB" : row.hovered ? "#FFF1F3F2" : "transparent"
+        border.width: row.visualFocus ? 2 : 0
+        border.color: Theme.seed
     }
 
     contentItem: RowLayout {
@@ -87,6 +96,39 @@ ItemDelegate {
                     SoftShadow {
                         z: -1
                         radius: 12
+                    }
+                }
+
+                MenuItem {
+                    id: exportItem
+                    objectName: "historyRowExport"
+                    text: "Exportar…"
+                    implicitHeight: 36
+                    leftPadding: 14
+                    Accessible.role: Accessible.MenuItem
+                    Accessible.name: text
+                    onTriggered: row.choose("export")
+                    contentItem: RowLayout {
+                        spacing: 10
+                        IconGlyph {
+                            glyph: "file_download"
+                            outlined: true
+                            size: 18
+                            color: "#FF5F6462"
+                        }
+                        Text {
+                            Layout.fillWidth: true
+                            text: exportItem.text
+                            font.pixelSize: 13
+                            color: "#FF1C1F1E"
+                        }
+                    }
+                    background: Rectangle {
+                        anchors.fill: parent
+                        anchors.leftMargin: 6
+                        anchors.rightMargin: 6
+                        radius: 8
+                        color: exportItem.highlighted || exportItem.pressed ? "#FFF1F3F2" : "transparent"
                     }
                 }
 

@@ -19,6 +19,8 @@ Rectangle {
 
     // The settings dialog is hosted by the page.
     signal settingsRequested()
+    // So is the export's save dialog, which the keyboard opens too.
+    signal exportRequested(string conversationId)
 
     implicitWidth: 255
     color: "#FFF8F9F9"
@@ -214,6 +216,7 @@ Rectangle {
                 delegate: HistoryRow {
                     width: ListView.view.width
                     homeState: sidebar.homeState
+                    onExportRequested: sidebar.exportRequested(conversationId)
                 }
             }
 
@@ -288,6 +291,7 @@ Rectangle {
             leftPadding: 22
             rightPadding: 16
             hoverEnabled: true
+            focusPolicy: Qt.TabFocus
             text: "Configuración"
             Accessible.role: Accessible.Button
             Accessible.name: text
@@ -295,6 +299,8 @@ Rectangle {
 
             background: Rectangle {
                 color: settingsEntry.pressed ? "#FFECEFEE" : settingsEntry.hovered ? "#FFF1F3F2" : "transparent"
+                border.width: settingsEntry.visualFocus ? 2 : 0
+                border.color: Theme.seed
             }
             contentItem: RowLayout {
                 spacing: 12

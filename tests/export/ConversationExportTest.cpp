@@ -1,5 +1,7 @@
+#include "ExportReading.h"
 #include "StudyConversation.h"
 #include "math/FormulaRenderer.h"
+#include "render/export/ExportTarget.h"
 #include "render/export/MarkdownExport.h"
 #include "render/export/PdfExport.h"
 #include "render/parsing/InlineRuns.h"
@@ -14,41 +16,8 @@
 
 using namespace noravi;
 
-namespace {
-
-// The words a reader sees of a message: its prose without markup and formula sources.
-QStringList readableWords(const ChatMessage& m) {
-    QString prose;
-    if (m.isUser) {
-        prose = m.text;
-    } else {
-        for (const ReplyBlock& b : parseBlocks(m.text)) {
-            if (b.kind == ReplyBlock::Kind::DisplayFormula)
-                continue;
-            prose += b.label + u' ';
-            for (const InlineRun& r : richText(b.text)) {
-                if (r.kind != InlineRun::Kind::Formula)
-                    prose += r.text + u' ';
-            }
-        }
-    }
-    if (m.attachmentName)
-        prose += u' ' + *m.attachmentName;
-    static const QRegularExpression word(QStringLiteral("[\\p{L}\\p{N}]+"));
-    QStringList words;
-    for (auto it = word.globalMatch(prose); it.hasNext();)
-        words.append(it.next().captured());
-    return words;
-}
-
-QString pdfText(const QString& file, const QStringList& options = {}) {
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), QStringList(options) << file << QStringLiteral("-"));
-    p.waitForFinished(60000);
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
-
-} // namespace
+using test::pdfText;
+using test::readableWords;
 
 class ConversationExportTest : public QObject {
     Q_OBJECT
@@ -114,6 +83,36 @@ private slots:
         Conversation c;
         c.title = title;
         QCOMPARE(exportFileName(c, QStringLiteral("pdf")), name);
+    }
+
+    // A typed name decides the format when it ends in one of ours; otherwise the chosen type's extension is
+    // added. The proposed name follows the chosen type.
+    void targetFromTheChosenName_data() {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<bool>("choosePdf");
+        QTest::addColumn<QString>("written");
+        QTest::addColumn<bool>("pdf");
+        QTest::newRow("markdown name") << "/d/notas.md" << false << "/d/notas.md" << false;
+        QTest::newRow("pdf name, markdown chosen") << "/d/notas.pdf" << false << "/d/notas.pdf" << true;
+        QTest::newRow("upper case") << "/d/NOTAS.PDF" << false << "/d/NOTAS.PDF" << true;
+        QTest::newRow("no extension, pdf chosen") << "/d/notas" << true << "/d/notas.pdf" << true;
+        QTest::newRow("other extension") << "/d/notas.txt" << false << "/d/notas.txt.md" << false;
+        QTest::newRow("dot in the title") << "/d/pH 7.4" << true << "/d/pH 7.4.pdf" << true;
+        QTest::newRow("proposal, pdf chosen") << "/d/Krebs.md" << true << "/d/Krebs.pdf" << true;
+        QTest::newRow("proposal, markdown chosen") << "/d/Krebs.md" << false << "/d/Krebs.md" << false;
+        QTest::newRow("proposal retyped as pdf") << "/d/Krebs.PDF" << false << "/d/Krebs.md" << false;
+        QTest::newRow("another name, pdf chosen") << "/d/Krebs 2.md" << true << "/d/Krebs 2.md" << false;
+    }
+
+    void targetFromTheChosenName() {
+        QFETCH(QString, path);
+        QFETCH(bool, choosePdf);
+        QFETCH(QString, written);
+        QFETCH(bool, pdf);
+        const ExportTarget target = exportTarget(path, choosePdf ? ExportFormat::Pdf : ExportFormat::Markdown,
+                                                 QStringLiteral("Krebs"));
+        QCOMPARE(target.path, written);
+        QCOMPARE(target.format == ExportFormat::Pdf, pdf);
     }
 
     // A file that cannot be written is reported in Spanish and leaves what was there.
