@@ -46,7 +46,6 @@ ListView {
         copyable: !isUser
         onCopyRequested: view.homeState.copyMessage(index)
         width: view.width - view.leftMargin - view.rightMargin
-        required property int index
         textScale: view.homeState.textScale
         recheck: view.redraw
         highlightWords: index === view.homeState.searchHighlightMessage ? view.homeState.searchHighlightWords : []

@@ -56,9 +56,12 @@ void SearchIndexFollower::reindexAll() {
             index.upsert(c);
         return index;
     });
+    // A build done before the continuation is attached would be adopted at once, inside this call; it is
+    // always taken in on a later turn of the event loop, so that what follows a load sees it still going.
     building.then(this, [self, build](SearchIndex built) {
-        if (self)
-            self->adopt(build, std::move(built));
+        QMetaObject::invokeMethod(
+            self, [self, build, built = std::move(built)]() mutable { self->adopt(build, std::move(built)); },
+            Qt::QueuedConnection);
     });
 }
 
