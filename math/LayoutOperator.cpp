@@ -26,14 +26,31 @@ float clampTarget(float target, const Style& style) {
 
 // TeX's \left and \right take the first of the fixed sizes (the text glyph, \big … \Bigg) taller than
 // the target, and only beyond them an assembly; the math font's finer variants would pick smaller ones.
-float texDelimiterStep(float target, const Style& style) {
+// TeX's assemblies of parentheses, brackets and braces grow by whole extenders: their top and bottom
+// pieces make 3.6 em, and each extender (two for a brace, one on each side of its middle) adds 0.6 em.
+struct TexStackedDelimiterParameters {
+    float minimumEm = 3.6f;
+    float stepEm = 0.6f;
+};
+
+bool stacksByWholeExtenders(QStringView text) {
+    static const QString delimiters = QStringLiteral("()[]{}\u2308\u2309\u230A\u230B");
+    return text.size() == 1 && delimiters.contains(text.front());
+}
+
+float texDelimiterStep(float target, QStringView text, const Style& style) {
     if (style.scriptLevel > 0)
         return target;
     for (const float step : {1.0f, 1.2f, 1.8f, 2.4f, 3.0f}) {
         if (step * style.fontSize > target)
             return step * 0.99f * style.fontSize;
     }
-    return target;
+    if (!stacksByWholeExtenders(text))
+        return target;
+    const TexStackedDelimiterParameters stacked;
+    const float em = target / style.fontSize;
+    const float steps = std::max(0.0f, std::ceil((em - stacked.minimumEm) / stacked.stepEm - 1e-3f));
+    return (stacked.minimumEm + steps * stacked.stepEm) * style.fontSize;
 }
 
 Box plainOperator(const ShapedText& shaped, const Style& style) {
@@ -99,7 +116,7 @@ Box stretchedVertically(const MathmlNode& node, const ResolvedOperator& op, std:
     // TeX's \left…\right rule: cover 90.1% of the content, and at most 0.5 em less than all of it.
     if (node.flag(Attribute::Fence) == true && !request.exact) {
         size = std::max(size * 0.901f, size - 0.5f * style.fontSize);
-        size = texDelimiterStep(size, style);
+        size = texDelimiterStep(size, node.text.trimmed(), style);
     }
     const GlyphInk baseInk = context.mathFont.ink(glyph);
     const float unstretched = context.toPx(baseInk.top + baseInk.bottom, style);

@@ -39,6 +39,7 @@ private slots:
     void italicCorrectionMovesTheSuperscriptOnly();
     void delimitersGrowWithTheirContent();
     void leftRightTakeTexSizeSteps();
+    void tallDelimitersGrowByWholeExtenders();
     void bigDelimitersTakeTheirFixedSizes();
     void displaySumHasLimitsAboveAndBelow();
     void textSumHasScriptsAtTheSide();
@@ -378,6 +379,32 @@ void MathLayoutTest::leftRightTakeTexSizeSteps() {
             fence.box->height() > 2.35f * size && fence.box->height() < 2.5f * size,
             qPrintable(
                 QStringLiteral("%1: %2 em").arg(QString::fromLatin1(tex)).arg(fence.box->height() / size)));
+    }
+}
+
+void MathLayoutTest::tallDelimitersGrowByWholeExtenders() {
+    // Beyond \Bigg, TeX stacks pieces: top and bottom make 3.6 em, each extender 0.6 em more. Three rows
+    // of a matrix (3.6 em) ask for 3.24 em: 3.6 em, not a delimiter cut to the rule's size. Rows of cases
+    // are 1.2 times taller (4.32 em): the rule asks for 3.89 em, so one extender more.
+    const struct {
+        const char* tex;
+        const char* fence;
+        float em;
+    } cases[] = {{"\\begin{pmatrix} a \\\\ b \\\\ c \\end{pmatrix}", "(", 3.6f},
+                 {"\\begin{bmatrix} a \\\\ b \\\\ c \\end{bmatrix}", "[", 3.6f},
+                 {"\\begin{cases} a \\\\ b \\\\ c \\end{cases}", "{", 4.2f},
+                 {"\\begin{pmatrix} a \\\\ b \\\\ c \\\\ d \\end{pmatrix}", "(", 4.8f},
+                 {"\\left(\\begin{matrix} a \\\\ b \\\\ c \\\\ d \\\\ e \\end{matrix}\\right)", ")", 6.0f}};
+    for (const auto& c : cases) {
+        const LayoutProbe probe = LayoutProbe::fromTex(QString::fromLatin1(c.tex), size);
+        QVERIFY2(probe.ok(), qPrintable(probe.error()));
+        const auto fence = probe.first(Element::Mo, QString::fromLatin1(c.fence));
+        QVERIFY(fence);
+        QVERIFY2(qAbs(fence.box->height() - probe.em(c.em)) < probe.em(0.05f),
+                 qPrintable(QStringLiteral("%1: %2 em, expected %3")
+                                .arg(QString::fromLatin1(c.tex))
+                                .arg(fence.box->height() / size)
+                                .arg(c.em)));
     }
 }
 
