@@ -55,6 +55,7 @@ private slots:
     void matrixColumnsAreCentred();
     void arraysKeepTheirOuterColumnPadding();
     void paddingPhantomsAndFrames();
+    void logosRaiseTheirAAndLowerTheirE();
 };
 
 void MathLayoutTest::fractionShifts_data() {
@@ -688,6 +689,25 @@ void MathLayoutTest::paddingPhantomsAndFrames() {
     QVERIFY(qAbs(z.left() - frame.left() - 0.34f * size) < tolerance);
     QVERIFY(qAbs(frame.box->width - z.box->width - 0.68f * size) < tolerance);
     QCOMPARE(frame.box->items.size(), std::size_t(4));
+}
+
+void MathLayoutTest::logosRaiseTheirAAndLowerTheirE() {
+    // On the formula's baseline (y = 0): the E drops half an ex, the script-size A rises 0.205 em.
+    const float halfEx = 0.5f * constant(MathConstant::AccentBaseHeight);
+    for (const char* tex : {"\\KaTeX", "\\LaTeX", "x + \\TeX"}) {
+        const LayoutProbe probe = LayoutProbe::fromTex(QString::fromLatin1(tex), size);
+        QVERIFY2(probe.ok(), qPrintable(probe.error()));
+        const auto e = probe.first(Element::Mtext, QStringLiteral("E"));
+        QVERIFY2(e, tex);
+        QVERIFY2(qAbs(e.baseline() - halfEx) < 3,
+                 qPrintable(QStringLiteral("%1: E at %2").arg(QString::fromLatin1(tex)).arg(e.baseline())));
+        const auto a = probe.first(Element::Mtext, QStringLiteral("A"));
+        QCOMPARE(bool(a), QString::fromLatin1(tex).contains(QLatin1String("aTeX")));
+        if (a) {
+            QVERIFY2(qAbs(a.baseline() + 0.205f * size) < 1, tex);
+            QCOMPARE_LT(a.box->height(), 0.8f * e.box->height());
+        }
+    }
 }
 
 QTEST_MAIN(MathLayoutTest)
