@@ -66,6 +66,15 @@ Box plainOperator(const ShapedText& shaped, const Style& style) {
     return box;
 }
 
+// https://w3c.github.io/mathml-core/#dfn-largeop
+// TeX's large operators stand in boxes of at least these extents around the axis: 1.6 em in display
+// style and 1.0 em in text style. The sums, products and unions of the font are 0.2 em shorter in ink;
+// their limits keep TeX's gaps only when measured from the box.
+struct LargeOpParameters {
+    float displayMinHeightEm = 1.6f;
+    float textMinHeightEm = 1.0f;
+};
+
 // Large operators are centred on the math axis; in display style they take the first variant at least
 // DisplayOperatorMinHeight tall (and √2 times the text size, as MathML Core asks).
 Box largeOperator(std::uint32_t glyph, const Style& style, LayoutContext& context) {
@@ -85,8 +94,11 @@ Box largeOperator(std::uint32_t glyph, const Style& style, LayoutContext& contex
     Box box;
     addStretched(box, chosen, true, QPointF(0, shift), style, context);
     box.width = context.toPx(chosen.advance, style);
-    box.ascent = top - shift;
-    box.descent = bottom + shift;
+    const LargeOpParameters parameters;
+    const float half = (style.displayStyle ? parameters.displayMinHeightEm : parameters.textMinHeightEm) *
+                       style.fontSize / 2;
+    box.ascent = std::max(top - shift, half + context.axisHeight(style));
+    box.descent = std::max(bottom + shift, half - context.axisHeight(style));
     box.italicCorrection = context.toPx(chosen.italicCorrection, style);
     if (chosen.parts.size() == 1) {
         box.glyph = chosen.parts.front().glyph;

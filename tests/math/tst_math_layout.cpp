@@ -42,6 +42,7 @@ private slots:
     void tallDelimitersGrowByWholeExtenders();
     void bigDelimitersTakeTheirFixedSizes();
     void displaySumHasLimitsAboveAndBelow();
+    void largeOperatorsPlaceLimitsFromTexBoxes();
     void textSumHasScriptsAtTheSide();
     void displayIntegralIsLargerThanTextIntegral();
     void radicalCoversItsBaseWithDegreeLeft();
@@ -419,6 +420,35 @@ void MathLayoutTest::bigDelimitersTakeTheirFixedSizes() {
         QCOMPARE_GE(parens[i].box->height(), probe.em(minimum[i]) - tolerance);
         if (i > 0)
             QCOMPARE_GT(parens[i].box->height(), parens[i - 1].box->height());
+    }
+}
+
+void MathLayoutTest::largeOperatorsPlaceLimitsFromTexBoxes() {
+    // TeX's sums, products and unions stand in boxes of 1.05 em above and 0.55 em below the baseline in
+    // display style, a little beyond their ink; the limits keep their gaps (0.2 em above an n) from that
+    // box.
+    const struct {
+        const char* tex;
+        const char* op;
+        float ascent;
+        float descent;
+    } cases[] = {{"\\sum_{i=1}^{n} x", "∑", 1.05f, 0.55f},
+                 {"\\prod_{i=1}^{n} x", "∏", 1.05f, 0.55f},
+                 {"\\bigcup_{i=1}^{n} x", "⋃", 1.05f, 0.55f}};
+    for (const auto& c : cases) {
+        const LayoutProbe probe = LayoutProbe::fromTex(QString::fromLatin1(c.tex), size);
+        QVERIFY2(probe.ok(), qPrintable(probe.error()));
+        const auto op = probe.first(Element::Mo, QString::fromUtf8(c.op));
+        const auto over = probe.first(Element::Mi, "n");
+        QVERIFY2(op && over, c.tex);
+        const QString what = QStringLiteral("%1: box %2/%3, n's bottom %4")
+                                 .arg(QString::fromLatin1(c.tex))
+                                 .arg(op.box->ascent)
+                                 .arg(op.box->descent)
+                                 .arg(over.bottom());
+        QVERIFY2(qAbs(op.box->ascent - c.ascent * size) < 1.5f, qPrintable(what));
+        QVERIFY2(qAbs(op.box->descent - c.descent * size) < 1.5f, qPrintable(what));
+        QVERIFY2(qAbs(-over.bottom() - (c.ascent + 0.2f) * size) < 2, qPrintable(what));
     }
 }
 
