@@ -48,6 +48,7 @@ private slots:
     void radicalCoversItsBaseWithDegreeLeft();
     void accentSitsOnTheLettersAttachment();
     void stretchyArrowCoversItsLabels();
+    void scriptsOverAndUnderKeepTexGaps();
     void overbraceSpansTheBase();
     void spacingFollowsAtomClasses_data();
     void spacingFollowsAtomClasses();
@@ -544,6 +545,44 @@ void MathLayoutTest::stretchyArrowCoversItsLabels() {
     QVERIFY(arrow && label);
     QCOMPARE_GE(arrow.box->width, label.box->width - tolerance);
     QCOMPARE_LT(label.bottom(), arrow.top());
+}
+
+void MathLayoutTest::scriptsOverAndUnderKeepTexGaps() {
+    // TeX sets \\stackrel, \\overset and \\underset as operator limits (above: a 0.111 em gap and a 0.2 em
+    // rise at least; below: 0.167 em and a 0.6 em drop), and arrow labels 0.111 em from the arrow, where a
+    // label's depth up to 0.25 em does not count.
+    const struct {
+        const char* tex;
+        const char* base;
+        const char* script;
+        bool over;
+        float gapEm; // from the base's ink to the script's baseline (over) or top (under)
+    } cases[] = {{"a \\stackrel{?}{=} b", "=", "?", true, 0.2f},
+                 {"\\overset{a}{x}", "x", "a", true, 0.2f},
+                 {"\\underset{a}{x}", "x", "a", false, -1},
+                 {"A \\xrightarrow{k_1} B", "→", "k", true, 0.111f},
+                 {"A \\xrightarrow[x]{} B", "→", "x", false, 0.111f}};
+    for (const auto& c : cases) {
+        const LayoutProbe probe = LayoutProbe::fromTex(QString::fromLatin1(c.tex), size);
+        QVERIFY2(probe.ok(), qPrintable(probe.error()));
+        auto find = [&](const char* text) {
+            for (Element e : {Element::Mo, Element::Mi, Element::Mtext})
+                if (const auto found = probe.first(e, QString::fromUtf8(text)))
+                    return found;
+            return LayoutProbe::Found{};
+        };
+        const auto base = find(c.base);
+        const auto script = find(c.script);
+        QVERIFY2(base && script, c.tex);
+        const float gap = c.over ? base.top() - script.baseline() : script.top() - base.bottom();
+        float expected = c.gapEm * size;
+        if (c.gapEm < 0) // \\underset: TeX's 0.6 em drop less the script's height, 0.167 em at least
+            expected = std::max(0.167f * size, 0.6f * size - script.box->ascent);
+        QVERIFY2(qAbs(gap - expected) < 1.5f, qPrintable(QStringLiteral("%1: gap %2, expected %3")
+                                                             .arg(QString::fromLatin1(c.tex))
+                                                             .arg(gap)
+                                                             .arg(expected)));
+    }
 }
 
 void MathLayoutTest::overbraceSpansTheBase() {
