@@ -44,7 +44,8 @@ struct VerticalParameters {
     bool barFallback = false;
     // A script's depth (above) or height (below) counts only beyond this: KaTeX's labelled arrows.
     float ignoredScriptExtent = 0;
-    // Scripts that are neither accents nor bars, over a base that neither is large nor stretches.
+    // Scripts that are neither accents, bars nor stretched (braces), over a base that neither is large
+    // nor stretches.
     float scriptOverGap = 0;
     float scriptOverRise = 0;
     float scriptUnderGap = 0;
@@ -236,6 +237,8 @@ Box layoutUnderOver(const MathmlNode& node, const Style& style, LayoutContext& c
                 const float gap =
                     std::max(0.0f, accentBaseHeight - base.box.ascent) + context.ruleThickness(style);
                 baseline = base.box.ascent + gap + b.descent;
+            } else if (p.barFallback && piece.stretchy) {
+                baseline = base.box.ascent + p.overGapMin + b.descent;
             } else if (p.barFallback) {
                 baseline = base.box.ascent + std::max(p.scriptOverGap + b.descent, p.scriptOverRise);
             } else {
@@ -253,6 +256,8 @@ Box layoutUnderOver(const MathmlNode& node, const Style& style, LayoutContext& c
                 top = base.box.descent + p.underGapMin;
             else if (p.barFallback && accentUnder)
                 top = base.box.descent;
+            else if (p.barFallback && piece.stretchy)
+                top = base.box.descent + p.underGapMin;
             else if (p.barFallback)
                 top = base.box.descent + std::max(p.scriptUnderGap, p.scriptUnderDrop - b.ascent);
             else

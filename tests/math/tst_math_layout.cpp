@@ -561,7 +561,10 @@ void MathLayoutTest::scriptsOverAndUnderKeepTexGaps() {
                  {"\\overset{a}{x}", "x", "a", true, 0.2f},
                  {"\\underset{a}{x}", "x", "a", false, -1},
                  {"A \\xrightarrow{k_1} B", "→", "k", true, 0.111f},
-                 {"A \\xrightarrow[x]{} B", "→", "x", false, 0.111f}};
+                 {"A \\xrightarrow[x]{} B", "→", "x", false, 0.111f},
+                 // A brace is no limit: it keeps the underbar's gap (3 rules).
+                 {"\\underbrace{x}", "x", "⏟", false, 0.12f},
+                 {"\\overbrace{x}", "x", "⏞", true, 0.12f}};
     for (const auto& c : cases) {
         const LayoutProbe probe = LayoutProbe::fromTex(QString::fromLatin1(c.tex), size);
         QVERIFY2(probe.ok(), qPrintable(probe.error()));
@@ -574,7 +577,10 @@ void MathLayoutTest::scriptsOverAndUnderKeepTexGaps() {
         const auto base = find(c.base);
         const auto script = find(c.script);
         QVERIFY2(base && script, c.tex);
-        const float gap = c.over ? base.top() - script.baseline() : script.top() - base.bottom();
+        // A brace's gap is to its ink; a letter's rise is to its baseline.
+        const bool brace = QString::fromUtf8(c.script) == QStringLiteral("⏞");
+        const float gap = c.over ? base.top() - (brace ? script.bottom() : script.baseline())
+                                 : script.top() - base.bottom();
         float expected = c.gapEm * size;
         if (c.gapEm < 0) // \\underset: TeX's 0.6 em drop less the script's height, 0.167 em at least
             expected = std::max(0.167f * size, 0.6f * size - script.box->ascent);
