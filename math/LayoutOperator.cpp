@@ -53,16 +53,26 @@ float texDelimiterStep(float target, QStringView text, const Style& style) {
     return (stacked.minimumEm + steps * stacked.stepEm) * style.fontSize;
 }
 
-Box plainOperator(const ShapedText& shaped, const Style& style) {
+// TeX's \ldots and \cdots are glyphs 1.172 em wide with the dots centred; the math font's are only the
+// dots, so lists of dots would stand 1/3 em narrower than TeX's.
+constexpr float texEllipsisWidthEm = 1.172f;
+
+bool isTexEllipsis(const QString& text) {
+    return text == u"\u2026" || text == u"\u22EF";
+}
+
+Box plainOperator(const ShapedText& shaped, const Style& style, float minWidth = 0) {
     Box box;
-    box.width = appendShaped(box, shaped, 0, 0, style);
+    const float advance = shaped.advance * style.fontSize;
+    const float bearing = std::max(0.0f, (minWidth - advance) / 2);
+    box.width = appendShaped(box, shaped, bearing, 0, style) + 2 * bearing;
     box.ascent = shaped.inkTop * style.fontSize;
     box.descent = shaped.inkBottom * style.fontSize;
-    box.isCharacter = shaped.mathGlyph.has_value();
+    box.isCharacter = shaped.mathGlyph.has_value() && bearing == 0;
     box.glyph = shaped.mathGlyph;
     box.glyphSize = style.fontSize;
     if (shaped.topAccentAttachment)
-        box.topAccentAttachment = *shaped.topAccentAttachment * style.fontSize;
+        box.topAccentAttachment = *shaped.topAccentAttachment * style.fontSize + bearing;
     return box;
 }
 
@@ -238,7 +248,7 @@ Box layoutOperator(const MathmlNode& node, const Style& style, LayoutContext& co
                                           : stretchedHorizontally(op, glyph, stretch->width, style, context);
         }
     }
-    return plainOperator(*shaped, style);
+    return plainOperator(*shaped, style, isTexEllipsis(node.text) ? texEllipsisWidthEm * style.fontSize : 0);
 }
 
 Box layoutAccentOperator(const MathmlNode& node, const Style& style, LayoutContext& context, float baseWidth,

@@ -58,6 +58,7 @@ private slots:
     void arraysKeepTheirOuterColumnPadding();
     void paddingPhantomsAndFrames();
     void logosRaiseTheirAAndLowerTheirE();
+    void ellipsesTakeTexWidths();
 };
 
 void MathLayoutTest::fractionShifts_data() {
@@ -782,6 +783,20 @@ void MathLayoutTest::logosRaiseTheirAAndLowerTheirE() {
             QVERIFY2(qAbs(a.baseline() + 0.205f * size) < 1, tex);
             QCOMPARE_LT(a.box->height(), 0.8f * e.box->height());
         }
+    }
+}
+
+void MathLayoutTest::ellipsesTakeTexWidths() {
+    // TeX's \\ldots and \\cdots are 1.172 em wide, their dots centred; the font's are only the dots.
+    for (const char* tex : {"1, \\dots, n", "a \\cdots b", "x_1, \\ldots, x_n"}) {
+        const LayoutProbe probe = LayoutProbe::fromTex(QString::fromLatin1(tex), size);
+        QVERIFY2(probe.ok(), qPrintable(probe.error()));
+        auto dots = probe.first(Element::Mo, QStringLiteral("…"));
+        if (!dots)
+            dots = probe.first(Element::Mo, QStringLiteral("⋯"));
+        QVERIFY2(dots, tex);
+        QVERIFY2(qAbs(dots.box->width - 1.172f * size) < 1,
+                 qPrintable(QStringLiteral("%1: %2").arg(QString::fromLatin1(tex)).arg(dots.box->width)));
     }
 }
 
