@@ -26,28 +26,64 @@ float clampTarget(float target, const Style& style) {
 
 // TeX's \left and \right take the first of the fixed sizes (the text glyph, \big … \Bigg) taller than
 // the target, and only beyond them an assembly; the math font's finer variants would pick smaller ones.
-float texDelimiterStep(float target, const Style& style) {
+// TeX's assemblies of parentheses, brackets and braces grow by whole extenders: their top and bottom
+// pieces make 3.6 em, and each extender (two for a brace, one on each side of its middle) adds 0.6 em.
+struct TexStackedDelimiterParameters {
+    float minimumEm = 3.6f;
+    float stepEm = 0.6f;
+};
+
+bool stacksByWholeExtenders(QStringView text) {
+    static const QString delimiters = QStringLiteral("()[]{}\u2308\u2309\u230A\u230B");
+    return text.size() == 1 && delimiters.contains(text.front());
+}
+
+float texDelimiterStep(float target, QStringView text, const Style& style) {
     if (style.scriptLevel > 0)
         return target;
     for (const float step : {1.0f, 1.2f, 1.8f, 2.4f, 3.0f}) {
         if (step * style.fontSize > target)
             return step * 0.99f * style.fontSize;
     }
-    return target;
+    if (!stacksByWholeExtenders(text))
+        return target;
+    const TexStackedDelimiterParameters stacked;
+    const float em = target / style.fontSize;
+    const float steps = std::max(0.0f, std::ceil((em - stacked.minimumEm) / stacked.stepEm - 1e-3f));
+    return (stacked.minimumEm + steps * stacked.stepEm) * style.fontSize;
 }
 
-Box plainOperator(const ShapedText& shaped, const Style& style) {
+// TeX's \ldots and \cdots are glyphs 1.172 em wide with the dots centred; the math font's are only the
+// dots, so lists of dots would stand 1/3 em narrower than TeX's.
+constexpr float texEllipsisWidthEm = 1.172f;
+
+bool isTexEllipsis(const QString& text) {
+    return text == u"\u2026" || text == u"\u22EF";
+}
+
+Box plainOperator(const ShapedText& shaped, const Style& style, float minWidth = 0) {
     Box box;
-    box.width = appendShaped(box, shaped, 0, 0, style);
+    const float advance = shaped.advance * style.fontSize;
+    const float bearing = std::max(0.0f, (minWidth - advance) / 2);
+    box.width = appendShaped(box, shaped, bearing, 0, style) + 2 * bearing;
     box.ascent = shaped.inkTop * style.fontSize;
     box.descent = shaped.inkBottom * style.fontSize;
-    box.isCharacter = shaped.mathGlyph.has_value();
+    box.isCharacter = shaped.mathGlyph.has_value() && bearing == 0;
     box.glyph = shaped.mathGlyph;
     box.glyphSize = style.fontSize;
     if (shaped.topAccentAttachment)
-        box.topAccentAttachment = *shaped.topAccentAttachment * style.fontSize;
+        box.topAccentAttachment = *shaped.topAccentAttachment * style.fontSize + bearing;
     return box;
 }
+
+// https://w3c.github.io/mathml-core/#dfn-largeop
+// TeX's large operators stand in boxes of at least these extents around the axis: 1.6 em in display
+// style and 1.0 em in text style. The sums, products and unions of the font are 0.2 em shorter in ink;
+// their limits keep TeX's gaps only when measured from the box.
+struct LargeOpParameters {
+    float displayMinHeightEm = 1.6f;
+    float textMinHeightEm = 1.0f;
+};
 
 // Large operators are centred on the math axis; in display style they take the first variant at least
 // DisplayOperatorMinHeight tall (and √2 times the text size, as MathML Core asks).
@@ -68,8 +104,11 @@ Box largeOperator(std::uint32_t glyph, const Style& style, LayoutContext& contex
     Box box;
     addStretched(box, chosen, true, QPointF(0, shift), style, context);
     box.width = context.toPx(chosen.advance, style);
-    box.ascent = top - shift;
-    box.descent = bottom + shift;
+    const LargeOpParameters parameters;
+    const float half = (style.displayStyle ? parameters.displayMinHeightEm : parameters.textMinHeightEm) *
+                       style.fontSize / 2;
+    box.ascent = std::max(top - shift, half + context.axisHeight(style));
+    box.descent = std::max(bottom + shift, half - context.axisHeight(style));
     box.italicCorrection = context.toPx(chosen.italicCorrection, style);
     if (chosen.parts.size() == 1) {
         box.glyph = chosen.parts.front().glyph;
@@ -99,7 +138,7 @@ Box stretchedVertically(const MathmlNode& node, const ResolvedOperator& op, std:
     // TeX's \left…\right rule: cover 90.1% of the content, and at most 0.5 em less than all of it.
     if (node.flag(Attribute::Fence) == true && !request.exact) {
         size = std::max(size * 0.901f, size - 0.5f * style.fontSize);
-        size = texDelimiterStep(size, style);
+        size = texDelimiterStep(size, node.text.trimmed(), style);
     }
     const GlyphInk baseInk = context.mathFont.ink(glyph);
     const float unstretched = context.toPx(baseInk.top + baseInk.bottom, style);
@@ -209,7 +248,7 @@ Box layoutOperator(const MathmlNode& node, const Style& style, LayoutContext& co
                                           : stretchedHorizontally(op, glyph, stretch->width, style, context);
         }
     }
-    return plainOperator(*shaped, style);
+    return plainOperator(*shaped, style, isTexEllipsis(node.text) ? texEllipsisWidthEm * style.fontSize : 0);
 }
 
 Box layoutAccentOperator(const MathmlNode& node, const Style& style, LayoutContext& context, float baseWidth,

@@ -42,6 +42,25 @@ struct VerticalParameters {
     // TeX's big_op_spacing5 above an upper limit and below a lower limit (MathML Core has none).
     float limitExtra = 0;
     bool barFallback = false;
+    // A script's depth (above) or height (below) counts only beyond this: KaTeX's labelled arrows.
+    float ignoredScriptExtent = 0;
+    // Scripts that are neither accents, bars nor stretched (braces), over a base that neither is large
+    // nor stretches.
+    float scriptOverGap = 0;
+    float scriptOverRise = 0;
+    float scriptUnderGap = 0;
+    float scriptUnderDrop = 0;
+};
+
+// TeX sets \overset, \underset and \stackrel as limits of an operator (big_op_spacing1 to 4), and the
+// labels of extensible arrows 0.111 em from the arrow, a label's depth counting only beyond 0.25 em.
+struct TexScriptParameters {
+    float overGapEm = 0.111f;
+    float overRiseEm = 0.2f;
+    float underGapEm = 0.167f;
+    float underDropEm = 0.6f;
+    float arrowLabelGapEm = 0.111f;
+    float arrowLabelIgnoredExtentEm = 0.25f;
 };
 
 // MathML Core's parameters: limits of a large operator, the stack around a stretched operator, or the
@@ -58,11 +77,11 @@ VerticalParameters parametersFor(bool largeOp, bool stretchyBase, const Style& s
         p.limitExtra = 0.1f * style.fontSize;
         return p;
     }
+    const TexScriptParameters tex;
     if (stretchyBase) {
-        p.underGapMin = context.constant(C::StretchStackGapBelowMin, style).value_or(0);
-        p.overGapMin = context.constant(C::StretchStackGapAboveMin, style).value_or(0);
-        p.underShiftMin = context.constant(C::StretchStackBottomShiftDown, style).value_or(0);
-        p.overShiftMin = context.constant(C::StretchStackTopShiftUp, style).value_or(0);
+        p.underGapMin = tex.arrowLabelGapEm * style.fontSize;
+        p.overGapMin = tex.arrowLabelGapEm * style.fontSize;
+        p.ignoredScriptExtent = tex.arrowLabelIgnoredExtentEm * style.fontSize;
         return p;
     }
     const float rule = context.ruleThickness(style);
@@ -71,6 +90,10 @@ VerticalParameters parametersFor(bool largeOp, bool stretchyBase, const Style& s
     p.underExtraDescender = context.constant(C::UnderbarExtraDescender, style).value_or(rule);
     p.overExtraAscender = context.constant(C::OverbarExtraAscender, style).value_or(rule);
     p.barFallback = true;
+    p.scriptOverGap = tex.overGapEm * style.fontSize;
+    p.scriptOverRise = tex.overRiseEm * style.fontSize;
+    p.scriptUnderGap = tex.underGapEm * style.fontSize;
+    p.scriptUnderDrop = tex.underDropEm * style.fontSize;
     return p;
 }
 
@@ -210,13 +233,17 @@ Box layoutUnderOver(const MathmlNode& node, const Style& style, LayoutContext& c
                 at.x = placements[0].x + baseAccentX - b.accentAttachment();
             } else if (piece.bar) {
                 baseline = base.box.ascent + p.overGapMin;
-            } else if (p.barFallback) {
+            } else if (p.barFallback && accent) {
                 const float gap =
-                    accent ? std::max(0.0f, accentBaseHeight - base.box.ascent) + context.ruleThickness(style)
-                           : p.overGapMin;
+                    std::max(0.0f, accentBaseHeight - base.box.ascent) + context.ruleThickness(style);
                 baseline = base.box.ascent + gap + b.descent;
+            } else if (p.barFallback && piece.stretchy) {
+                baseline = base.box.ascent + p.overGapMin + b.descent;
+            } else if (p.barFallback) {
+                baseline = base.box.ascent + std::max(p.scriptOverGap + b.descent, p.scriptOverRise);
             } else {
-                baseline = base.box.ascent + std::max(p.overGapMin + b.descent, p.overShiftMin);
+                const float depth = b.descent > p.ignoredScriptExtent ? b.descent : 0;
+                baseline = base.box.ascent + std::max(p.overGapMin + depth, p.overShiftMin);
             }
             at.x += italicShift;
             at.y = -baseline;
@@ -227,8 +254,12 @@ Box layoutUnderOver(const MathmlNode& node, const Style& style, LayoutContext& c
             float top = 0; // distance of the script's top below the formula's baseline
             if (piece.bar)
                 top = base.box.descent + p.underGapMin;
+            else if (p.barFallback && accentUnder)
+                top = base.box.descent;
+            else if (p.barFallback && piece.stretchy)
+                top = base.box.descent + p.underGapMin;
             else if (p.barFallback)
-                top = base.box.descent + (accentUnder ? 0 : p.underGapMin);
+                top = base.box.descent + std::max(p.scriptUnderGap, p.scriptUnderDrop - b.ascent);
             else
                 top = base.box.descent + std::max(p.underGapMin, p.underShiftMin - b.ascent);
             at.x -= italicShift;

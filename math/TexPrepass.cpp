@@ -7,11 +7,15 @@ namespace noravi::math {
 
 std::span<const TexMacro> prepassMacros() {
     // The explicit style switch comes out as <mstyle displaystyle="…" scriptlevel="0"> around the fraction.
-    static constexpr std::array<TexMacro, 4> macros{{
+    // The logos are drawn as TeX draws them (raised A, lowered E); KaTeX's MathML writes plain letters.
+    static constexpr std::array<TexMacro, 7> macros{{
         {"\\dfrac", "{\\displaystyle\\frac{#1}{#2}}"},
         {"\\tfrac", "{\\textstyle\\frac{#1}{#2}}"},
         {"\\dbinom", "{\\displaystyle\\binom{#1}{#2}}"},
         {"\\tbinom", "{\\textstyle\\binom{#1}{#2}}"},
+        {"\\TeX", "\\textrm{T\\kern-.1667em\\raisebox{-.5ex}{E}\\kern-.125emX}"},
+        {"\\LaTeX", "\\textrm{L\\kern-.36em\\raisebox{0.205em}{\\scriptstyle A}\\kern-.15em\\TeX}"},
+        {"\\KaTeX", "\\textrm{K\\kern-.17em\\raisebox{0.205em}{\\scriptstyle A}\\kern-.15em\\TeX}"},
     }};
     return macros;
 }

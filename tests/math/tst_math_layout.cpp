@@ -39,13 +39,16 @@ private slots:
     void italicCorrectionMovesTheSuperscriptOnly();
     void delimitersGrowWithTheirContent();
     void leftRightTakeTexSizeSteps();
+    void tallDelimitersGrowByWholeExtenders();
     void bigDelimitersTakeTheirFixedSizes();
     void displaySumHasLimitsAboveAndBelow();
+    void largeOperatorsPlaceLimitsFromTexBoxes();
     void textSumHasScriptsAtTheSide();
     void displayIntegralIsLargerThanTextIntegral();
     void radicalCoversItsBaseWithDegreeLeft();
     void accentSitsOnTheLettersAttachment();
     void stretchyArrowCoversItsLabels();
+    void scriptsOverAndUnderKeepTexGaps();
     void overbraceSpansTheBase();
     void spacingFollowsAtomClasses_data();
     void spacingFollowsAtomClasses();
@@ -54,6 +57,8 @@ private slots:
     void matrixColumnsAreCentred();
     void arraysKeepTheirOuterColumnPadding();
     void paddingPhantomsAndFrames();
+    void logosRaiseTheirAAndLowerTheirE();
+    void ellipsesTakeTexWidths();
 };
 
 void MathLayoutTest::fractionShifts_data() {
@@ -381,6 +386,32 @@ void MathLayoutTest::leftRightTakeTexSizeSteps() {
     }
 }
 
+void MathLayoutTest::tallDelimitersGrowByWholeExtenders() {
+    // Beyond \Bigg, TeX stacks pieces: top and bottom make 3.6 em, each extender 0.6 em more. Three rows
+    // of a matrix (3.6 em) ask for 3.24 em: 3.6 em, not a delimiter cut to the rule's size. Rows of cases
+    // are 1.2 times taller (4.32 em): the rule asks for 3.89 em, so one extender more.
+    const struct {
+        const char* tex;
+        const char* fence;
+        float em;
+    } cases[] = {{"\\begin{pmatrix} a \\\\ b \\\\ c \\end{pmatrix}", "(", 3.6f},
+                 {"\\begin{bmatrix} a \\\\ b \\\\ c \\end{bmatrix}", "[", 3.6f},
+                 {"\\begin{cases} a \\\\ b \\\\ c \\end{cases}", "{", 4.2f},
+                 {"\\begin{pmatrix} a \\\\ b \\\\ c \\\\ d \\end{pmatrix}", "(", 4.8f},
+                 {"\\left(\\begin{matrix} a \\\\ b \\\\ c \\\\ d \\\\ e \\end{matrix}\\right)", ")", 6.0f}};
+    for (const auto& c : cases) {
+        const LayoutProbe probe = LayoutProbe::fromTex(QString::fromLatin1(c.tex), size);
+        QVERIFY2(probe.ok(), qPrintable(probe.error()));
+        const auto fence = probe.first(Element::Mo, QString::fromLatin1(c.fence));
+        QVERIFY(fence);
+        QVERIFY2(qAbs(fence.box->height() - probe.em(c.em)) < probe.em(0.05f),
+                 qPrintable(QStringLiteral("%1: %2 em, expected %3")
+                                .arg(QString::fromLatin1(c.tex))
+                                .arg(fence.box->height() / size)
+                                .arg(c.em)));
+    }
+}
+
 void MathLayoutTest::bigDelimitersTakeTheirFixedSizes() {
     const LayoutProbe probe = LayoutProbe::fromTex(QStringLiteral("\\big( \\Big( \\bigg( \\Bigg( x"), size);
     QVERIFY2(probe.ok(), qPrintable(probe.error()));
@@ -391,6 +422,35 @@ void MathLayoutTest::bigDelimitersTakeTheirFixedSizes() {
         QCOMPARE_GE(parens[i].box->height(), probe.em(minimum[i]) - tolerance);
         if (i > 0)
             QCOMPARE_GT(parens[i].box->height(), parens[i - 1].box->height());
+    }
+}
+
+void MathLayoutTest::largeOperatorsPlaceLimitsFromTexBoxes() {
+    // TeX's sums, products and unions stand in boxes of 1.05 em above and 0.55 em below the baseline in
+    // display style, a little beyond their ink; the limits keep their gaps (0.2 em above an n) from that
+    // box.
+    const struct {
+        const char* tex;
+        const char* op;
+        float ascent;
+        float descent;
+    } cases[] = {{"\\sum_{i=1}^{n} x", "∑", 1.05f, 0.55f},
+                 {"\\prod_{i=1}^{n} x", "∏", 1.05f, 0.55f},
+                 {"\\bigcup_{i=1}^{n} x", "⋃", 1.05f, 0.55f}};
+    for (const auto& c : cases) {
+        const LayoutProbe probe = LayoutProbe::fromTex(QString::fromLatin1(c.tex), size);
+        QVERIFY2(probe.ok(), qPrintable(probe.error()));
+        const auto op = probe.first(Element::Mo, QString::fromUtf8(c.op));
+        const auto over = probe.first(Element::Mi, "n");
+        QVERIFY2(op && over, c.tex);
+        const QString what = QStringLiteral("%1: box %2/%3, n's bottom %4")
+                                 .arg(QString::fromLatin1(c.tex))
+                                 .arg(op.box->ascent)
+                                 .arg(op.box->descent)
+                                 .arg(over.bottom());
+        QVERIFY2(qAbs(op.box->ascent - c.ascent * size) < 1.5f, qPrintable(what));
+        QVERIFY2(qAbs(op.box->descent - c.descent * size) < 1.5f, qPrintable(what));
+        QVERIFY2(qAbs(-over.bottom() - (c.ascent + 0.2f) * size) < 2, qPrintable(what));
     }
 }
 
@@ -486,6 +546,50 @@ void MathLayoutTest::stretchyArrowCoversItsLabels() {
     QVERIFY(arrow && label);
     QCOMPARE_GE(arrow.box->width, label.box->width - tolerance);
     QCOMPARE_LT(label.bottom(), arrow.top());
+}
+
+void MathLayoutTest::scriptsOverAndUnderKeepTexGaps() {
+    // TeX sets \\stackrel, \\overset and \\underset as operator limits (above: a 0.111 em gap and a 0.2 em
+    // rise at least; below: 0.167 em and a 0.6 em drop), and arrow labels 0.111 em from the arrow, where a
+    // label's depth up to 0.25 em does not count.
+    const struct {
+        const char* tex;
+        const char* base;
+        const char* script;
+        bool over;
+        float gapEm; // from the base's ink to the script's baseline (over) or top (under)
+    } cases[] = {{"a \\stackrel{?}{=} b", "=", "?", true, 0.2f},
+                 {"\\overset{a}{x}", "x", "a", true, 0.2f},
+                 {"\\underset{a}{x}", "x", "a", false, -1},
+                 {"A \\xrightarrow{k_1} B", "→", "k", true, 0.111f},
+                 {"A \\xrightarrow[x]{} B", "→", "x", false, 0.111f},
+                 // A brace is no limit: it keeps the underbar's gap (3 rules).
+                 {"\\underbrace{x}", "x", "⏟", false, 0.12f},
+                 {"\\overbrace{x}", "x", "⏞", true, 0.12f}};
+    for (const auto& c : cases) {
+        const LayoutProbe probe = LayoutProbe::fromTex(QString::fromLatin1(c.tex), size);
+        QVERIFY2(probe.ok(), qPrintable(probe.error()));
+        auto find = [&](const char* text) {
+            for (Element e : {Element::Mo, Element::Mi, Element::Mtext})
+                if (const auto found = probe.first(e, QString::fromUtf8(text)))
+                    return found;
+            return LayoutProbe::Found{};
+        };
+        const auto base = find(c.base);
+        const auto script = find(c.script);
+        QVERIFY2(base && script, c.tex);
+        // A brace's gap is to its ink; a letter's rise is to its baseline.
+        const bool brace = QString::fromUtf8(c.script) == QStringLiteral("⏞");
+        const float gap = c.over ? base.top() - (brace ? script.bottom() : script.baseline())
+                                 : script.top() - base.bottom();
+        float expected = c.gapEm * size;
+        if (c.gapEm < 0) // \\underset: TeX's 0.6 em drop less the script's height, 0.167 em at least
+            expected = std::max(0.167f * size, 0.6f * size - script.box->ascent);
+        QVERIFY2(qAbs(gap - expected) < 1.5f, qPrintable(QStringLiteral("%1: gap %2, expected %3")
+                                                             .arg(QString::fromLatin1(c.tex))
+                                                             .arg(gap)
+                                                             .arg(expected)));
+    }
 }
 
 void MathLayoutTest::overbraceSpansTheBase() {
@@ -661,6 +765,39 @@ void MathLayoutTest::paddingPhantomsAndFrames() {
     QVERIFY(qAbs(z.left() - frame.left() - 0.34f * size) < tolerance);
     QVERIFY(qAbs(frame.box->width - z.box->width - 0.68f * size) < tolerance);
     QCOMPARE(frame.box->items.size(), std::size_t(4));
+}
+
+void MathLayoutTest::logosRaiseTheirAAndLowerTheirE() {
+    // On the formula's baseline (y = 0): the E drops half an ex, the script-size A rises 0.205 em.
+    const float halfEx = 0.5f * constant(MathConstant::AccentBaseHeight);
+    for (const char* tex : {"\\KaTeX", "\\LaTeX", "x + \\TeX"}) {
+        const LayoutProbe probe = LayoutProbe::fromTex(QString::fromLatin1(tex), size);
+        QVERIFY2(probe.ok(), qPrintable(probe.error()));
+        const auto e = probe.first(Element::Mtext, QStringLiteral("E"));
+        QVERIFY2(e, tex);
+        QVERIFY2(qAbs(e.baseline() - halfEx) < 3,
+                 qPrintable(QStringLiteral("%1: E at %2").arg(QString::fromLatin1(tex)).arg(e.baseline())));
+        const auto a = probe.first(Element::Mtext, QStringLiteral("A"));
+        QCOMPARE(bool(a), QString::fromLatin1(tex).contains(QLatin1String("aTeX")));
+        if (a) {
+            QVERIFY2(qAbs(a.baseline() + 0.205f * size) < 1, tex);
+            QCOMPARE_LT(a.box->height(), 0.8f * e.box->height());
+        }
+    }
+}
+
+void MathLayoutTest::ellipsesTakeTexWidths() {
+    // TeX's \\ldots and \\cdots are 1.172 em wide, their dots centred; the font's are only the dots.
+    for (const char* tex : {"1, \\dots, n", "a \\cdots b", "x_1, \\ldots, x_n"}) {
+        const LayoutProbe probe = LayoutProbe::fromTex(QString::fromLatin1(tex), size);
+        QVERIFY2(probe.ok(), qPrintable(probe.error()));
+        auto dots = probe.first(Element::Mo, QStringLiteral("…"));
+        if (!dots)
+            dots = probe.first(Element::Mo, QStringLiteral("⋯"));
+        QVERIFY2(dots, tex);
+        QVERIFY2(qAbs(dots.box->width - 1.172f * size) < 1,
+                 qPrintable(QStringLiteral("%1: %2").arg(QString::fromLatin1(tex)).arg(dots.box->width)));
+    }
 }
 
 QTEST_MAIN(MathLayoutTest)

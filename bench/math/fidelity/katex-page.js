@@ -22,6 +22,7 @@ process.stdout.write(`<!DOCTYPE html>
 <style>
 body { margin: 0; background: white; }
 .cell { display: inline-block; }
+#cells { display: flex; flex-wrap: wrap; align-items: flex-start; gap: 24px; padding: 24px; width: 1552px; }
 .cell .katex { font-size: ${size}px; }
 .cell .katex-display { margin: 0; text-align: left; display: inline-block; }
 .cell .katex-display > .katex { text-align: left; }
@@ -55,7 +56,6 @@ for (const formula of formulas) {
     const cell = document.createElement('div');
     cell.className = 'cell';
     cells.appendChild(cell);
-    cells.appendChild(document.createElement('br'));
     try {
         katex.render(formula.tex, cell, {displayMode: true, output: 'html', throwOnError: true, strict: 'ignore'});
         results.push({id: formula.id, ok: true, cell});
@@ -64,9 +64,18 @@ for (const formula of formulas) {
     }
 }
 document.fonts.ready.then(() => {
-    const out = results.map((r) => r.ok ? Object.assign({id: r.id, ok: true}, measure(r.cell)) : r);
-    document.getElementById('measures').textContent = JSON.stringify(out);
-    cells.remove();
+    // The cells stay in place: the screenshot of this page gives KaTeX's ink inside each cell's rectangle.
+    const out = results.map((r) => {
+        if (!r.ok) return {id: r.id, ok: false, error: r.error};
+        const box = r.cell.getBoundingClientRect();
+        const cell = {left: box.left + scrollX, top: box.top + scrollY, right: box.right + scrollX,
+                      bottom: box.bottom + scrollY};
+        return Object.assign({id: r.id, ok: true, cell}, measure(r.cell));
+    });
+    const measures = document.getElementById('measures');
+    measures.dataset.pageHeight = Math.ceil(document.documentElement.scrollHeight);
+    measures.style.display = 'none';
+    measures.textContent = JSON.stringify(out);
 });
 </script></body></html>
 `);
