@@ -14,10 +14,10 @@ Item {
     property bool showCursor: false
     property real textScale: 1.0
     property var recheck
-    readonly property Item shown: loader.item
+    readonly property Item shown: loader.item as Item
 
     objectName: isUser ? "userMessageRow" : "assistantMessageRow"
-    implicitHeight: loader.item ? loader.item.implicitHeight : 0
+    implicitHeight: row.shown?.implicitHeight ?? 0
 
     Loader {
         id: loader

@@ -99,7 +99,12 @@ Item {
                             objectName: "conversationView"
                             width: contentArea.width
                             height: contentArea.height
-                            homeState: page.homeState
+                            messages: page.homeState.messages
+                            isSending: page.homeState.isSending
+                            isTyping: page.homeState.isTyping
+                            typingText: page.homeState.typingText
+                            textScale: page.homeState.textScale
+                            scroll: page.homeState.chatScroll
                         }
                     }
                 }

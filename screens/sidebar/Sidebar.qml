@@ -19,7 +19,7 @@ Rectangle {
     signal settingsRequested()
 
     implicitWidth: 255
-    color: "#FFF8F9F9"
+    color: Theme.sidebarBackground
     Accessible.role: Accessible.Pane
     Accessible.name: "Barra lateral"
 
@@ -29,7 +29,7 @@ Rectangle {
         anchors.bottom: parent.bottom
         anchors.right: parent.right
         width: 1
-        color: "#FFE8EBEA"
+        color: Theme.divider
     }
 
     ColumnLayout {
@@ -53,10 +53,10 @@ Rectangle {
             objectName: "sidebarTagline"
             Layout.alignment: Qt.AlignHCenter
             text: "INTELIGENCIA MÉDICA EDUCATIVA"
-            font.pointSize: FontPixels.toPoints(8.5)
+            font.pointSize: FontPixels.toPoints(Theme.fontTiny)
             font.weight: Font.DemiBold
             font.letterSpacing: 1.6
-            color: "#FF858A88"
+            color: Theme.textSecondary
             Accessible.role: Accessible.StaticText
             Accessible.name: text
         }
@@ -79,11 +79,11 @@ Rectangle {
 
             focusPolicy: Qt.TabFocus
             background: Rectangle {
-                radius: 11
+                radius: Theme.radiusTile
                 border.width: newConversationButton.visualFocus ? 2 : 0
                 border.color: Theme.seed
-                color: newConversationButton.pressed ? "#FFE3E7E5"
-                                                     : newConversationButton.hovered ? "#FFE9ECEB" : "#FFEFF2F1"
+                color: newConversationButton.pressed ? Theme.buttonPressed
+                                                     : newConversationButton.hovered ? Theme.pressedFill : Theme.buttonFill
                 Behavior on color { ColorAnimation { duration: 90 } }
             }
             contentItem: RowLayout {
@@ -95,7 +95,7 @@ Rectangle {
                     glyph: "note_alt"
                     outlined: true
                     size: 19
-                    color: "#FF2F3332"
+                    color: Theme.textStrong
                 }
                 Text {
                     objectName: "newConversationLabel"
@@ -104,7 +104,7 @@ Rectangle {
                     elide: Text.ElideRight
                     font.pixelSize: 13
                     font.weight: Font.DemiBold
-                    color: "#FF1C1F1E"
+                    color: Theme.textTitle
                     Accessible.ignored: true
                 }
             }
@@ -115,7 +115,7 @@ Rectangle {
         Rectangle {
             Layout.fillWidth: true
             implicitHeight: 1
-            color: "#FFE8EBEA"
+            color: Theme.divider
         }
 
         RowLayout {
@@ -134,7 +134,7 @@ Rectangle {
                 font.pixelSize: 10
                 font.bold: true
                 font.letterSpacing: 1.3
-                color: "#FF858A88"
+                color: Theme.textSecondary
                 Accessible.role: Accessible.Heading
                 Accessible.name: text
             }
@@ -143,7 +143,7 @@ Rectangle {
                 implicitWidth: Math.max(22, countText.implicitWidth + 14)
                 implicitHeight: 19
                 radius: height / 2
-                color: "#FFE9ECEB"
+                color: Theme.pressedFill
                 Accessible.role: Accessible.StaticText
                 Accessible.name: countText.text + " conversaciones"
 
@@ -152,9 +152,9 @@ Rectangle {
                     objectName: "historyCount"
                     anchors.centerIn: parent
                     text: String(sidebar.conversationCount)
-                    font.pointSize: FontPixels.toPoints(10.5)
+                    font.pointSize: FontPixels.toPoints(Theme.fontCaption)
                     font.weight: Font.DemiBold
-                    color: "#FF4A4F4D"
+                    color: Theme.textBody
                     Accessible.ignored: true
                 }
             }
@@ -206,7 +206,7 @@ Rectangle {
                 text: "Todavía no hay conversaciones."
                 wrapMode: Text.Wrap
                 font.pixelSize: 12
-                color: "#FF858A88"
+                color: Theme.textSecondary
                 Accessible.role: Accessible.StaticText
                 Accessible.name: text
             }
@@ -215,7 +215,7 @@ Rectangle {
         Rectangle {
             Layout.fillWidth: true
             implicitHeight: 1
-            color: "#FFE8EBEA"
+            color: Theme.divider
         }
 
         ItemDelegate {
@@ -232,14 +232,14 @@ Rectangle {
             onClicked: sidebar.settingsRequested()
 
             background: Rectangle {
-                color: settingsEntry.pressed ? "#FFECEFEE" : settingsEntry.hovered ? "#FFF1F3F2" : "transparent"
+                color: settingsEntry.pressed ? Theme.entryPressed : settingsEntry.hovered ? Theme.hoverFill : "transparent"
             }
             contentItem: RowLayout {
                 spacing: 12
                 IconGlyph {
                     glyph: "settings"
-                    size: 20
-                    color: "#FF4A4F4D"
+                    size: Theme.iconSize
+                    color: Theme.textBody
                 }
                 Text {
                     objectName: "settingsEntryLabel"
@@ -247,13 +247,13 @@ Rectangle {
                     text: settingsEntry.text
                     font.pixelSize: 13
                     font.weight: Font.Medium
-                    color: "#FF1C1F1E"
+                    color: Theme.textTitle
                     Accessible.ignored: true
                 }
                 IconGlyph {
                     glyph: "chevron_right"
-                    size: 20
-                    color: "#FF858A88"
+                    size: Theme.iconSize
+                    color: Theme.textSecondary
                 }
             }
         }
