@@ -73,7 +73,8 @@ class NoraviHomePageState : public QObject, public ServerAccess {
     Q_PROPERTY(bool selectedAttachmentIsImage READ selectedAttachmentIsImage NOTIFY selectedAttachmentChanged)
     Q_PROPERTY(bool selectedAttachmentIsPdf READ selectedAttachmentIsPdf NOTIFY selectedAttachmentChanged)
     Q_PROPERTY(double textScale READ textScale NOTIFY textScaleChanged)
-    Q_PROPERTY(qint64 typingSpeed READ typingSpeed NOTIFY typingSpeedChanged)
+    // A number to the screens: QML has no 64-bit integer type.
+    Q_PROPERTY(double typingSpeed READ typingSpeedNumber NOTIFY typingSpeedChanged)
     Q_PROPERTY(QVariantList subjects READ subjects CONSTANT)
     Q_PROPERTY(QUrl serverBaseUrl READ serverBaseUrl CONSTANT)
     // The transient notice on screen, "" when none shows.
@@ -148,6 +149,7 @@ public:
 
     double textScale() const { return m_history->textScale(); }
     qint64 typingSpeed() const { return m_history->typingSpeed(); }
+    double typingSpeedNumber() const { return double(typingSpeed()); }
     QVariantList subjects() const;
     QUrl serverBaseUrl() const override { return m_exchange->serverBaseUrl(); }
     QString dataFolder() const { return m_dataFolder; }

@@ -12,6 +12,7 @@
 Q_IMPORT_QML_PLUGIN(NoraviPlugin)
 Q_IMPORT_QML_PLUGIN(NoraviStorePlugin)
 Q_IMPORT_QML_PLUGIN(NoraviExchangePlugin)
+Q_IMPORT_QML_PLUGIN(NoraviAttachmentsPlugin)
 Q_IMPORT_QML_PLUGIN(NoraviThemePlugin)
 Q_IMPORT_QML_PLUGIN(NoraviFormulaPlugin)
 Q_IMPORT_QML_PLUGIN(NoraviRenderPlugin)

@@ -3,6 +3,7 @@
 #include <QObject>
 #include <QStringList>
 #include <QUrl>
+#include <QtQml/qqmlregistration.h>
 #include <optional>
 
 namespace noravi {
@@ -11,6 +12,7 @@ namespace noravi {
 // window's dialog shows itself while it is pending and answers with the chosen file or a cancel.
 class FileDialogRequest : public QObject {
     Q_OBJECT
+    QML_ANONYMOUS
     Q_PROPERTY(bool pending READ isPending NOTIFY pendingChanged)
     Q_PROPERTY(QString title READ title CONSTANT)
     Q_PROPERTY(QStringList nameFilters READ nameFilters CONSTANT)

@@ -22,6 +22,8 @@ function(noravi_qml_module target)
         CLASS_NAME ${arg_CLASS_NAME}
         QML_FILES ${arg_SINGLETONS} ${arg_QML_FILES}
         IMPORTS ${arg_IMPORTS}
+        # The C++ types derive from, and hold, QtQuick's; the linter resolves them only through this.
+        DEPENDENCIES QtQuick
     )
     if(arg_HEADER_DIRS)
         get_target_property(binary_dir ${target} BINARY_DIR)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QtQml/qqmlregistration.h>
 
 namespace noravi {
 
@@ -9,6 +10,7 @@ namespace noravi {
 // dialog closed without an answer, counts as no.
 class ConfirmationRequest : public QObject {
     Q_OBJECT
+    QML_ANONYMOUS
     Q_PROPERTY(bool pending READ isPending NOTIFY pendingChanged)
 public:
     using QObject::QObject;

@@ -10,7 +10,6 @@
 #include "render/parsing/ReplyBlocks.h"
 
 #include <QElapsedTimer>
-#include <QFontDatabase>
 #include <QGuiApplication>
 #include <QImage>
 #include <QQmlComponent>
@@ -163,11 +162,6 @@ int main(int argc, char** argv) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
     QGuiApplication app(argc, argv);
-    const QString roboto = QStringLiteral("/usr/share/fonts/truetype/roboto/unhinted/RobotoTTF/");
-    QFontDatabase::addApplicationFont(roboto + QStringLiteral("Roboto-Regular.ttf"));
-    QFontDatabase::addApplicationFont(roboto + QStringLiteral("Roboto-Bold.ttf"));
-    QFontDatabase::addApplicationFont(QStringLiteral("/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf"));
-
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;

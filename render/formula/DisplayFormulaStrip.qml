@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import Noravi.Theme
 
 // A displayed formula, left-aligned, in a strip that scrolls sideways when the formula is wider than the
 // column. Formulas keep the body size whatever the reply's text size.
@@ -24,8 +25,8 @@ Flickable {
     FormulaView {
         id: view
         tex: strip.tex
-        pixelSize: 14
-        color: "#282B2A"
+        pixelSize: Theme.fontBody
+        color: Theme.bodyText
     }
 
     ScrollBar.horizontal: ScrollBar {

@@ -31,8 +31,8 @@ class FormulaItem : public QQuickItem {
     Q_PROPERTY(QString errorText READ errorText NOTIFY formulaChanged)
 
 public:
-    static constexpr qreal defaultPixelSize = 14; // the window's default body size
-    static constexpr QRgb defaultColor = 0xFF282B2A;
+    static constexpr qreal defaultPixelSize = 14;    // the window's default body size
+    static constexpr QRgb defaultColor = 0xFF171D1B; // the window's default body text colour
 
     explicit FormulaItem(QQuickItem* parent = nullptr);
     ~FormulaItem() override;

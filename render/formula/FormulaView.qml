@@ -1,5 +1,6 @@
 import QtQuick
 import Noravi.Formula
+import Noravi.Theme
 
 // A TeX formula in display style at the body size, or, when it cannot be drawn, the renderer's error
 // line as plain selectable text in the same size and colour. Every screen shows formulas through this.
@@ -8,8 +9,8 @@ Item {
     objectName: "formulaView"
 
     property string tex
-    property real pixelSize: 14
-    property color color: "#282B2A"
+    property real pixelSize: Theme.fontBody
+    property color color: Theme.bodyText
 
     readonly property bool isError: formula.isError
     readonly property string errorText: formula.errorText

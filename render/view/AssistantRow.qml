@@ -1,5 +1,6 @@
 import QtQuick
 import Noravi.Controls
+import Noravi.Theme
 
 // An assistant message: the "N" avatar, then the formatted reply across the rest of the width. No bubble.
 // A stored reply has a copy button under the avatar, shown while the pointer is over the row or the
@@ -30,15 +31,15 @@ Item {
         width: 30
         height: 30
         radius: 9
-        color: "#FF064D41"
+        color: Theme.brandDark
         Accessible.role: Accessible.Graphic
         Accessible.name: "Noravi IA"
 
         Text {
             anchors.centerIn: parent
             text: "N"
-            color: "#FFFFFFFF"
-            font.pixelSize: 14
+            color: Theme.textOnAccent
+            font.pixelSize: Theme.fontBody
             font.weight: 800
             Accessible.ignored: true
         }

@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls
-import Noravi
 import Noravi.Exchange
 
 // The open conversation from oldest to newest, rows built only near the visible area. After the messages
@@ -9,13 +8,25 @@ ListView {
     id: view
     objectName: "conversationView"
 
-    required property NoraviHomePageState homeState
-    readonly property ScrollPosition scroll: homeState.chatScroll
+    // What the view shows, from the home state: the open conversation's message model, the busy flags,
+    // the reply being revealed, the text size and where the reading position is kept.
+    required property var messages
+    required property bool isSending
+    required property bool isTyping
+    required property string typingText
+    required property real textScale
+    required property ScrollPosition scroll
+    // The message whose text shows the search's words, and those words.
+    property int highlightMessage: -1
+    property var highlightWords: []
+
+    // The copy button of a stored reply was pressed.
+    signal copyRequested(int index)
     // The messages plus the row after them, while there is one.
-    readonly property int rowCount: count + (homeState.isSending || homeState.isTyping ? 1 : 0)
+    readonly property int rowCount: count + (isSending || isTyping ? 1 : 0)
     // Changes whenever the screen redraws its rows (a message, the busy flags, the text size, the end of a
     // scroll), so that attachment rows look at the disk again.
-    readonly property var redraw: [count, homeState.isSending, homeState.isTyping, homeState.textScale, scrolls]
+    readonly property var redraw: [count, isSending, isTyping, textScale, scrolls]
     property int scrolls: 0
     property bool attachedToScroll: false
 
@@ -44,23 +55,23 @@ ListView {
         required property int index
 
         copyable: !isUser
-        onCopyRequested: view.homeState.copyMessage(index)
+        onCopyRequested: view.copyRequested(index)
         width: view.width - view.leftMargin - view.rightMargin
-        textScale: view.homeState.textScale
+        textScale: view.textScale
         recheck: view.redraw
-        highlightWords: index === view.homeState.searchHighlightMessage ? view.homeState.searchHighlightWords : []
+        highlightWords: index === view.highlightMessage ? view.highlightWords : []
     }
 
     footer: Item {
         id: after
         objectName: "conversationTail"
         width: view.width - view.leftMargin - view.rightMargin
-        height: tail.item ? tail.item.implicitHeight : 0
+        height: (tail.item as Item)?.implicitHeight ?? 0
 
         Loader {
             id: tail
             width: after.width
-            sourceComponent: view.homeState.isSending ? dotsRow : view.homeState.isTyping ? revealRow : null
+            sourceComponent: view.isSending ? dotsRow : view.isTyping ? revealRow : null
         }
 
         Component {
@@ -77,10 +88,10 @@ ListView {
             id: revealRow
             MessageRow {
                 objectName: "revealRow"
-                text: view.homeState.typingText
+                text: view.typingText
                 isUser: false
                 showCursor: true
-                textScale: view.homeState.textScale
+                textScale: view.textScale
             }
         }
     }
@@ -157,9 +168,15 @@ ListView {
             jumpToEnd();
     }
 
-    onContentHeightChanged: if (followingEnd) Qt.callLater(followEnd)
-    onOriginYChanged: if (followingEnd) Qt.callLater(followEnd)
-    onHeightChanged: if (followingEnd) Qt.callLater(followEnd)
+    // Once, after whichever of these change together. Called through a local: Qt 6.4's linter takes
+    // Qt.callLater for a property, not a method.
+    function followEndLater() {
+        const later = Qt.callLater;
+        later(followEnd);
+    }
+    onContentHeightChanged: if (followingEnd) followEndLater()
+    onOriginYChanged: if (followingEnd) followEndLater()
+    onHeightChanged: if (followingEnd) followEndLater()
     onMovementStarted: {
         followingEnd = false;
         scrollAnimation.stop();
@@ -194,7 +211,7 @@ ListView {
         // with the position far down, so that the first rows built are the last ones and not a screenful
         // of the oldest that would be thrown away at once.
         contentY = 1e7;
-        model = homeState.messages;
+        model = messages;
         jumpToEnd();
         attachedToScroll = true;
         if (scroll) {

@@ -1,5 +1,6 @@
 import QtQuick
 import Noravi.Render
+import Noravi.Theme
 
 // The formatted reply of an assistant row: its blocks top to bottom, all left-aligned, then the reveal
 // cursor while the reply is still appearing. The model keeps the rows of unchanged blocks, so a reveal step
@@ -48,7 +49,7 @@ Column {
             width: 6
             height: 17
             radius: 2
-            color: "#0D745F"
+            color: Theme.accent
         }
     }
 }

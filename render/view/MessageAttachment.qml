@@ -1,5 +1,6 @@
 import QtQuick
 import Noravi.Render
+import Noravi.Theme
 
 // The file inside a student's bubble, display only: a cropped preview of an image that is still on disk,
 // a chip for a PDF (whether or not its copy is still there), or a plain row for anything else, saying when
@@ -16,7 +17,7 @@ Item {
     // window's thread, so that a file deleted meanwhile is noticed.
     property var recheck
     // The colour around the preview: the rounded corners are cut by a ring of it.
-    property color backdrop: "#FFF0F3F2"
+    property color backdrop: Theme.userBubble
 
     readonly property bool fileExists: probe.exists
     readonly property bool probing: probe.probing
@@ -29,8 +30,8 @@ Item {
     }
     readonly property string form: isImage && fileExists ? "image" : isPdf ? "pdf" : "plain"
 
-    implicitWidth: shown.item ? shown.item.implicitWidth : 0
-    implicitHeight: shown.item ? shown.item.implicitHeight : 0
+    implicitWidth: (shown.item as Item)?.implicitWidth ?? 0
+    implicitHeight: (shown.item as Item)?.implicitHeight ?? 0
 
     Loader {
         id: shown
@@ -56,7 +57,8 @@ Item {
                     anchors.fill: parent
                     // Decoded on the image loader's thread, at the size it is shown and never larger.
                     asynchronous: true
-                    sourceSize: Qt.size(250, 170)
+                    sourceSize.width: 250
+                    sourceSize.height: 170
                     fillMode: Image.PreserveAspectCrop
                     autoTransform: true
                     smooth: true
@@ -89,7 +91,7 @@ Item {
                     text: "image"
                     font.family: "Material Icons"
                     font.pixelSize: 14
-                    color: "#FF858A88"
+                    color: Theme.textSecondary
                     Accessible.ignored: true
                 }
                 Text {
@@ -100,8 +102,8 @@ Item {
                     textFormat: Text.PlainText
                     elide: Text.ElideRight
                     maximumLineCount: 1
-                    font.pointSize: FontPixels.toPoints(10.5)
-                    color: "#FF858A88"
+                    font.pointSize: FontPixels.toPoints(Theme.fontCaption)
+                    color: Theme.textSecondary
                     Accessible.role: Accessible.StaticText
                     Accessible.name: text
                 }
@@ -117,9 +119,9 @@ Item {
             implicitWidth: Math.min(280, 24 + 28 + 9 + pdfName.implicitWidth)
             implicitHeight: pdfRow.implicitHeight + 20
             radius: 10
-            color: "#FFFFFFFF"
+            color: Theme.surface
             border.width: 1
-            border.color: "#FFE1E6E4"
+            border.color: Theme.borderInput
             Accessible.role: Accessible.StaticText
             Accessible.name: attachment.name
 
@@ -134,7 +136,7 @@ Item {
                     text: "picture_as_pdf"
                     font.family: "Material Icons"
                     font.pixelSize: 28
-                    color: "#FF0D745F"
+                    color: Theme.accent
                     Accessible.ignored: true
                 }
                 Text {
@@ -149,7 +151,7 @@ Item {
                     maximumLineCount: 2
                     font.pointSize: FontPixels.toPoints(11)
                     font.weight: Font.DemiBold
-                    color: "#FF282B2A"
+                    color: Theme.textPrimary
                     Accessible.role: Accessible.StaticText
                     Accessible.name: text
                 }
@@ -171,7 +173,7 @@ Item {
                 text: "insert_drive_file"
                 font.family: "Material Icons"
                 font.pixelSize: 17
-                color: "#FF858A88"
+                color: Theme.textSecondary
                 Accessible.ignored: true
             }
             Text {
@@ -183,8 +185,8 @@ Item {
                 text: attachment.fileExists ? attachment.name : attachment.name + " · archivo no disponible"
                 textFormat: Text.PlainText
                 wrapMode: Text.Wrap
-                font.pointSize: FontPixels.toPoints(10.5)
-                color: "#FF858A88"
+                font.pointSize: FontPixels.toPoints(Theme.fontCaption)
+                color: Theme.textSecondary
                 Accessible.role: Accessible.StaticText
                 Accessible.name: text
             }

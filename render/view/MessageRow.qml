@@ -19,10 +19,10 @@ Item {
     // Whether the row offers to copy its reply; the reply being revealed does not.
     property bool copyable: false
     signal copyRequested()
-    readonly property Item shown: loader.item
+        readonly property Item shown: loader.item as Item
 
     objectName: isUser ? "userMessageRow" : "assistantMessageRow"
-    implicitHeight: loader.item ? loader.item.implicitHeight : 0
+    implicitHeight: row.shown?.implicitHeight ?? 0
 
     Loader {
         id: loader

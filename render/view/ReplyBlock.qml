@@ -16,7 +16,7 @@ Item {
 
     readonly property real spaceAbove: kind === "heading" ? 9 : kind === "formula" ? 8 : 0
     readonly property real spaceBelow: kind === "spacer" ? 0 : kind === "formula" ? 8 : 5
-    readonly property Item shown: loader.item
+    readonly property Item shown: loader.item as Item
 
     implicitHeight: kind === "spacer" ? 7 : spaceAbove + loader.height + spaceBelow
 

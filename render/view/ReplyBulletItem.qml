@@ -1,5 +1,6 @@
 import QtQuick
 import Noravi.Render
+import Noravi.Theme
 
 // A bullet item: the glyph in the body style (the reply's text size does not apply to it), and the item's
 // rich text beside it, wrapping under itself.
@@ -19,11 +20,11 @@ Item {
     Text {
         id: glyph
         objectName: "replyBulletGlyph"
-        readonly property real pixelSize: 14
+        readonly property real pixelSize: Theme.fontBody
         text: "•  "
         font.family: "Roboto"
         font.pointSize: FontPixels.toPoints(pixelSize)
-        color: "#282B2A"
+        color: Theme.bodyText
         textFormat: Text.PlainText
         Accessible.ignored: true
     }

@@ -1,5 +1,6 @@
 import QtQuick
 import Noravi.Render
+import Noravi.Theme
 
 // A heading of a reply: its text exactly as written, markup characters included; not selectable.
 Text {
@@ -12,7 +13,7 @@ Text {
     font.family: "Roboto"
     font.pointSize: FontPixels.toPoints(pixelSize)
     font.weight: Font.Bold
-    color: "#282B2A"
+    color: Theme.textPrimary
     textFormat: Text.PlainText
     wrapMode: Text.Wrap
 

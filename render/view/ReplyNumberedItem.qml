@@ -1,5 +1,6 @@
 import QtQuick
 import Noravi.Render
+import Noravi.Theme
 
 // A numbered item: the number as written in a slot 25 wide (a longer label wraps inside it), then the item's
 // rich text.
@@ -20,12 +21,12 @@ Item {
     Text {
         id: number
         objectName: "replyNumberLabel"
-        readonly property real pixelSize: 14 * item.textScale
+        readonly property real pixelSize: Theme.fontBody * item.textScale
         width: 25
         text: item.label
         font.family: "Roboto"
         font.pointSize: FontPixels.toPoints(pixelSize)
-        color: "#282B2A"
+        color: Theme.bodyText
         textFormat: Text.PlainText
         wrapMode: Text.Wrap
         Accessible.role: Accessible.StaticText

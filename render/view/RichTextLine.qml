@@ -1,5 +1,6 @@
 import QtQuick
 import Noravi.Render
+import Noravi.Theme
 
 // One line of reply text as selectable rich text: plain, bold, code and inline formula runs. A selection
 // stays inside this line; copying goes through the context menu or the copy shortcut and gives formulas
@@ -13,7 +14,7 @@ TextEdit {
     // Search words to mark in this line.
     property var highlightWords: []
     readonly property alias markCount: highlighter.markCount
-    readonly property real pixelSize: 14 * textScale
+    readonly property real pixelSize: Theme.fontBody * textScale
     readonly property alias plainText: lineDocument.plainText
     readonly property alias formulaCount: lineDocument.formulaCount
 
@@ -25,7 +26,7 @@ TextEdit {
             target: edit,
             selectionFrom: selectionStart,
             selectionTo: selectionEnd
-        })
+        }) as TextLineMenu
         menu.closed.connect(menu.destroy)
         menu.popup(position)
     }
@@ -39,9 +40,9 @@ TextEdit {
     textFormat: TextEdit.PlainText
     wrapMode: TextEdit.Wrap
     font: lineDocument.font
-    color: "#282B2A"
-    selectionColor: "#B4D8CF"
-    selectedTextColor: "#282B2A"
+    color: Theme.textPrimary
+    selectionColor: Theme.selection
+    selectedTextColor: Theme.textPrimary
 
     Accessible.role: Accessible.StaticText
     Accessible.name: lineDocument.plainText
@@ -57,8 +58,9 @@ TextEdit {
         id: lineDocument
         textDocument: edit.textDocument
         pixelSize: edit.pixelSize
-        formulaPixelSize: 14
+        formulaPixelSize: Theme.fontBody
         color: edit.color
+        formulaColor: Theme.bodyText
     }
 
     SearchHighlighter {

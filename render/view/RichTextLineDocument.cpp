@@ -72,6 +72,14 @@ void RichTextLineDocument::setColor(const QColor& color) {
     rebuild();
 }
 
+void RichTextLineDocument::setFormulaColor(const QColor& color) {
+    if (color == m_formulaColor)
+        return;
+    m_formulaColor = color;
+    emit formulaColorChanged();
+    rebuild();
+}
+
 void RichTextLineDocument::setFormulaPixelSize(qreal size) {
     if (qFuzzyCompare(size, m_formulaPixelSize))
         return;
@@ -139,7 +147,7 @@ void RichTextLineDocument::rebuild() {
     // does not change.
     QTextCharFormat formulaError;
     formulaError.setFont(FontPixels::font(m_fontFamily, m_formulaPixelSize));
-    formulaError.setForeground(m_color);
+    formulaError.setForeground(m_formulaColor);
 
     QTextCursor cursor(doc);
     cursor.beginEditBlock();
@@ -175,7 +183,7 @@ void RichTextLineDocument::rebuild() {
                 append(error, formulaError, error, false);
             } else {
                 const QTextCharFormat object =
-                    InlineFormulaObject::objectFormat(run.text, m_formulaPixelSize, m_color, font());
+                    InlineFormulaObject::objectFormat(run.text, m_formulaPixelSize, m_formulaColor, font());
                 append(QString(QChar::ObjectReplacementCharacter), object, u'$' + run.text + u'$', true);
             }
             break;

@@ -29,6 +29,7 @@ class RichTextLineDocument : public QObject, public QQmlParserStatus {
     Q_PROPERTY(QColor color READ color WRITE setColor NOTIFY colorChanged)
     Q_PROPERTY(
         qreal formulaPixelSize READ formulaPixelSize WRITE setFormulaPixelSize NOTIFY formulaPixelSizeChanged)
+    Q_PROPERTY(QColor formulaColor READ formulaColor WRITE setFormulaColor NOTIFY formulaColorChanged)
     Q_PROPERTY(QFont font READ font NOTIFY fontChanged)
     Q_PROPERTY(QString plainText READ plainText NOTIFY contentChanged)
     Q_PROPERTY(int formulaCount READ formulaCount NOTIFY contentChanged)
@@ -52,6 +53,9 @@ public:
     void setColor(const QColor& color);
     qreal formulaPixelSize() const { return m_formulaPixelSize; }
     void setFormulaPixelSize(qreal size);
+    // Formulas and their error lines take the window's body colour, not the reply text's.
+    QColor formulaColor() const { return m_formulaColor; }
+    void setFormulaColor(const QColor& color);
 
     // The font of the plain runs.
     QFont font() const;
@@ -73,6 +77,7 @@ signals:
     void fontChanged();
     void colorChanged();
     void formulaPixelSizeChanged();
+    void formulaColorChanged();
     void contentChanged();
 
 private:
@@ -94,6 +99,7 @@ private:
     qreal m_lineHeight = 1.55;
     QColor m_color = QColor::fromRgba(0xFF282B2A);
     qreal m_formulaPixelSize = 14;
+    QColor m_formulaColor = QColor::fromRgba(0xFF171D1B);
     bool m_complete = true;
     QList<Piece> m_pieces;
 };

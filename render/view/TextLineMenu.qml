@@ -7,7 +7,8 @@ Menu {
     id: menu
     objectName: "replyLineMenu"
 
-    property Item target
+    // The text item the menu acts on: a TextEdit with a copyRange(from, to) function.
+    property var target
     // The selection when the menu was opened: opening the menu takes the focus, which clears it.
     property int selectionFrom: 0
     property int selectionTo: 0

@@ -1,4 +1,5 @@
 import QtQuick
+import Noravi.Theme
 
 // Three dots while a request is outstanding: one of them lit, moving on every 300 ms. Each appearance
 // starts its own animation at the first dot.
@@ -7,7 +8,7 @@ Row {
     objectName: "typingDots"
 
     // Runs from 0 towards 1 every 900 ms, then starts again at 0.
-    property real progress: 0
+    property real progress
     readonly property int litIndex: Math.min(2, Math.floor(progress * 3))
 
     spacing: 0
@@ -34,7 +35,7 @@ Row {
                 width: 6
                 height: 6
                 radius: 3
-                color: parent.index === dots.litIndex ? "#FF0D745F" : "#FFB8CCC7"
+                color: parent.index === dots.litIndex ? Theme.accent : "#FFB8CCC7"
                 Accessible.ignored: true
             }
         }

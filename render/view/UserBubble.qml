@@ -1,5 +1,6 @@
 import QtQuick
 import Noravi.Render
+import Noravi.Theme
 
 // A student's message: a tinted bubble at the right edge holding the attached file and the text exactly as
 // typed, never read as markup.
@@ -19,11 +20,10 @@ Item {
     property var recheck
 
     readonly property bool hasText: text.trim().length > 0
-    readonly property real pixelSize: 14 * textScale
+    readonly property real pixelSize: Theme.fontBody * textScale
     readonly property real maxBubbleWidth: Math.max(22, Math.min(700, width - 70))
     readonly property real maxContentWidth: maxBubbleWidth - 22
-    readonly property real naturalContentWidth: Math.max(attachmentLoader.item ? attachmentLoader.item.implicitWidth
-                                                                               : 0,
+    readonly property real naturalContentWidth: Math.max((attachmentLoader.item as Item)?.implicitWidth ?? 0,
                                                          hasText ? textBox.naturalWidth : 0)
 
     implicitHeight: bubble.height + 18
@@ -35,7 +35,7 @@ Item {
         width: Math.min(row.maxBubbleWidth, Math.ceil(row.naturalContentWidth) + 22)
         height: content.height + 22
         radius: 16
-        color: "#FFF0F3F2"
+        color: Theme.userBubble
         Accessible.role: Accessible.Grouping
         Accessible.name: "Tu mensaje"
 
@@ -50,7 +50,7 @@ Item {
                 id: attachmentLoader
                 active: row.hasAttachment
                 visible: active
-                width: Math.min(item ? item.implicitWidth : 0, content.width)
+                width: Math.min((item as Item)?.implicitWidth ?? 0, content.width)
                 sourceComponent: MessageAttachment {
                     name: row.attachmentName
                     path: row.attachmentPath
@@ -104,9 +104,9 @@ Item {
                     persistentSelection: false
                     wrapMode: TextEdit.Wrap
                     font.pointSize: FontPixels.toPoints(row.pixelSize)
-                    color: "#FF282B2A"
-                    selectionColor: "#FFB4D8CF"
-                    selectedTextColor: "#FF282B2A"
+                    color: Theme.textPrimary
+                    selectionColor: Theme.selection
+                    selectedTextColor: Theme.textPrimary
                     Accessible.role: Accessible.StaticText
                     Accessible.name: text
 
@@ -128,7 +128,7 @@ Item {
                             target: bodyText,
                             selectionFrom: selectionStart,
                             selectionTo: selectionEnd
-                        });
+                        }) as TextLineMenu;
                         menu.closed.connect(menu.destroy);
                         menu.popup(position);
                     }

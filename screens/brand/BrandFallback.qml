@@ -18,7 +18,7 @@ Row {
         text: "NORAVI"
         font.pixelSize: mark.fontSize
         font.weight: 800
-        color: "#FF1C1F1E"
+        color: Theme.bodyText
         Accessible.ignored: true
     }
     Text {

@@ -21,7 +21,7 @@ Item {
     Accessible.role: Accessible.Graphic
     Accessible.name: "Noravi IA"
 
-    readonly property string sourceText: source.toString()
+    readonly property string sourceText: String(source)
     readonly property string sourceFolder: sourceText.substring(0, sourceText.lastIndexOf("/") + 1)
     readonly property string sourceName: sourceText.substring(sourceText.lastIndexOf("/") + 1)
 

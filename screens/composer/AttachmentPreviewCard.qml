@@ -2,6 +2,7 @@ import QtQuick
 import Noravi
 import Noravi.Render
 import Noravi.Controls
+import Noravi.Theme
 
 // The file chosen for the next message, above the input: a thumbnail (the picture itself for an image
 // still on disk, a tinted tile otherwise), the name, the extension in capitals and a button to drop it.
@@ -25,10 +26,10 @@ Rectangle {
 
     width: Math.min(maxWidth, 8 + 46 + 10 + Math.ceil(textNaturalWidth) + 8 + closeButton.width + 8)
     height: 8 + Math.max(46, texts.implicitHeight, closeButton.height) + 8
-    radius: 12
-    color: "#FFFFFFFF"
+    radius: Theme.radiusPopup
+    color: Theme.surface
     border.width: 1
-    border.color: "#FFE1E6E4"
+    border.color: Theme.borderInput
     Accessible.role: Accessible.Grouping
     Accessible.name: "Archivo adjunto: " + name
 
@@ -46,7 +47,8 @@ Rectangle {
             visible: card.showsPicture
             // Decoded on the image loader's thread at the thumbnail's size.
             asynchronous: true
-            sourceSize: Qt.size(46, 46)
+            sourceSize.width: 46
+            sourceSize.height: 46
             fillMode: Image.PreserveAspectCrop
             autoTransform: true
             source: card.showsPicture ? LocalFiles.urlOf(card.path) : ""
@@ -73,7 +75,7 @@ Rectangle {
             radius: 7
             color: "#FFEAF4F1"
             Accessible.role: Accessible.Graphic
-            Accessible.name: homeState.selectedAttachmentIsPdf ? "Documento PDF" : "Archivo"
+            Accessible.name: card.homeState.selectedAttachmentIsPdf ? "Documento PDF" : "Archivo"
 
             Text {
                 objectName: "attachmentThumbnailIcon"
@@ -81,7 +83,7 @@ Rectangle {
                 text: card.homeState.selectedAttachmentIsPdf ? "picture_as_pdf" : "insert_drive_file"
                 font.family: "Material Icons"
                 font.pixelSize: 24
-                color: "#FF0D745F"
+                color: Theme.accent
                 Accessible.ignored: true
             }
         }
@@ -104,7 +106,7 @@ Rectangle {
             maximumLineCount: 1
             font.pointSize: FontPixels.toPoints(12)
             font.weight: Font.DemiBold
-            color: "#FF282B2A"
+            color: Theme.textPrimary
             Accessible.role: Accessible.StaticText
             Accessible.name: text
         }
@@ -117,7 +119,7 @@ Rectangle {
             elide: Text.ElideRight
             maximumLineCount: 1
             font.pointSize: FontPixels.toPoints(10)
-            color: "#FF858A88"
+            color: Theme.textSecondary
             Accessible.role: Accessible.StaticText
             Accessible.name: text
         }
@@ -133,7 +135,7 @@ Rectangle {
         height: 32
         glyph: "close"
         glyphSize: 17
-        glyphColor: "#FF6B706E"
+        glyphColor: Theme.textMuted
         toolTip: "Quitar archivo"
         onClicked: card.homeState.removeAttachment()
     }

@@ -61,7 +61,7 @@ Rectangle {
                 height: 40
                 glyph: "add"
                 glyphSize: 22
-                glyphColor: "#FF858A88"
+                glyphColor: Theme.textSecondary
                 toolTip: "Adjuntar archivo o arrastrarlo a la ventana"
                 onClicked: composer.homeState.pickAttachment()
             }
@@ -90,7 +90,7 @@ Rectangle {
                 text: "shield"
                 font.family: "Material Icons Outlined"
                 font.pixelSize: 10
-                color: "#FFAEB3B1"
+                color: Theme.textFaint
                 Accessible.ignored: true
             }
             Text {
@@ -99,7 +99,7 @@ Rectangle {
                 text: "Herramienta educativa. Verificá la información médica relevante."
                 textFormat: Text.PlainText
                 font.pointSize: FontPixels.toPoints(9.2)
-                color: "#FFAEB3B1"
+                color: Theme.textFaint
                 Accessible.role: Accessible.StaticText
                 Accessible.name: text
             }

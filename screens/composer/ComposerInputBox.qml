@@ -3,6 +3,7 @@ import QtQuick.Controls.Basic
 import Noravi
 import Noravi.Render
 import Noravi.Controls
+import Noravi.Theme
 
 // The white pill with the message field and the send button. The field grows with its text up to five
 // lines and scrolls inside beyond that; Enter sends and ends editing.
@@ -13,7 +14,7 @@ Item {
     required property NoraviHomePageState homeState
     readonly property TextController controller: homeState.composerController
     readonly property FocusHandle focusHandle: homeState.composerFocus
-    readonly property real pixelSize: 14 * homeState.textScale
+    readonly property real pixelSize: Theme.fontBody * homeState.textScale
     readonly property real verticalPadding: 13
     readonly property real lineHeight: field.lineCount > 0 ? field.contentHeight / field.lineCount
                                                            : metrics.height
@@ -47,10 +48,10 @@ Item {
     Rectangle {
         id: pill
         anchors.fill: parent
-        radius: 25
-        color: "#FFFFFFFF"
+        radius: Theme.radiusPill
+        color: Theme.surface
         border.width: 1
-        border.color: "#FFE1E6E4"
+        border.color: Theme.borderInput
         antialiasing: true
     }
 
@@ -88,11 +89,11 @@ Item {
             wrapMode: TextArea.Wrap
             textFormat: TextArea.PlainText
             font.pointSize: FontPixels.toPoints(box.pixelSize)
-            color: "#FF282B2A"
-            selectionColor: "#FFB4D8CF"
-            selectedTextColor: "#FF282B2A"
+            color: Theme.bodyText
+            selectionColor: Theme.selection
+            selectedTextColor: Theme.textPrimary
             placeholderText: "Preguntale a Noravi IA..."
-            placeholderTextColor: "#FF9A9F9D"
+            placeholderTextColor: Theme.placeholder
             selectByMouse: true
             persistentSelection: false
             Accessible.role: Accessible.EditableText
@@ -178,7 +179,7 @@ Item {
         filled: true
         glyph: "arrow_upward"
         glyphSize: 18
-        glyphColor: "#FFFFFFFF"
+        glyphColor: Theme.textOnAccent
         enabled: !box.homeState.isSending && !box.homeState.isTyping
         Accessible.name: "Enviar mensaje"
         onClicked: box.homeState.sendMessage()

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls.Basic
+import Noravi.Theme
 
 // A small dark tooltip after a short hover delay.
 ToolTip {
@@ -15,12 +16,12 @@ ToolTip {
         text: tip.text
         textFormat: Text.PlainText
         font.pixelSize: 12
-        color: "#FFF1F4F2"
+        color: Theme.textOnNotice
         Accessible.role: Accessible.ToolTip
         Accessible.name: text
     }
     background: Rectangle {
         radius: 6
-        color: "#E62F3332"
+        color: Theme.tooltipBackground
     }
 }

@@ -13,12 +13,12 @@ AbstractButton {
     property string glyph
     property bool outlined: false
     property real glyphSize: quiet ? 20 : 24
-    property color glyphColor: quiet ? "#FF5F6462" : "#FF858A88"
+    property color glyphColor: quiet ? Theme.iconQuiet : Theme.textSecondary
     property bool filled: false
     property color fillColor: Theme.seed
     property string toolTip: ""
     // The colour that darkens an unfilled button under the pointer, and how much.
-    property color tint: quiet ? "#FF1C1F1E" : Theme.onSurface
+    property color tint: quiet ? Theme.textTitle : Theme.onSurface
     property real hoverTint: quiet ? 0.06 : 0.08
     property real pressTint: 0.12
 

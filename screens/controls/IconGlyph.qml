@@ -1,9 +1,10 @@
 import QtQuick
+import Noravi.Theme
 
 // One glyph of the bundled icon font, named by its ligature.
 Text {
     property string glyph
-    property real size: 20
+    property real size: Theme.iconSize
     // The outlined set, where the dashboard and the composer draw line icons; the filled set elsewhere.
     property bool outlined: false
 

@@ -6,9 +6,9 @@ import Noravi.Theme
 // layer of the same shape, so it never spills past the rounded corners.
 AbstractButton {
     id: card
-    property real radius: 15
-    property color fill: "#FFFFFFFF"
-    property color borderColor: "#FFE3E6E5"
+    property real radius: Theme.radiusCard
+    property color fill: Theme.surface
+    property color borderColor: Theme.border
 
     hoverEnabled: true
     focusPolicy: Qt.TabFocus
@@ -20,14 +20,14 @@ AbstractButton {
         radius: card.radius
         color: card.fill
         border.width: card.visualFocus ? 2 : 1
-        border.color: card.visualFocus ? Theme.seed : card.hovered ? "#FFCDD3D1" : card.borderColor
+        border.color: card.visualFocus ? Theme.seed : card.hovered ? Theme.borderHover : card.borderColor
         Behavior on border.color { ColorAnimation { duration: 120 } }
 
         Rectangle {
             objectName: "pressHighlight"
             anchors.fill: parent
             radius: card.radius
-            color: "#FF0D745F"
+            color: Theme.accent
             opacity: card.pressed ? 0.10 : card.hovered ? 0.035 : 0
             Behavior on opacity { NumberAnimation { duration: 110 } }
         }

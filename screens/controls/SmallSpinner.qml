@@ -1,10 +1,11 @@
 import QtQuick
 import QtQuick.Controls.Basic
+import Noravi.Theme
 
 // A small spinning arc, for use on filled buttons.
 BusyIndicator {
     id: spinner
-    property color color: "#FFFFFFFF"
+    property color color: Theme.textOnAccent
     property real lineWidth: 2
 
     implicitWidth: 15

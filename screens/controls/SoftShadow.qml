@@ -1,10 +1,11 @@
 import QtQuick
+import Noravi.Theme
 
 // A soft shadow under a rounded panel of the parent's size: faint layers, each a little larger, stacked
 // so that the shade fades outwards. Drawn without a blur effect, which this Qt lacks.
 Item {
     id: shadow
-    property real radius: 12
+    property real radius: Theme.radiusPopup
     property int spread: 8
     property real offsetY: 3
     property real layerOpacity: 0.014
@@ -20,7 +21,7 @@ Item {
             width: shadow.width + 2 * index
             height: shadow.height + 2 * index
             radius: shadow.radius + index
-            color: "#FF000000"
+            color: Theme.shadow
             opacity: shadow.layerOpacity
         }
     }

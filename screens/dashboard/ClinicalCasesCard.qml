@@ -13,7 +13,7 @@ PressableCard {
     signal promptChosen(string prompt)
 
     implicitHeight: compact ? 61 : 72
-    radius: 15
+    radius: Theme.radiusCard
     leftPadding: compact ? 11 : 14
     rightPadding: 16
     text: "Casos Clínicos"
@@ -28,7 +28,7 @@ PressableCard {
             implicitWidth: card.compact ? 38 : 44
             implicitHeight: implicitWidth
             radius: card.compact ? 10 : 12
-            color: "#FFE3F0EC"
+            color: Theme.accentTile
 
             IconGlyph {
                 objectName: "clinicalCasesIcon"
@@ -53,7 +53,7 @@ PressableCard {
                 maximumLineCount: 1
                 font.pixelSize: 14
                 font.bold: true
-                color: "#FF1C1F1E"
+                color: Theme.textTitle
                 Accessible.role: Accessible.StaticText
                 Accessible.name: text
             }
@@ -64,7 +64,7 @@ PressableCard {
                 elide: Text.ElideRight
                 maximumLineCount: 1
                 font.pixelSize: 10
-                color: "#FF858A88"
+                color: Theme.textSecondary
                 Accessible.role: Accessible.StaticText
                 Accessible.name: text
             }

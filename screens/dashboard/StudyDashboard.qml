@@ -81,7 +81,7 @@ Flickable {
         height: 18
         visible: dashboard.contentY + dashboard.height < dashboard.contentHeight - 1
         gradient: Gradient {
-            GradientStop { position: 0; color: "#00FDFDFD" }
+            GradientStop { position: 0; color: Qt.rgba(Theme.background.r, Theme.background.g, Theme.background.b, 0) }
             GradientStop { position: 1; color: Theme.background }
         }
     }
@@ -120,7 +120,7 @@ Flickable {
             elide: Text.ElideRight
             font.pixelSize: 18
             font.weight: Font.DemiBold
-            color: "#FF1C1F1E"
+            color: Theme.textTitle
             Accessible.role: Accessible.Heading
             Accessible.name: text
         }
@@ -161,7 +161,7 @@ Flickable {
             font.pixelSize: 10
             font.bold: true
             font.letterSpacing: 1.3
-            color: "#FF858A88"
+            color: Theme.textSecondary
             Accessible.role: Accessible.Heading
             Accessible.name: text
         }

@@ -14,7 +14,7 @@ PressableCard {
     signal promptChosen(string prompt)
 
     implicitHeight: 40
-    radius: 11
+    radius: Theme.radiusTile
     text: label
     Accessible.name: label
     onClicked: promptChosen(prompt)
@@ -42,7 +42,7 @@ PressableCard {
                 maximumLineCount: 1
                 font.pointSize: FontPixels.toPoints(10.8)
                 font.weight: Font.DemiBold
-                color: "#FF2F3332"
+                color: Theme.textStrong
                 Accessible.role: Accessible.StaticText
                 Accessible.name: text
             }

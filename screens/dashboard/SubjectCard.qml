@@ -15,7 +15,7 @@ PressableCard {
     signal promptChosen(string prompt)
 
     implicitHeight: compact ? 106 : 116
-    radius: 15
+    radius: Theme.radiusCard
     text: subject.title
     Accessible.name: subject.title + ", " + subject.subtitle
     onClicked: promptChosen(subject.prompt)
@@ -28,7 +28,7 @@ PressableCard {
             width: card.compact ? 32 : 38
             height: width
             radius: card.compact ? 9 : 10
-            color: "#FFF0F2F1"
+            color: Theme.tileBackground
 
             IconGlyph {
                 objectName: "subjectIcon"
@@ -36,7 +36,7 @@ PressableCard {
                 glyph: card.subject.icon
                 outlined: true
                 size: card.compact ? 17 : 19
-                color: "#FF2F3332"
+                color: Theme.textStrong
             }
         }
 
@@ -48,7 +48,7 @@ PressableCard {
             anchors.topMargin: card.inset - 2
             glyph: "north_east"
             size: 15
-            color: card.hovered ? Theme.seed : "#FFA3A8A6"
+            color: card.hovered ? Theme.seed : Theme.iconFaint
         }
 
         ColumnLayout {
@@ -67,7 +67,7 @@ PressableCard {
                 maximumLineCount: 1
                 font.pointSize: FontPixels.toPoints(card.compact ? 12.5 : 13.4)
                 font.bold: true
-                color: "#FF1C1F1E"
+                color: Theme.textTitle
                 Accessible.role: Accessible.StaticText
                 Accessible.name: text
             }
@@ -79,7 +79,7 @@ PressableCard {
                 elide: Text.ElideRight
                 maximumLineCount: 1
                 font.pointSize: FontPixels.toPoints(card.compact ? 9.5 : 10.2)
-                color: "#FF858A88"
+                color: Theme.textSecondary
                 Accessible.role: Accessible.StaticText
                 Accessible.name: text
             }

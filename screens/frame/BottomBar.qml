@@ -1,11 +1,12 @@
 import QtQuick
 import Noravi.Render
+import Noravi.Theme
 
 // A fixed caption strip along the bottom edge; it never changes and takes no input.
 Rectangle {
     objectName: "bottomBar"
     implicitHeight: 35
-    color: "#FF064D41"
+    color: Theme.brandDark
 
     Text {
         id: caption
@@ -14,10 +15,10 @@ Rectangle {
         anchors.leftMargin: 28
         anchors.verticalCenter: parent.verticalCenter
         text: "NORAVI IA   ·   EDUCACIÓN MÉDICA   ·   2026"
-        font.pointSize: FontPixels.toPoints(8.5)
+        font.pointSize: FontPixels.toPoints(Theme.fontTiny)
         font.weight: Font.DemiBold
         font.letterSpacing: 1.3
-        color: "#FFD3E4DF"
+        color: Theme.textOnBrandDark
         Accessible.role: Accessible.StaticText
         Accessible.name: text
     }
@@ -33,10 +34,10 @@ Rectangle {
         anchors.rightMargin: 28
         anchors.verticalCenter: parent.verticalCenter
         text: "HECHO CON DEDICACIÓN PARA ESTUDIANTES DE MEDICINA"
-        font.pointSize: FontPixels.toPoints(8.5)
+        font.pointSize: FontPixels.toPoints(Theme.fontTiny)
         font.weight: Font.DemiBold
         font.letterSpacing: 1.2
-        color: "#FFD3E4DF"
+        color: Theme.textOnBrandDark
         Accessible.role: Accessible.StaticText
         Accessible.name: text
     }

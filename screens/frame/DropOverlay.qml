@@ -9,7 +9,7 @@ Item {
     Rectangle {
         anchors.fill: parent
         anchors.margins: 14
-        radius: 22
+        radius: Theme.radiusPanel
         color: "#F5F7FBFA"
         border.width: 2
         border.color: Theme.seed
@@ -34,7 +34,7 @@ Item {
                 text: "Soltá el archivo aquí"
                 font.pixelSize: 19
                 font.bold: true
-                color: "#FF282B2A"
+                color: Theme.textPrimary
                 Accessible.role: Accessible.StaticText
                 Accessible.name: text
             }
@@ -45,7 +45,7 @@ Item {
                 text: "PNG · JPG · WEBP · PDF"
                 font.pixelSize: 11
                 font.letterSpacing: 1.1
-                color: "#FF858A88"
+                color: Theme.textSecondary
                 Accessible.role: Accessible.StaticText
                 Accessible.name: text
             }

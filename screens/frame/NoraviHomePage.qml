@@ -100,7 +100,15 @@ Item {
                             objectName: "conversationView"
                             width: contentArea.width
                             height: contentArea.height
-                            homeState: page.homeState
+                            messages: page.homeState.messages
+                            isSending: page.homeState.isSending
+                            isTyping: page.homeState.isTyping
+                            typingText: page.homeState.typingText
+                            textScale: page.homeState.textScale
+                            scroll: page.homeState.chatScroll
+                            highlightMessage: page.homeState.searchHighlightMessage
+                            highlightWords: page.homeState.searchHighlightWords
+                            onCopyRequested: index => page.homeState.copyMessage(index)
                         }
                     }
                 }

@@ -1,5 +1,6 @@
 import QtQuick
 import Noravi
+import Noravi.Theme
 
 // The transient notices at the bottom edge of the window, one at a time.
 Item {
@@ -18,7 +19,7 @@ Item {
         anchors.margins: 12
         height: noticeText.implicitHeight + 28
         radius: 6
-        color: "#FF2F3332"
+        color: Theme.noticeBackground
         Accessible.role: Accessible.AlertMessage
         Accessible.name: host.notice
 
@@ -34,7 +35,7 @@ Item {
             textFormat: Text.PlainText
             wrapMode: Text.Wrap
             font.pixelSize: 14
-            color: "#FFF1F4F2"
+            color: Theme.textOnNotice
         }
     }
 }

@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Layouts
 import Noravi
 import Noravi.Render
+import Noravi.Theme
 
 // Names what the main pane shows; the status pill is fixed and reflects no check.
 Item {
@@ -25,7 +26,7 @@ Item {
             maximumLineCount: 1
             font.pointSize: FontPixels.toPoints(15.5)
             font.bold: true
-            color: "#FF282B2A"
+            color: Theme.textPrimary
             Accessible.role: Accessible.Heading
             Accessible.name: text
         }
@@ -33,7 +34,7 @@ Item {
         Rectangle {
             objectName: "statusPill"
             radius: 20
-            color: "#FFF0F2F1"
+            color: Theme.tileBackground
             implicitWidth: pillRow.implicitWidth + 20
             implicitHeight: pillRow.implicitHeight + 10
             Accessible.role: Accessible.StaticText
@@ -48,13 +49,13 @@ Item {
                     width: 7.2
                     height: 7.2
                     radius: 3.6
-                    color: "#FF2BB673"
+                    color: Theme.statusDot
                 }
                 Text {
                     anchors.verticalCenter: parent.verticalCenter
                     text: "En línea"
-                    font.pointSize: FontPixels.toPoints(10.5)
-                    color: "#FF6B706E"
+                    font.pointSize: FontPixels.toPoints(Theme.fontCaption)
+                    color: Theme.textMuted
                     Accessible.ignored: true
                 }
             }
@@ -66,6 +67,6 @@ Item {
         anchors.right: parent.right
         anchors.bottom: parent.bottom
         height: 1
-        color: "#FFE8EBEA"
+        color: Theme.divider
     }
 }

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Layouts
+import Noravi.Theme
 
 // What the application is and its keyboard shortcuts, in the settings dialog; it has no controls.
 Rectangle {
@@ -7,9 +8,9 @@ Rectangle {
     objectName: "aboutCard"
     implicitHeight: column.implicitHeight + 36
     radius: 14
-    color: "#FFFAFBFB"
+    color: Theme.surfaceSoft
     border.width: 1
-    border.color: "#FFE8EBEA"
+    border.color: Theme.divider
     Accessible.role: Accessible.Grouping
     Accessible.name: "Noravi IA"
 
@@ -26,7 +27,7 @@ Rectangle {
             text: "Noravi IA"
             font.pixelSize: 14
             font.weight: 800
-            color: "#FF1C1F1E"
+            color: Theme.textTitle
             Accessible.role: Accessible.StaticText
             Accessible.name: text
         }
@@ -35,7 +36,7 @@ Rectangle {
             Layout.topMargin: 2
             text: "Inteligencia Médica Educativa"
             font.pixelSize: 12
-            color: "#FF858A88"
+            color: Theme.textSecondary
             Accessible.role: Accessible.StaticText
             Accessible.name: text
         }
@@ -59,7 +60,7 @@ Rectangle {
             wrapMode: Text.Wrap
             lineHeight: 1.45
             font.pixelSize: 10
-            color: "#FF858A88"
+            color: Theme.textSecondary
             Accessible.role: Accessible.StaticText
             Accessible.name: text
         }
@@ -69,7 +70,7 @@ Rectangle {
             text: "Atajos de teclado"
             font.pixelSize: 12
             font.weight: Font.DemiBold
-            color: "#FF2F3332"
+            color: Theme.textStrong
             Accessible.role: Accessible.Heading
             Accessible.name: text
         }

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Layouts
+import Noravi.Theme
 
 // A label at the left and its value at the right, in the settings dialog's information card.
 RowLayout {
@@ -13,7 +14,7 @@ RowLayout {
         Layout.fillWidth: true
         text: row.label
         font.pixelSize: 12
-        color: "#FF858A88"
+        color: Theme.textSecondary
         Accessible.role: Accessible.StaticText
         Accessible.name: text
     }
@@ -22,7 +23,7 @@ RowLayout {
         text: row.value
         font.pixelSize: 12
         font.weight: Font.DemiBold
-        color: "#FF2F3332"
+        color: Theme.textStrong
         Accessible.role: Accessible.StaticText
         Accessible.name: row.label + ": " + text
     }

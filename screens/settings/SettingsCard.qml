@@ -12,15 +12,15 @@ Rectangle {
     property string icon
     property string title
     property string description
-    property color descriptionColor: "#FF858A88"
+    property color descriptionColor: Theme.textSecondary
     property real descriptionSize: 9.8
     default property alias control: row.data
 
     implicitHeight: row.implicitHeight + 28
     radius: 14
-    color: "#FFFAFBFB"
+    color: Theme.surfaceSoft
     border.width: 1
-    border.color: "#FFE8EBEA"
+    border.color: Theme.divider
     Accessible.role: Accessible.Grouping
     Accessible.name: title
 
@@ -35,13 +35,13 @@ Rectangle {
             Layout.alignment: Qt.AlignVCenter
             implicitWidth: 39
             implicitHeight: 39
-            radius: 11
-            color: "#FFE3F0EC"
+            radius: Theme.radiusTile
+            color: Theme.accentTile
 
             IconGlyph {
                 anchors.centerIn: parent
                 glyph: card.icon
-                size: 20
+                size: Theme.iconSize
                 color: Theme.seed
             }
         }
@@ -58,7 +58,7 @@ Rectangle {
                 elide: Text.ElideRight
                 font.pointSize: FontPixels.toPoints(12.5)
                 font.bold: true
-                color: "#FF1C1F1E"
+                color: Theme.textTitle
                 Accessible.role: Accessible.StaticText
                 Accessible.name: text
             }

@@ -3,6 +3,7 @@ import QtQuick.Controls
 import QtQuick.Controls.Basic
 import Noravi
 import Noravi.Controls
+import Noravi.Theme
 
 // The modal settings dialog. Its content is built anew at every opening and dropped at closing, so the
 // server status starts over at "Sin comprobar" and a check still running when it closes shows nowhere.
@@ -28,12 +29,12 @@ Popup {
     }
 
     Overlay.modal: Rectangle {
-        color: "#59141A18"
+        color: Theme.scrim
     }
 
     background: Item {
         SoftShadow {
-            radius: 22
+            radius: Theme.radiusPanel
             spread: 14
             offsetY: 6
             layerOpacity: 0.011
@@ -41,10 +42,10 @@ Popup {
         Rectangle {
             objectName: "settingsFrame"
             anchors.fill: parent
-            radius: 22
-            color: "#FFFFFFFF"
+            radius: Theme.radiusPanel
+            color: Theme.surface
             border.width: 1
-            border.color: "#FFE3E6E5"
+            border.color: Theme.border
         }
     }
 

@@ -35,7 +35,7 @@ ComboBox {
         elide: Text.ElideRight
         font.pointSize: FontPixels.toPoints(12.5)
         font.weight: Font.DemiBold
-        color: "#FF1C1F1E"
+        color: Theme.textTitle
         Accessible.ignored: true
     }
 
@@ -43,14 +43,14 @@ ComboBox {
         x: dropdown.width - width - 8
         y: (dropdown.height - height) / 2
         glyph: "expand_more"
-        size: 20
-        color: "#FF5F6462"
+        size: Theme.iconSize
+        color: Theme.iconQuiet
     }
 
     background: Rectangle {
         radius: 10
-        color: dropdown.pressed || dropdown.popup.visible ? "#FFE9ECEB"
-                                                          : dropdown.hovered ? "#FFF0F2F1" : "transparent"
+        color: dropdown.pressed || dropdown.popup.visible ? Theme.pressedFill
+                                                          : dropdown.hovered ? Theme.tileBackground : "transparent"
     }
 
     delegate: ItemDelegate {
@@ -72,14 +72,14 @@ ComboBox {
             verticalAlignment: Text.AlignVCenter
             font.pixelSize: 13
             font.weight: dropdown.currentIndex === entry.index ? Font.DemiBold : Font.Normal
-            color: dropdown.currentIndex === entry.index ? Theme.seed : "#FF1C1F1E"
+            color: dropdown.currentIndex === entry.index ? Theme.seed : Theme.textTitle
         }
         background: Rectangle {
             anchors.fill: parent
             anchors.leftMargin: 6
             anchors.rightMargin: 6
             radius: 8
-            color: entry.highlighted || entry.pressed ? "#FFF0F2F1" : "transparent"
+            color: entry.highlighted || entry.pressed ? Theme.tileBackground : "transparent"
         }
     }
 
@@ -102,13 +102,13 @@ ComboBox {
             interactive: false
         }
         background: Rectangle {
-            radius: 12
-            color: "#FFFFFFFF"
+            radius: Theme.radiusPopup
+            color: Theme.surface
             border.width: 1
-            border.color: "#FFE3E6E5"
+            border.color: Theme.border
             SoftShadow {
                 z: -1
-                radius: 12
+                radius: Theme.radiusPopup
             }
         }
     }

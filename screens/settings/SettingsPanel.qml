@@ -47,8 +47,8 @@ Item {
             Rectangle {
                 implicitWidth: 38
                 implicitHeight: 38
-                radius: 11
-                color: "#FFE3F0EC"
+                radius: Theme.radiusTile
+                color: Theme.accentTile
                 IconGlyph {
                     anchors.centerIn: parent
                     glyph: "settings"
@@ -66,7 +66,7 @@ Item {
                     elide: Text.ElideRight
                     font.pixelSize: 17
                     font.bold: true
-                    color: "#FF1C1F1E"
+                    color: Theme.textTitle
                     Accessible.role: Accessible.Heading
                     Accessible.name: text
                 }
@@ -75,8 +75,8 @@ Item {
                     Layout.fillWidth: true
                     text: "Preferencias de Noravi IA"
                     elide: Text.ElideRight
-                    font.pointSize: FontPixels.toPoints(10.5)
-                    color: "#FF858A88"
+                    font.pointSize: FontPixels.toPoints(Theme.fontCaption)
+                    color: Theme.textSecondary
                     Accessible.role: Accessible.StaticText
                     Accessible.name: text
                 }
@@ -94,7 +94,7 @@ Item {
         Rectangle {
             Layout.fillWidth: true
             implicitHeight: 1
-            color: "#FFE8EBEA"
+            color: Theme.divider
         }
 
         Flickable {
@@ -155,7 +155,7 @@ Item {
                     title: "Servidor Noravi IA"
                     description: serverCheck.serverStatus
                     descriptionSize: 10.5
-                    descriptionColor: serverCheck.serverStatus.startsWith("Conectado") ? "#FF0D745F" : "#FF858A88"
+                    descriptionColor: serverCheck.serverStatus.startsWith("Conectado") ? Theme.accent : Theme.textSecondary
 
                     AbstractButton {
                         id: checkButton
@@ -177,7 +177,7 @@ Item {
                             Rectangle {
                                 anchors.fill: parent
                                 radius: parent.radius
-                                color: "#FFFFFFFF"
+                                color: Theme.textOnAccent
                                 opacity: !checkButton.enabled ? 0 : checkButton.pressed ? 0.16 : checkButton.hovered ? 0.08 : 0
                             }
                         }
@@ -190,14 +190,14 @@ Item {
                                 text: checkButton.text
                                 font.pixelSize: 13
                                 font.weight: Font.DemiBold
-                                color: "#FFFFFFFF"
+                                color: Theme.textOnAccent
                                 Accessible.ignored: true
                             }
                             SmallSpinner {
                                 objectName: "serverCheckSpinner"
                                 anchors.centerIn: parent
                                 visible: serverCheck.checkingServer
-                                color: "#FFFFFFFF"
+                                color: Theme.textOnAccent
                             }
                         }
                     }
@@ -229,8 +229,8 @@ Item {
                         background: Rectangle {
                             radius: 18
                             color: !clearButton.enabled ? "transparent"
-                                                        : clearButton.pressed ? "#1F0D745F"
-                                                                              : clearButton.hovered ? "#120D745F" : "transparent"
+                                                        : clearButton.pressed ? Theme.accentPressed
+                                                                              : clearButton.hovered ? Theme.accentHover : "transparent"
                         }
                         contentItem: Text {
                             id: clearLabel
@@ -240,7 +240,7 @@ Item {
                             verticalAlignment: Text.AlignVCenter
                             font.pixelSize: 13
                             font.weight: Font.DemiBold
-                            color: clearButton.enabled ? Theme.seed : "#611C1F1E"
+                            color: clearButton.enabled ? Theme.seed : Theme.textDisabled
                             Accessible.ignored: true
                         }
                     }
@@ -260,7 +260,7 @@ Item {
                     horizontalAlignment: Text.AlignHCenter
                     text: Choices.summary(panel.homeState.textScale, panel.homeState.typingSpeed)
                     font.pointSize: FontPixels.toPoints(9.5)
-                    color: "#FFA7ACAA"
+                    color: Theme.textFainter
                     Accessible.role: Accessible.StaticText
                     Accessible.name: text
                 }

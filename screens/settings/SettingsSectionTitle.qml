@@ -1,5 +1,6 @@
 import QtQuick
 import Noravi.Render
+import Noravi.Theme
 
 // The caption that opens a section of the settings dialog.
 Text {
@@ -7,7 +8,7 @@ Text {
     font.pointSize: FontPixels.toPoints(9.5)
     font.bold: true
     font.letterSpacing: 1.35
-    color: "#FF858A88"
+    color: Theme.textSecondary
     Accessible.role: Accessible.Heading
     Accessible.name: text
 }

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import Noravi
+import Noravi.Theme
 
 // The confirmation asked before the whole history is deleted. It opens when the state holder asks and
 // gives the answer back when it closes; Escape and a click outside close it with a no.
@@ -22,9 +23,9 @@ Dialog {
     // The popup itself reads as a dialog named by its title.
 
     background: Rectangle {
-        radius: 22
-        color: "#FFFFFFFF"
-        border.color: "#FFE3E6E4"
+        radius: Theme.radiusPanel
+        color: Theme.surface
+        border.color: Theme.border
     }
 
     header: Label {
@@ -36,7 +37,7 @@ Dialog {
         topPadding: 22
         font.pixelSize: 17
         font.bold: true
-        color: "#FF282B2A"
+        color: Theme.textPrimary
         Accessible.role: Accessible.Heading
         Accessible.name: text
     }
@@ -48,7 +49,7 @@ Dialog {
         textFormat: Text.PlainText
         wrapMode: Text.Wrap
         font.pixelSize: 14
-        color: "#FF4A4F4D"
+        color: Theme.textBody
         Accessible.role: Accessible.StaticText
         Accessible.name: text
     }

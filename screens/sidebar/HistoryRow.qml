@@ -39,7 +39,7 @@ ItemDelegate {
     background: Rectangle {
         objectName: "historyRowBackground"
         radius: 9
-        color: row.isOpen ? "#FFE4EFEB" : row.pressed ? "#FFE9ECEB" : row.hovered ? "#FFF1F3F2" : "transparent"
+        color: row.isOpen ? Theme.selectedRow : row.pressed ? Theme.pressedFill : row.hovered ? Theme.hoverFill : "transparent"
         border.width: row.visualFocus ? 2 : 0
         border.color: Theme.seed
     }
@@ -51,7 +51,7 @@ ItemDelegate {
             objectName: "historyRowIcon"
             glyph: "chat_bubble_outline"
             size: 16
-            color: row.isOpen ? Theme.seed : "#FF858A88"
+            color: row.isOpen ? Theme.seed : Theme.textSecondary
         }
         Item { implicitWidth: 8 }
         Text {
@@ -63,7 +63,7 @@ ItemDelegate {
             maximumLineCount: 1
             font.pixelSize: 12
             font.weight: row.isOpen ? Font.DemiBold : Font.Normal
-            color: row.isOpen ? "#FF1C1F1E" : "#FF3F4342"
+            color: row.isOpen ? Theme.textTitle : Theme.textRow
             Accessible.role: Accessible.StaticText
             Accessible.name: text
         }
@@ -75,7 +75,7 @@ ItemDelegate {
             implicitHeight: 28
             glyph: "more_horiz"
             glyphSize: 18
-            glyphColor: "#FF6B706E"
+            glyphColor: Theme.textMuted
             toolTip: ""
             Accessible.name: "Más opciones"
             onClicked: rowMenu.open()
@@ -89,13 +89,13 @@ ItemDelegate {
                 topPadding: 6
                 bottomPadding: 6
                 background: Rectangle {
-                    radius: 12
-                    color: "#FFFFFFFF"
-                    border.color: "#FFE3E6E5"
+                    radius: Theme.radiusPopup
+                    color: Theme.surface
+                    border.color: Theme.border
                     border.width: 1
                     SoftShadow {
                         z: -1
-                        radius: 12
+                        radius: Theme.radiusPopup
                     }
                 }
 
@@ -114,13 +114,13 @@ ItemDelegate {
                             glyph: "file_download"
                             outlined: true
                             size: 18
-                            color: "#FF5F6462"
+                            color: Theme.iconQuiet
                         }
                         Text {
                             Layout.fillWidth: true
                             text: exportItem.text
                             font.pixelSize: 13
-                            color: "#FF1C1F1E"
+                            color: Theme.textTitle
                         }
                     }
                     background: Rectangle {
@@ -128,7 +128,7 @@ ItemDelegate {
                         anchors.leftMargin: 6
                         anchors.rightMargin: 6
                         radius: 8
-                        color: exportItem.highlighted || exportItem.pressed ? "#FFF1F3F2" : "transparent"
+                        color: exportItem.highlighted || exportItem.pressed ? Theme.hoverFill : "transparent"
                     }
                 }
 
@@ -146,13 +146,13 @@ ItemDelegate {
                         IconGlyph {
                             glyph: "delete_outline"
                             size: 18
-                            color: "#FFB3261E"
+                            color: Theme.danger
                         }
                         Text {
                             Layout.fillWidth: true
                             text: deleteItem.text
                             font.pixelSize: 13
-                            color: "#FF1C1F1E"
+                            color: Theme.textTitle
                         }
                     }
                     background: Rectangle {
@@ -160,7 +160,7 @@ ItemDelegate {
                         anchors.leftMargin: 6
                         anchors.rightMargin: 6
                         radius: 8
-                        color: deleteItem.highlighted || deleteItem.pressed ? "#FFF1F3F2" : "transparent"
+                        color: deleteItem.highlighted || deleteItem.pressed ? Theme.hoverFill : "transparent"
                     }
                 }
             }

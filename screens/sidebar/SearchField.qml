@@ -24,15 +24,15 @@ TextField {
     text: homeState.searchText
     onTextEdited: homeState.searchText = text
     placeholderText: "Buscar en las conversaciones"
-    placeholderTextColor: "#FF858A88"
+    placeholderTextColor: Theme.textSecondary
     implicitHeight: 40
     leftPadding: 38
     rightPadding: clearButton.visible ? 36 : 12
     verticalAlignment: TextInput.AlignVCenter
     font.pixelSize: 13
-    color: "#FF1C1F1E"
-    selectionColor: "#FFB4D8CF"
-    selectedTextColor: "#FF1C1F1E"
+    color: Theme.textTitle
+    selectionColor: Theme.selection
+    selectedTextColor: Theme.textTitle
     selectByMouse: true
     hoverEnabled: true
     Accessible.role: Accessible.EditableText
@@ -46,7 +46,7 @@ TextField {
     background: Rectangle {
         objectName: "searchFieldBackground"
         radius: 11
-        color: field.activeFocus ? "#FFFFFFFF" : field.hovered ? "#FFE9ECEB" : "#FFEFF2F1"
+        color: field.activeFocus ? Theme.surface : field.hovered ? Theme.pressedFill : Theme.buttonFill
         border.width: field.activeFocus ? 2 : 0
         border.color: Theme.seed
         Behavior on color { ColorAnimation { duration: 90 } }
@@ -58,7 +58,7 @@ TextField {
             anchors.verticalCenter: parent.verticalCenter
             glyph: "search"
             size: 19
-            color: field.activeFocus ? Theme.seed : "#FF5F6462"
+            color: field.activeFocus ? Theme.seed : Theme.iconQuiet
         }
     }
 

@@ -46,7 +46,7 @@ ItemDelegate {
     background: Rectangle {
         objectName: "searchHitBackground"
         radius: 9
-        color: row.isOpen ? "#FFE4EFEB" : row.pressed ? "#FFE9ECEB" : row.hovered ? "#FFF1F3F2" : "transparent"
+        color: row.isOpen ? Theme.selectedRow : row.pressed ? Theme.pressedFill : row.hovered ? Theme.hoverFill : "transparent"
         border.width: row.visualFocus ? 2 : 0
         border.color: Theme.seed
     }
@@ -61,7 +61,7 @@ ItemDelegate {
             IconGlyph {
                 glyph: "chat_bubble_outline"
                 size: 16
-                color: row.isOpen ? Theme.seed : "#FF858A88"
+                color: row.isOpen ? Theme.seed : Theme.textSecondary
             }
             Text {
                 objectName: "searchHitTitle"
@@ -72,7 +72,7 @@ ItemDelegate {
                 maximumLineCount: 1
                 font.pixelSize: 12
                 font.weight: Font.DemiBold
-                color: "#FF1C1F1E"
+                color: Theme.textTitle
                 Accessible.ignored: true
             }
         }
@@ -99,7 +99,7 @@ ItemDelegate {
                         height: 16
                         font.pixelSize: 11
                         font.bold: modelData.emphasised
-                        color: modelData.emphasised ? "#FF1C1F1E" : "#FF5F6462"
+                        color: modelData.emphasised ? Theme.textTitle : Theme.iconQuiet
                         Accessible.ignored: true
                     }
                 }

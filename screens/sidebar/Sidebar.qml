@@ -23,7 +23,7 @@ Rectangle {
     signal exportRequested(string conversationId)
 
     implicitWidth: 255
-    color: "#FFF8F9F9"
+    color: Theme.sidebarBackground
     Accessible.role: Accessible.Pane
     Accessible.name: "Barra lateral"
 
@@ -33,7 +33,7 @@ Rectangle {
         anchors.bottom: parent.bottom
         anchors.right: parent.right
         width: 1
-        color: "#FFE8EBEA"
+        color: Theme.divider
     }
 
     ColumnLayout {
@@ -57,10 +57,10 @@ Rectangle {
             objectName: "sidebarTagline"
             Layout.alignment: Qt.AlignHCenter
             text: "INTELIGENCIA MÉDICA EDUCATIVA"
-            font.pointSize: FontPixels.toPoints(8.5)
+            font.pointSize: FontPixels.toPoints(Theme.fontTiny)
             font.weight: Font.DemiBold
             font.letterSpacing: 1.6
-            color: "#FF858A88"
+            color: Theme.textSecondary
             Accessible.role: Accessible.StaticText
             Accessible.name: text
         }
@@ -83,11 +83,11 @@ Rectangle {
 
             focusPolicy: Qt.TabFocus
             background: Rectangle {
-                radius: 11
+                radius: Theme.radiusTile
                 border.width: newConversationButton.visualFocus ? 2 : 0
                 border.color: Theme.seed
-                color: newConversationButton.pressed ? "#FFE3E7E5"
-                                                     : newConversationButton.hovered ? "#FFE9ECEB" : "#FFEFF2F1"
+                color: newConversationButton.pressed ? Theme.buttonPressed
+                                                     : newConversationButton.hovered ? Theme.pressedFill : Theme.buttonFill
                 Behavior on color { ColorAnimation { duration: 90 } }
             }
             contentItem: RowLayout {
@@ -99,7 +99,7 @@ Rectangle {
                     glyph: "note_alt"
                     outlined: true
                     size: 19
-                    color: "#FF2F3332"
+                    color: Theme.textStrong
                 }
                 Text {
                     objectName: "newConversationLabel"
@@ -108,7 +108,7 @@ Rectangle {
                     elide: Text.ElideRight
                     font.pixelSize: 13
                     font.weight: Font.DemiBold
-                    color: "#FF1C1F1E"
+                    color: Theme.textTitle
                     Accessible.ignored: true
                 }
             }
@@ -138,7 +138,7 @@ Rectangle {
         Rectangle {
             Layout.fillWidth: true
             implicitHeight: 1
-            color: "#FFE8EBEA"
+            color: Theme.divider
         }
 
         RowLayout {
@@ -157,7 +157,7 @@ Rectangle {
                 font.pixelSize: 10
                 font.bold: true
                 font.letterSpacing: 1.3
-                color: "#FF858A88"
+                color: Theme.textSecondary
                 Accessible.role: Accessible.Heading
                 Accessible.name: text
             }
@@ -166,7 +166,7 @@ Rectangle {
                 implicitWidth: Math.max(22, countText.implicitWidth + 14)
                 implicitHeight: 19
                 radius: height / 2
-                color: "#FFE9ECEB"
+                color: Theme.pressedFill
                 Accessible.role: Accessible.StaticText
                 Accessible.name: countText.text + " conversaciones"
 
@@ -175,9 +175,9 @@ Rectangle {
                     objectName: "historyCount"
                     anchors.centerIn: parent
                     text: String(sidebar.searching ? hitList.count : sidebar.conversationCount)
-                    font.pointSize: FontPixels.toPoints(10.5)
+                    font.pointSize: FontPixels.toPoints(Theme.fontCaption)
                     font.weight: Font.DemiBold
-                    color: "#FF4A4F4D"
+                    color: Theme.textBody
                     Accessible.ignored: true
                 }
             }
@@ -256,7 +256,7 @@ Rectangle {
                 textFormat: Text.PlainText
                 wrapMode: Text.Wrap
                 font.pixelSize: 12
-                color: "#FF858A88"
+                color: Theme.textSecondary
                 Accessible.role: Accessible.StaticText
                 Accessible.name: text
             }
@@ -271,7 +271,7 @@ Rectangle {
                 text: "Todavía no hay conversaciones."
                 wrapMode: Text.Wrap
                 font.pixelSize: 12
-                color: "#FF858A88"
+                color: Theme.textSecondary
                 Accessible.role: Accessible.StaticText
                 Accessible.name: text
             }
@@ -280,7 +280,7 @@ Rectangle {
         Rectangle {
             Layout.fillWidth: true
             implicitHeight: 1
-            color: "#FFE8EBEA"
+            color: Theme.divider
         }
 
         ItemDelegate {
@@ -298,7 +298,7 @@ Rectangle {
             onClicked: sidebar.settingsRequested()
 
             background: Rectangle {
-                color: settingsEntry.pressed ? "#FFECEFEE" : settingsEntry.hovered ? "#FFF1F3F2" : "transparent"
+                color: settingsEntry.pressed ? Theme.entryPressed : settingsEntry.hovered ? Theme.hoverFill : "transparent"
                 border.width: settingsEntry.visualFocus ? 2 : 0
                 border.color: Theme.seed
             }
@@ -306,8 +306,8 @@ Rectangle {
                 spacing: 12
                 IconGlyph {
                     glyph: "settings"
-                    size: 20
-                    color: "#FF4A4F4D"
+                    size: Theme.iconSize
+                    color: Theme.textBody
                 }
                 Text {
                     objectName: "settingsEntryLabel"
@@ -315,13 +315,13 @@ Rectangle {
                     text: settingsEntry.text
                     font.pixelSize: 13
                     font.weight: Font.Medium
-                    color: "#FF1C1F1E"
+                    color: Theme.textTitle
                     Accessible.ignored: true
                 }
                 IconGlyph {
                     glyph: "chevron_right"
-                    size: 20
-                    color: "#FF858A88"
+                    size: Theme.iconSize
+                    color: Theme.textSecondary
                 }
             }
         }

@@ -1,11 +1,12 @@
-// The fixed colours and sizes of the window, one row each: the window as it opens on the dashboard, and
-// with a conversation open. Behaviour that moves these values (text scale, width, state) is tested where
-// that behaviour is.
+// The fixed colours and sizes of the window, one row each: the named values of the Theme the screens
+// read, the window as it opens on the dashboard, and with a conversation open. Behaviour that moves these
+// values (text scale, width, state) is tested where that behaviour is.
 
 #include "support/window/ProgramWindow.h"
 
 #include <QColor>
 #include <QFont>
+#include <QQmlComponent>
 #include <cmath>
 #include <map>
 
@@ -47,10 +48,28 @@ class WindowLookTest : public QObject {
         return w.get();
     }
 
-    // "a/b": the item b inside the first item a; empty: the window itself.
-    static QObject* objectAt(ProgramWindow& w, const QString& path) {
+    // The Theme singleton as the screens see it, through the window's own engine.
+    QObject* themeOf(ProgramWindow& w) {
+        if (!m_theme) {
+            QQmlComponent reader(&w.engine());
+            reader.setData(
+                "import QtQml\nimport Noravi.Theme\nQtObject { readonly property QtObject theme: Theme }",
+                QUrl());
+            m_themeReader.reset(reader.create());
+            if (m_themeReader)
+                m_theme = m_themeReader->property("theme").value<QObject*>();
+        }
+        return m_theme;
+    }
+    std::unique_ptr<QObject> m_themeReader;
+    QObject* m_theme = nullptr;
+
+    // "a/b": the item b inside the first item a; "Theme": the Theme singleton; empty: the window itself.
+    QObject* objectAt(ProgramWindow& w, const QString& path) {
         if (path.isEmpty())
             return w.window();
+        if (path == u"Theme")
+            return themeOf(w);
         QQuickItem* item = w.window()->contentItem();
         for (const QString& name : path.split(QLatin1Char('/')))
             if (!(item = testing::findIn(item, name)))
@@ -59,7 +78,10 @@ class WindowLookTest : public QObject {
     }
 
 private slots:
-    void cleanupTestCase() { m_windows.clear(); }
+    void cleanupTestCase() {
+        m_themeReader.reset();
+        m_windows.clear();
+    }
 
     void looksAsSpecified_data() {
         QTest::addColumn<QString>("view");
@@ -70,6 +92,14 @@ private slots:
             QTest::addRow("%s %s.%s", view, item, property)
                 << QString::fromLatin1(view) << QString::fromLatin1(item) << QByteArray(property) << expected;
         };
+        row("start", "Theme", "accent", QColor(0xFF0D745F));
+        row("start", "Theme", "background", QColor(0xFFFDFDFD));
+        row("start", "Theme", "bodyText", QColor(0xFF171D1B));
+        row("start", "Theme", "textPrimary", QColor(0xFF282B2A));
+        row("start", "Theme", "textSecondary", QColor(0xFF858A88));
+        row("start", "Theme", "userBubble", QColor(0xFFF0F3F2));
+        row("start", "Theme", "brandDark", QColor(0xFF064D41));
+        row("start", "Theme", "fontBody", 14.0);
         row("start", "", "color", QColor(0xFD, 0xFD, 0xFD));
         row("start", "composer", "color", QColor(0xFFFDFDFD));
         row("start", "composerInputBox", "height", 47.0);
@@ -78,11 +108,14 @@ private slots:
         row("start", "composerField", "leftPadding", 17.0);
         row("start", "composerField", "topPadding", 13.0);
         row("start", "composerField", "fontPixels", 14.0);
+        row("start", "composerField", "color", QColor(0xFF171D1B));
         row("start", "composerDisclaimerText", "fontPixels", 9.2);
         row("conversation", "assistantRow/assistantAvatar", "width", 30.0);
         row("conversation", "assistantRow/assistantAvatar", "height", 30.0);
         row("conversation", "assistantRow/assistantAvatar", "radius", 9.0);
         row("conversation", "assistantRow/assistantAvatar", "color", QColor(0xFF064D41));
+        row("conversation", "userBubble", "color", QColor(0xFFF0F3F2));
+        row("conversation", "userMessageText", "color", QColor(0xFF282B2A));
     }
     void looksAsSpecified() {
         QFETCH(QString, view);

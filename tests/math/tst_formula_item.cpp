@@ -83,7 +83,7 @@ void FormulaItemTest::showsTheFormulaAtItsNaturalSize() {
     QVERIFY(formula->isVisible());
     QVERIFY(!errorLine->isVisible());
     QCOMPARE(formula->pixelSize(), 14.0);
-    QCOMPARE(formula->color(), QColor::fromRgba(0xFF282B2A));
+    QCOMPARE(formula->color(), QColor::fromRgba(0xFF171D1B));
     QVERIFY(formula->implicitWidth() > 100);
     QVERIFY(qAbs(formula->implicitHeight() - (formula->ascent() + formula->descent())) < 1e-4);
     QCOMPARE(formula->baselineOffset(), formula->ascent());

@@ -6,7 +6,6 @@
 #include "render/view/InlineFormulaObject.h"
 
 #include <QClipboard>
-#include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QQmlComponent>
@@ -29,7 +28,9 @@ void settle(QQuickItem* content) {
     content->ensurePolished();
 }
 
-const QColor kBodyColor = QColor::fromRgba(0xFF282B2A);
+// Reply text is dark grey; list markers and formulas take the window's default body colour.
+const QColor kReplyTextColor = QColor::fromRgba(0xFF282B2A);
+const QColor kBodyColor = QColor::fromRgba(0xFF171D1B);
 
 QTextDocument* documentOf(QQuickItem* textEdit) {
     return textEdit->property("textDocument").value<QQuickTextDocument*>()->textDocument();
@@ -78,7 +79,6 @@ class FormattedContentTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase();
     void init();
     void cleanup();
 
@@ -107,14 +107,6 @@ private:
     QQmlEngine* m_engine = nullptr;
     QQuickWindow* m_window = nullptr;
 };
-
-void FormattedContentTest::initTestCase() {
-    const QString roboto = QStringLiteral("/usr/share/fonts/truetype/roboto/unhinted/RobotoTTF/");
-    for (const char* face : {"Roboto-Regular.ttf", "Roboto-Bold.ttf"})
-        QVERIFY(QFontDatabase::addApplicationFont(roboto + QLatin1String(face)) >= 0);
-    QVERIFY(QFontDatabase::addApplicationFont(
-                QStringLiteral("/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf")) >= 0);
-}
 
 void FormattedContentTest::init() {
     m_engine = new QQmlEngine;
@@ -233,7 +225,7 @@ void FormattedContentTest::rendersEveryBlockKind() {
             const QFont font = shown->property("font").value<QFont>();
             QCOMPARE(pixelsOf(font), e.baseSize * textScale);
             QCOMPARE(font.weight(), QFont::Bold);
-            QCOMPARE(shown->property("color").value<QColor>(), kBodyColor);
+            QCOMPARE(shown->property("color").value<QColor>(), kReplyTextColor);
             // Plain text: not a TextEdit, so nothing in it can be selected.
             QVERIFY(!shown->inherits("QQuickTextEdit"));
             QVERIFY(!shown->property("selectByMouse").isValid());
@@ -242,6 +234,7 @@ void FormattedContentTest::rendersEveryBlockKind() {
             QVERIFY(formula);
             QCOMPARE(formula->property("tex").toString(), QString::fromUtf8(e.shown));
             QCOMPARE(formula->property("pixelSize").toReal(), 14.0);
+            QCOMPARE(formula->property("color").value<QColor>(), kBodyColor);
         } else {
             QQuickItem* line = lineIn(shown);
             QVERIFY(line);
@@ -257,6 +250,7 @@ void FormattedContentTest::rendersEveryBlockKind() {
                 QCOMPARE(pixelsOf(glyph->property("font").value<QFont>()), 14.0);
                 QCOMPARE(line->x(), glyph->property("implicitWidth").toReal());
                 QCOMPARE(glyph->y(), line->y());
+                QCOMPARE(glyph->property("color").value<QColor>(), kBodyColor);
             }
             if (kind == QLatin1String("numbered")) {
                 auto* label = shown->findChild<QQuickItem*>(QStringLiteral("replyNumberLabel"));
@@ -264,6 +258,7 @@ void FormattedContentTest::rendersEveryBlockKind() {
                 QCOMPARE(pixelsOf(label->property("font").value<QFont>()), 14 * textScale);
                 QCOMPARE(label->width(), 25.0);
                 QCOMPARE(line->x(), 25.0);
+                QCOMPARE(label->property("color").value<QColor>(), kBodyColor);
             }
         }
     }
@@ -288,7 +283,7 @@ void FormattedContentTest::rendersEveryBlockKind() {
     QCOMPARE(code.fontWeight(), int(QFont::Normal));
     for (const QTextCharFormat& f : {plain, bold, code}) {
         QCOMPARE(FontPixels::toPixels(f.fontPointSize()), 14 * textScale);
-        QCOMPARE(f.foreground().color(), kBodyColor);
+        QCOMPARE(f.foreground().color(), kReplyTextColor);
     }
 }
 
