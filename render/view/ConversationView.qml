@@ -45,18 +45,23 @@ ListView {
         width: view.width - view.leftMargin - view.rightMargin
         textScale: view.homeState.textScale
         recheck: view.redraw
+        required property int index
+        adopted: isUser ? null : view.finishedRowFor(index, text)
+        // Also later: a change of the list's extent can build the row before the reveal has handed over.
+        onAdoptedChanged: if (adopted) view.adopt(this)
+        Component.onCompleted: if (adopted) view.adopt(this)
     }
 
     footer: Item {
         id: after
         objectName: "conversationTail"
         width: view.width - view.leftMargin - view.rightMargin
-        height: tail.item ? tail.item.implicitHeight : 0
+        height: tail.item ? tail.item.implicitHeight : view.revealing ? view.revealing.implicitHeight : 0
 
         Loader {
             id: tail
             width: after.width
-            sourceComponent: view.homeState.isSending ? dotsRow : view.homeState.isTyping ? revealRow : null
+            sourceComponent: view.homeState.isSending ? dotsRow : null
         }
 
         Component {
@@ -68,16 +73,108 @@ ListView {
                 }
             }
         }
+    }
 
-        Component {
-            id: revealRow
-            MessageRow {
-                objectName: "revealRow"
-                text: view.homeState.typingText
-                isUser: false
-                showCursor: true
-                textScale: view.homeState.textScale
-            }
+    // The reply being revealed. Made here rather than by a loader so that, once committed, the row of its
+    // message can take it over with its layout instead of laying the whole reply out again.
+    property Item revealing: null
+    // The finished reveal, until the row of the committed message takes it over.
+    property Item handover: null
+
+    Component {
+        id: revealRow
+        MessageRow {
+            objectName: "revealRow"
+            width: view.width - view.leftMargin - view.rightMargin
+            text: ""
+            isUser: false
+            showCursor: true
+            visible: !view.homeState.isSending
+            textScale: view.homeState.textScale
+        }
+    }
+
+    function startReveal() {
+        dropHandover();
+        if (!revealing)
+            revealing = revealRow.createObject(footerItem, {text: homeState.typingText});
+    }
+
+    function finishReveal() {
+        const finished = revealing;
+        if (!finished)
+            return;
+        if (finished.text.length === 0) {
+            revealing = null;
+            finished.destroy();
+            return;
+        }
+        dropHandover();
+        // Handed over before anything changes the list's extent, which can build the message's row at once.
+        handover = finished;
+        handoverExpiry.restart();
+        revealing = null;
+        if (handover !== finished)
+            return;
+        finished.visible = false;
+        finished.showCursor = false;
+        finished.objectName = "";
+        finished.parent = null;
+    }
+
+    function dropHandover() {
+        if (handover)
+            handover.destroy();
+        handover = null;
+    }
+
+    // The reveal's row when it shows exactly the last message: the row of the message just recorded takes
+    // it over, with its layout, which can happen before or after the reveal reports its end.
+    function finishedRowFor(index, text) {
+        // The index first, so that the rows above do not depend on the reveal's growing text.
+        if (index !== homeState.messages.count - 1)
+            return null;
+        const finished = handover || revealing;
+        return finished && finished.text === text ? finished : null;
+    }
+
+    function adopt(row) {
+        const finished = row.adopted;
+        // Fixed from here on: the binding would let go of it as soon as the view forgets it.
+        row.adopted = finished;
+        if (finished === revealing)
+            revealing = null;
+        handover = null;
+        handoverExpiry.stop();
+        finished.objectName = "";
+        finished.showCursor = false;
+        finished.parent = row;
+        finished.width = Qt.binding(() => row.width);
+        finished.textScale = Qt.binding(() => row.textScale);
+        finished.visible = true;
+    }
+
+    // A reveal cut short, or a committed message built later than its frame, is not kept.
+    Timer {
+        id: handoverExpiry
+        interval: 2000
+        onTriggered: view.dropHandover()
+    }
+
+    Connections {
+        target: view.homeState
+        function onIsTypingChanged() {
+            if (view.homeState.isTyping)
+                view.startReveal();
+            else
+                view.finishReveal();
+        }
+        // The reveal clears its text as it commits, after the message is recorded: the row keeps what it
+        // showed, for the message's row to take over.
+        function onTypingTextChanged() {
+            const text = view.homeState.typingText;
+            if (view.revealing && text.length > 0)
+                view.revealing.text = text;
         }
     }
 
@@ -144,6 +241,7 @@ ListView {
             jumpToEnd();
     }
 
+    onFooterItemChanged: if (revealing) revealing.parent = footerItem
     onContentHeightChanged: if (followingEnd) Qt.callLater(followEnd)
     onOriginYChanged: if (followingEnd) Qt.callLater(followEnd)
     onHeightChanged: if (followingEnd) Qt.callLater(followEnd)
@@ -181,6 +279,8 @@ ListView {
         model = homeState.messages;
         jumpToEnd();
         attachedToScroll = true;
+        if (homeState.isTyping)
+            startReveal();
         if (scroll) {
             scroll.hasView = true;
             scroll.offset = contentY - originY + topMargin;

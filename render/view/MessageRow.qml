@@ -14,14 +14,18 @@ Item {
     property bool showCursor: false
     property real textScale: 1.0
     property var recheck
-    readonly property Item shown: loader.item
+    // A row already laid out (the finished reveal of this message), shown instead of building another.
+    property Item adopted: null
+    readonly property Item shown: adopted ? adopted.shown : loader.item
 
     objectName: isUser ? "userMessageRow" : "assistantMessageRow"
-    implicitHeight: loader.item ? loader.item.implicitHeight : 0
+    implicitHeight: adopted ? adopted.implicitHeight : loader.item ? loader.item.implicitHeight : 0
+    Component.onDestruction: if (adopted) adopted.destroy()
 
     Loader {
         id: loader
         width: row.width
+        active: !row.adopted
         sourceComponent: row.isUser ? userRow : assistantRow
     }
 
