@@ -20,6 +20,7 @@
 #include <QTest>
 #include <algorithm>
 #include <benchmark/benchmark.h>
+#include <ctime>
 #include <memory>
 
 namespace {
@@ -91,6 +92,12 @@ private:
     int m_frames = 0;
     int m_stored = 0;
 };
+
+qint64 threadCpuNs() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return qint64(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
+}
 
 double megabytes(qint64 bytes) {
     return double(bytes) / (1024.0 * 1024.0);
@@ -172,6 +179,26 @@ void BM_RevealLongReply(benchmark::State& state) {
     QCoro::waitFor(s.state().setTypingSpeedTask(0));
     const QString reply = bench::longStudyReply(10000);
     QList<qint64> intervals;
+    // From the commit (the message is recorded, the reveal's text cleared) to the next frame on screen: wall
+    // clock and this thread's processor time, since the software scene graph draws on this thread.
+    QList<qint64> commitWall;
+    QList<qint64> commitCpu;
+    qint64 committedAt = -1;
+    qint64 committedCpu = 0;
+    const QMetaObject::Connection onCommit =
+        QObject::connect(&s.state(), &NoraviHomePageState::typingTextChanged, [&] {
+            if (!s.state().isTyping() || !s.state().typingText().isEmpty())
+                return;
+            committedAt = s.now();
+            committedCpu = threadCpuNs();
+        });
+    const QMetaObject::Connection onFrame = QObject::connect(s.window(), &QQuickWindow::frameSwapped, [&] {
+        if (committedAt < 0)
+            return;
+        commitWall.append(s.now() - committedAt);
+        commitCpu.append(threadCpuNs() - committedCpu);
+        committedAt = -1;
+    });
     int steps = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -191,6 +218,12 @@ void BM_RevealLongReply(benchmark::State& state) {
         steps += int((reply.size() + 3) / 4);
         state.ResumeTiming();
     }
+    QObject::disconnect(onCommit);
+    QObject::disconnect(onFrame);
+    std::sort(commitWall.begin(), commitWall.end());
+    std::sort(commitCpu.begin(), commitCpu.end());
+    state.counters["commit_frame_max_ms"] = commitWall.isEmpty() ? 0 : commitWall.constLast() / 1e6;
+    state.counters["commit_frame_cpu_max_ms"] = commitCpu.isEmpty() ? 0 : commitCpu.constLast() / 1e6;
     std::sort(intervals.begin(), intervals.end());
     state.counters["reveal_steps"] = benchmark::Counter(steps, benchmark::Counter::kAvgIterations);
     state.counters["frames"] = benchmark::Counter(intervals.size(), benchmark::Counter::kAvgIterations);

@@ -97,8 +97,7 @@ RevealScene& scene() {
 }
 
 // The reveal's last 100 steps, over and over; the reply is reset outside the timing when they run out.
-void revealSteps(benchmark::State& state, bool render) {
-    const QString reply = longStudyReply();
+void revealSteps(benchmark::State& state, bool render, const QString& reply = longStudyReply()) {
     const qsizetype first = reply.size() - 400;
     RevealScene& s = scene();
     s.show(reply, true); // lays out every formula once, as the steps before these would have
@@ -138,6 +137,15 @@ void BM_RevealStepAtEndWithSoftwareRaster(benchmark::State& state) {
     revealSteps(state, true);
 }
 BENCHMARK(BM_RevealStepAtEndWithSoftwareRaster)->Unit(benchmark::kMicrosecond);
+
+// A reply that is one word of 9,000 characters with no space to break at, as a broken server can send.
+void BM_RevealStepOfUnbrokenWord(benchmark::State& state) {
+    QString word;
+    while (word.size() < 9000)
+        word += QStringLiteral("desoxirribonucleico");
+    revealSteps(state, false, word.first(9000));
+}
+BENCHMARK(BM_RevealStepOfUnbrokenWord)->Unit(benchmark::kMicrosecond);
 
 // The parsing part alone: blocks of the whole reply and the runs of every line.
 void BM_ParseWholeReply(benchmark::State& state) {

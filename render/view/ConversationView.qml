@@ -60,18 +60,22 @@ ListView {
         textScale: view.textScale
         recheck: view.redraw
         highlightWords: index === view.highlightMessage ? view.highlightWords : []
+        adopted: isUser ? null : view.finishedRowFor(index, text)
+        // Also later: a change of the list's extent can build the row before the reveal has handed over.
+        onAdoptedChanged: if (adopted) view.adopt(this)
+        Component.onCompleted: if (adopted) view.adopt(this)
     }
 
     footer: Item {
         id: after
         objectName: "conversationTail"
         width: view.width - view.leftMargin - view.rightMargin
-        height: (tail.item as Item)?.implicitHeight ?? 0
+        height: (tail.item as Item)?.implicitHeight ?? view.revealing?.implicitHeight ?? 0
 
         Loader {
             id: tail
             width: after.width
-            sourceComponent: view.isSending ? dotsRow : view.isTyping ? revealRow : null
+            sourceComponent: view.isSending ? dotsRow : null
         }
 
         Component {
@@ -83,17 +87,103 @@ ListView {
                 }
             }
         }
+    }
 
-        Component {
-            id: revealRow
-            MessageRow {
-                objectName: "revealRow"
-                text: view.typingText
-                isUser: false
-                showCursor: true
-                textScale: view.textScale
-            }
+    // The reply being revealed. Made here rather than by a loader so that, once committed, the row of its
+    // message can take it over with its layout instead of laying the whole reply out again.
+    property MessageRow revealing: null
+    // The finished reveal, until the row of the committed message takes it over.
+    property MessageRow handover: null
+
+    Component {
+        id: revealRow
+        MessageRow {
+            objectName: "revealRow"
+            width: view.width - view.leftMargin - view.rightMargin
+            text: ""
+            isUser: false
+            showCursor: true
+            visible: !view.isSending
+            textScale: view.textScale
         }
+    }
+
+    function startReveal() {
+        dropHandover();
+        if (!revealing)
+            revealing = revealRow.createObject(footerItem, {text: typingText});
+    }
+
+    function finishReveal() {
+        const finished = revealing;
+        if (!finished)
+            return;
+        if (finished.text.length === 0) {
+            revealing = null;
+            finished.destroy();
+            return;
+        }
+        dropHandover();
+        // Handed over before anything changes the list's extent, which can build the message's row at once.
+        handover = finished;
+        handoverExpiry.restart();
+        revealing = null;
+        if (handover !== finished)
+            return;
+        finished.visible = false;
+        finished.showCursor = false;
+        finished.objectName = "";
+        finished.parent = null;
+    }
+
+    function dropHandover() {
+        if (handover)
+            handover.destroy();
+        handover = null;
+    }
+
+    // The reveal's row when it shows exactly the last message: the row of the message just recorded takes
+    // it over, with its layout, which can happen before or after the reveal reports its end.
+    function finishedRowFor(index, text) {
+        // The index first, so that the rows above do not depend on the reveal's growing text.
+        if (index !== messages.count - 1)
+            return null;
+        const finished = handover || revealing;
+        return finished && finished.text === text ? finished : null;
+    }
+
+    function adopt(row) {
+        const finished = row.adopted;
+        // Fixed from here on: the binding would let go of it as soon as the view forgets it.
+        row.adopted = finished;
+        if (finished === revealing)
+            revealing = null;
+        handover = null;
+        handoverExpiry.stop();
+        finished.objectName = "";
+        finished.showCursor = false;
+        finished.parent = row;
+        finished.width = Qt.binding(() => row.width);
+        finished.textScale = Qt.binding(() => row.textScale);
+        finished.copyable = Qt.binding(() => row.copyable);
+        finished.highlightWords = Qt.binding(() => row.highlightWords);
+        finished.copyRequested.connect(row.copyRequested);
+        finished.visible = true;
+    }
+
+    // A reveal cut short, or a committed message built later than its frame, is not kept.
+    Timer {
+        id: handoverExpiry
+        interval: 2000
+        onTriggered: view.dropHandover()
+    }
+
+    onIsTypingChanged: isTyping ? startReveal() : finishReveal()
+    // The reveal clears its text as it commits, after the message is recorded: the row keeps what it
+    // showed, for the message's row to take over.
+    onTypingTextChanged: {
+        if (revealing && typingText.length > 0)
+            revealing.text = typingText;
     }
 
     ScrollBar.vertical: ScrollBar {
@@ -174,6 +264,7 @@ ListView {
         const later = Qt.callLater;
         later(followEnd);
     }
+    onFooterItemChanged: if (revealing) revealing.parent = footerItem
     onContentHeightChanged: if (followingEnd) followEndLater()
     onOriginYChanged: if (followingEnd) followEndLater()
     onHeightChanged: if (followingEnd) followEndLater()
@@ -214,6 +305,8 @@ ListView {
         model = messages;
         jumpToEnd();
         attachedToScroll = true;
+        if (isTyping)
+            startReveal();
         if (scroll) {
             scroll.hasView = true;
             scroll.offset = contentY - originY + topMargin;

@@ -19,14 +19,18 @@ Item {
     // Whether the row offers to copy its reply; the reply being revealed does not.
     property bool copyable: false
     signal copyRequested()
-        readonly property Item shown: loader.item as Item
+    // A row already laid out (the finished reveal of this message), shown instead of building another.
+    property MessageRow adopted: null
+    readonly property Item shown: adopted ? adopted.shown : loader.item as Item
 
     objectName: isUser ? "userMessageRow" : "assistantMessageRow"
     implicitHeight: row.shown?.implicitHeight ?? 0
+    Component.onDestruction: if (adopted) adopted.destroy()
 
     Loader {
         id: loader
         width: row.width
+        active: !row.adopted
         sourceComponent: row.isUser ? userRow : assistantRow
     }
 
