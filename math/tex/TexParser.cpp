@@ -358,12 +358,18 @@ NodePtr TexParser::parseArgument(bool textMode) {
         m_hasNext = false;
     }
     Token start, end;
-    std::vector<Token> tokens = consumeArg({}, start, end);
-    m_stack.push_back({QStringView(u"EOF"), end.start, end.end});
-    m_stack.insert(m_stack.end(), tokens.rbegin(), tokens.rend());
+    const std::vector<Token> tokens = consumeArg({}, start, end);
     const Mode outer = m_mode;
     if (textMode)
         m_mode = Mode::Text;
+    NodePtr group = parseTokensAsGroup(tokens, end);
+    m_mode = outer;
+    return group;
+}
+
+NodePtr TexParser::parseTokensAsGroup(const std::vector<Token>& tokens, const Token& end) {
+    m_stack.push_back({QStringView(u"EOF"), end.start, end.end});
+    m_stack.insert(m_stack.end(), tokens.rbegin(), tokens.rend());
     const QString outerColor = currentColor;
     if (++m_depth > maxDepth)
         throw Decline{};
@@ -373,7 +379,6 @@ NodePtr TexParser::parseArgument(bool textMode) {
     currentColor = outerColor;
     auto group = makeNode(NodeKind::OrdGroup, m_mode);
     group->body = std::move(expression);
-    m_mode = outer;
     return group;
 }
 
@@ -388,19 +393,8 @@ NodePtr TexParser::parseOptionalArgument() {
         return nullptr;
     m_stack.pop_back();
     Token start, end;
-    std::vector<Token> tokens = consumeArg(u"]", start, end);
-    m_stack.push_back({QStringView(u"EOF"), end.start, end.end});
-    m_stack.insert(m_stack.end(), tokens.rbegin(), tokens.rend());
-    const QString outerColor = currentColor;
-    if (++m_depth > maxDepth)
-        throw Decline{};
-    NodeList expression = parseExpression(false, u"EOF");
-    expect(u"EOF");
-    --m_depth;
-    currentColor = outerColor;
-    auto group = makeNode(NodeKind::OrdGroup, m_mode);
-    group->body = std::move(expression);
-    return group;
+    const std::vector<Token> tokens = consumeArg(u"]", start, end);
+    return parseTokensAsGroup(tokens, end);
 }
 
 QString TexParser::parseStringArgument(qsizetype& from, qsizetype& to) {

@@ -50,6 +50,8 @@ private:
     Token popToken();
     Token futureToken();
     std::vector<Token> consumeArg(QStringView closing, Token& start, Token& end);
+    // Parses the tokens an argument was read as, up to `end`, into a group in the current mode.
+    NodePtr parseTokensAsGroup(const std::vector<Token>& tokens, const Token& end);
 
     TexLexer m_lexer;
     std::vector<Token> m_stack; // pushed-back tokens, the next one last
