@@ -102,37 +102,7 @@ private slots:
         QVERIFY(error);
         QCOMPARE(*error, QString());
         QCOMPARE(w.state().currentNotice(), QStringLiteral("Conversación exportada"));
-        const QString expected =
-            QStringLiteral("# Ecuación de Nernst y potencial de reposo\n"
-                           "\n"
-                           "_%1_\n"
-                           "\n"
-                           "---\n"
-                           "\n"
-                           "**Estudiante**\n"
-                           "\n"
-                           "¿Me explicás la ecuación de Nernst? Te mando la consigna del práctico.\n"
-                           "\n"
-                           "_Adjunto:_ Práctico 3 — membrana.pdf\n"
-                           "\n"
-                           "---\n"
-                           "\n"
-                           "**Noravi IA**\n"
-                           "\n"
-                           "## Potencial de equilibrio\n"
-                           "\n"
-                           "La **ecuación de Nernst** da el potencial que equilibra el gradiente de un ion:\n"
-                           "\n"
-                           "$$E_{ion} = \\frac{RT}{zF}\\ln\\frac{[ion]_e}{[ion]_i}$$\n"
-                           "\n"
-                           "- A 37 °C, $\\frac{RT}{F} \\approx 26{,}7\\,\\text{mV}$.\n"
-                           "- Para el potasio: $E_K \\approx -90\\,\\text{mV}$.\n"
-                           "\n"
-                           "1. La membrana en reposo es más permeable al potasio.\n"
-                           "2. Por eso el reposo queda cerca de $E_K$.\n"
-                           "\n"
-                           "La bomba `Na+/K+-ATPasa` mantiene los gradientes.\n")
-                .arg(exportDate(*c));
+        const QString expected = test::studyConversationMarkdown(exportDate(*c));
         QCOMPARE(fileText(dir.filePath(QStringLiteral("notas.md"))), expected);
         QCOMPARE(*c, test::studyConversation());
         QVERIFY(w.storedHistory().is_null());

@@ -62,4 +62,38 @@ inline Conversation studyConversation(int longReplies = 0) {
     return c;
 }
 
+// What the Markdown export writes for studyConversation(), under its date line `date`.
+inline QString studyConversationMarkdown(const QString& date) {
+    return QStringLiteral("# Ecuación de Nernst y potencial de reposo\n"
+                          "\n"
+                          "_%1_\n"
+                          "\n"
+                          "---\n"
+                          "\n"
+                          "**Estudiante**\n"
+                          "\n"
+                          "¿Me explicás la ecuación de Nernst? Te mando la consigna del práctico.\n"
+                          "\n"
+                          "_Adjunto:_ Práctico 3 — membrana.pdf\n"
+                          "\n"
+                          "---\n"
+                          "\n"
+                          "**Noravi IA**\n"
+                          "\n"
+                          "## Potencial de equilibrio\n"
+                          "\n"
+                          "La **ecuación de Nernst** da el potencial que equilibra el gradiente de un ion:\n"
+                          "\n"
+                          "$$E_{ion} = \\frac{RT}{zF}\\ln\\frac{[ion]_e}{[ion]_i}$$\n"
+                          "\n"
+                          "- A 37 °C, $\\frac{RT}{F} \\approx 26{,}7\\,\\text{mV}$.\n"
+                          "- Para el potasio: $E_K \\approx -90\\,\\text{mV}$.\n"
+                          "\n"
+                          "1. La membrana en reposo es más permeable al potasio.\n"
+                          "2. Por eso el reposo queda cerca de $E_K$.\n"
+                          "\n"
+                          "La bomba `Na+/K+-ATPasa` mantiene los gradientes.\n")
+        .arg(date);
+}
+
 } // namespace noravi::test
