@@ -29,8 +29,9 @@ QByteArray RawHttpExchange::header(QByteArrayView name) const {
 }
 
 RawHttpExchange exchangeRaw(quint16 port, const QByteArray& bytes, int waitMilliseconds) {
-    QTcpSocket socket;
+    // The result outlives the socket, whose destructor still emits disconnected into the handler below.
     RawHttpExchange result;
+    QTcpSocket socket;
     QObject::connect(&socket, &QTcpSocket::readyRead, [&] { result.received += socket.readAll(); });
     QObject::connect(&socket, &QTcpSocket::errorOccurred,
                      [&](QAbstractSocket::SocketError error) { result.error = error; });

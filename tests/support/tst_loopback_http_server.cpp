@@ -226,11 +226,12 @@ private slots:
         server.on("/chat", LoopbackScript::huge(200, R"({"reply":")", 'a', fill, R"("})",
                                                 {{"Content-Type", "application/json"}}));
 
-        QTcpSocket socket;
+        // Declared before the socket: its destructor still emits disconnected into the handler below.
         qint64 total = 0;
         QByteArray start;
         QByteArray tail;
         bool closed = false;
+        QTcpSocket socket;
         const auto drain = [&] {
             while (socket.bytesAvailable() > 0) {
                 const QByteArray piece = socket.read(1024 * 1024);

@@ -79,9 +79,10 @@ private slots:
         server.setLimits({4096, 100, 1024});
         QVERIFY(server.listen());
 
-        QTcpSocket socket;
+        // The state the handlers write outlives the socket, whose destructor still emits disconnected.
         QByteArray received;
         bool closed = false;
+        QTcpSocket socket;
         connect(&socket, &QTcpSocket::readyRead, this, [&] { received += socket.readAll(); });
         connect(&socket, &QTcpSocket::disconnected, this, [&] { closed = true; });
         socket.connectToHost(QHostAddress::LocalHost, server.port());
@@ -99,8 +100,8 @@ private slots:
         QVERIFY(server.listen());
         server.setHandler([](const HttpRequest& request) { return HttpResponse::text(200, request.body); });
 
-        QTcpSocket socket;
         QByteArray received;
+        QTcpSocket socket;
         connect(&socket, &QTcpSocket::readyRead, this, [&] { received += socket.readAll(); });
         socket.connectToHost(QHostAddress::LocalHost, server.port());
         QVERIFY(socket.waitForConnected(5000));
