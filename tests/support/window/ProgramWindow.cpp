@@ -56,7 +56,9 @@ QQuickItem* ProgramWindow::findByAccessibleName(const QString& name) const {
 
 void ProgramWindow::resize(int width, int height) {
     window()->resize(width, height);
-    QTest::qWaitFor([&] { return window()->width() == width && window()->height() == height; });
+    // QVERIFY in a helper records the failure here, where it happened, and leaves the helper.
+    QVERIFY2(QTest::qWaitFor([&] { return window()->width() == width && window()->height() == height; }),
+             "the window did not take the asked size");
     QCoreApplication::processEvents();
 }
 
@@ -87,7 +89,8 @@ void ProgramWindow::openConversation(const QList<ChatMessage>& messages) {
     conversation->messages = messages;
     state().conversations()->prepend(conversation);
     state().openConversation(conversation->id);
-    QTest::qWaitFor([&] { return find(QStringLiteral("conversationView")) != nullptr; });
+    QVERIFY2(QTest::qWaitFor([&] { return find(QStringLiteral("conversationView")) != nullptr; }),
+             "the opened conversation's view did not appear");
 }
 
 nlohmann::json ProgramWindow::storedHistory() const {
