@@ -1,4 +1,3 @@
-#include "support/LoopbackHttpServer.h"
 #include "support/window/ProgramWindow.h"
 
 #include <QSignalSpy>
@@ -225,17 +224,12 @@ private slots:
 
     // While a reply is awaited, opening a hit is refused like opening any conversation.
     void busyRefusesOpeningAHit() {
-        LoopbackHttpServer server;
-        QVERIFY(server.isListening());
-        server.on("/chat", LoopbackScript::neverAnswer());
-        ProgramWindow harness({.server = server.baseUrl()});
+        ProgramWindow harness;
         QVERIFY(harness.window());
         NoraviHomePageState& state = harness.state();
         addStudyHistory(state);
         state.openConversation(QStringLiteral("acido"));
-        state.composerController()->setText(QStringLiteral("¿Y la venosa?"));
-        state.sendMessage();
-        QTRY_VERIFY(state.isSending());
+        harness.sendUnanswered(QStringLiteral("¿Y la venosa?"));
 
         typeSearch(harness, QStringLiteral("nernst"));
         QTRY_COMPARE(hitIds(harness), QStringList{QStringLiteral("nernst")});

@@ -1,4 +1,3 @@
-#include "support/LoopbackHttpServer.h"
 #include "support/window/ProgramWindow.h"
 
 #include <QColor>
@@ -225,17 +224,12 @@ private slots:
 
     // While a message waits for its reply, opening and starting afresh are refused; deleting is not.
     void busyRefusesOpeningButNotDeleting() {
-        LoopbackHttpServer server;
-        QVERIFY(server.isListening());
-        server.on("/chat", LoopbackScript::neverAnswer());
-        ProgramWindow harness({.server = server.baseUrl()});
+        ProgramWindow harness;
         QVERIFY(harness.window());
         NoraviHomePageState& state = harness.state();
         addThree(state);
         state.openConversation(QStringLiteral("c"));
-        state.composerController()->setText(QStringLiteral("¿Qué es la glucólisis?"));
-        state.sendMessage();
-        QTRY_VERIFY(state.isSending());
+        harness.sendUnanswered(QStringLiteral("¿Qué es la glucólisis?"));
         QTRY_COMPARE(historyRows(harness).size(), 3);
 
         click(rowFor(harness, QStringLiteral("a")));

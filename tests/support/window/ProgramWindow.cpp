@@ -93,6 +93,13 @@ void ProgramWindow::openConversation(const QList<ChatMessage>& messages) {
              "the opened conversation's view did not appear");
 }
 
+void ProgramWindow::sendUnanswered(const QString& question) {
+    m_server.on("/chat", LoopbackScript::neverAnswer());
+    state().composerController()->setText(question);
+    state().sendMessage();
+    QVERIFY2(QTest::qWaitFor([&] { return state().isSending(); }), "the question was not sent");
+}
+
 nlohmann::json ProgramWindow::storedHistory() const {
     return testing::storedHistory(m_folder.path());
 }

@@ -72,6 +72,10 @@ public:
     // Opens a conversation built here, with the given messages, as if it had been stored and picked.
     void openConversation(const QList<ChatMessage>& messages);
 
+    // Sends `question` in the open conversation to the window's own server, set never to answer, and
+    // waits until the state holder is busy with it.
+    void sendUnanswered(const QString& question);
+
     // The history as the preference store holds it on disk; null when nothing is stored.
     nlohmann::json storedHistory() const;
 
