@@ -157,26 +157,32 @@ private slots:
         QTest::addColumn<LoopbackScript>("script");
         QTest::addColumn<bool>("serverGone");
         QTest::addColumn<QString>("answer"); // exact, or a prefix when it ends in "Detalle: "
+        // Short only where the limit is what the row shows: a loaded machine may take longer to answer.
+        QTest::addColumn<int>("limitMs");
         QTest::newRow("server error with detail")
             << LoopbackScript::json(500, R"({"error":"Modelo no disponible"})") << false
-            << QStringLiteral("No pude completar el análisis.\n\nModelo no disponible");
+            << QStringLiteral("No pude completar el análisis.\n\nModelo no disponible") << 30000;
         QTest::newRow("server error without detail")
             << LoopbackScript::reply(503, "Service Unavailable") << false
-            << QStringLiteral("No pude completar el análisis.\n\nCódigo del servidor: 503.");
+            << QStringLiteral("No pude completar el análisis.\n\nCódigo del servidor: 503.") << 30000;
         QTest::newRow("time limit") << LoopbackScript::neverAnswer() << false
                                     << QStringLiteral("El análisis está tardando más de lo esperado. Intentá "
-                                                      "nuevamente en unos instantes.");
-        QTest::newRow("no server") << LoopbackScript::json(200, "{}") << true << connectionPrefix;
+                                                      "nuevamente en unos instantes.")
+                                    << 500;
+        QTest::newRow("no server") << LoopbackScript::json(200, "{}") << true << connectionPrefix << 30000;
         QTest::newRow("blank reply") << LoopbackScript::json(200, R"({"reply":"   "})") << false
-                                     << QStringLiteral("No pude obtener una respuesta en este momento.");
+                                     << QStringLiteral("No pude obtener una respuesta en este momento.")
+                                     << 30000;
     }
     void everyOutcomeBecomesAnAssistantRow() {
         QFETCH(LoopbackScript, script);
         QFETCH(bool, serverGone);
         QFETCH(QString, answer);
+        QFETCH(int, limitMs);
         ProgramWindow w;
         QCoro::waitFor(w.state().setTypingSpeedTask(0));
-        w.state().setExchangeTimeLimits(500ms, 1000ms);
+        w.state().setExchangeTimeLimits(std::chrono::milliseconds(limitMs),
+                                        2 * std::chrono::milliseconds(limitMs));
         w.server().on("/chat", script);
         if (serverGone)
             w.server().stopListening();
@@ -184,7 +190,7 @@ private slots:
         w.click(w.find(QStringLiteral("sendButton")));
         QTRY_VERIFY(w.state().isSending());
         QVERIFY(w.isShown(QStringLiteral("typingDots")));
-        QTRY_VERIFY_WITH_TIMEOUT(!w.state().isSending() && !w.state().isTyping(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!w.state().isSending() && !w.state().isTyping(), 40000);
         QVERIFY(!w.find(QStringLiteral("typingDots")));
         QTRY_VERIFY(w.find(QStringLiteral("sendButton"))->isEnabled());
         QStringList rows;
