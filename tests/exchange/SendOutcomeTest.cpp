@@ -24,7 +24,8 @@ struct Exchange {
 
     Exchange() {
         finish(s->setTypingSpeedTask(0));
-        s->setExchangeTimeLimits(400ms, 800ms);
+        // Long enough for a loaded machine; the cases about the limit set their own.
+        s->setExchangeTimeLimits(20s, 20s);
     }
 
     // Starts a send of `question`; `ended` becomes true when it is over. Gives back the conversation it
@@ -139,6 +140,7 @@ private slots:
 
     void aLateAnswerIsIgnored() {
         Exchange x;
+        x.s->setExchangeTimeLimits(400ms, 800ms);
         x.server.on("/chat", LoopbackScript::json(200, R"({"reply":"tarde"})").delayedBy(700ms));
         std::shared_ptr<bool> ended;
         const ConversationPtr c = x.start(ended);
