@@ -64,12 +64,72 @@ QtObject {
 
     // Sizes that recur (logical pixels). Message content multiplies fontBody by the text scale.
     readonly property real fontBody: 14
+    readonly property real fontCardTitle: 14
+    readonly property real fontControl: 13
+    readonly property real fontSmall: 12
     readonly property real fontCaption: 10.5
+    readonly property real fontNote: 10
+    // The small bold letter-spaced captions over a list or a row of tools.
+    readonly property real fontListCaption: 10
+    readonly property real letterSpacingListCaption: 1.3
+    readonly property real fontFootnote: 9.5
     readonly property real fontTiny: 8.5
+    readonly property real fontDialogTitle: 17
     readonly property real iconSize: 20
+    readonly property real iconMenu: 18
+    // A list row's leading icon, the sidebar's own controls' icons, and the cross that takes something away.
+    readonly property real iconRow: 16
+    readonly property real iconSidebarControl: 19
+    readonly property real iconDismiss: 17
     readonly property real radiusPanel: 22
     readonly property real radiusCard: 15
+    readonly property real radiusSettingsCard: 14
     readonly property real radiusPopup: 12
     readonly property real radiusTile: 11
+    readonly property real radiusRow: 9
+    readonly property real radiusHighlight: 8
+    readonly property real radiusNote: 6
     readonly property real radiusPill: 25
+    readonly property real radiusControl: controlHeight / 2
+
+    // Heights of controls and rows.
+    readonly property real controlHeight: 36
+    readonly property real menuItemHeight: 36
+    readonly property real sidebarRowHeight: 40
+
+    // Gaps between neighbours.
+    // The parts of a row: an icon tile and its texts, a label and its value.
+    readonly property real gap: 12
+    // A title and the line right under it.
+    readonly property real gapStacked: 2
+    // A label and the caption or description under it.
+    readonly property real gapCaption: 3
+    // Rows of a list.
+    readonly property real gapListRow: 4
+    // A small icon and its caption.
+    readonly property real gapIconCaption: 5
+    // An icon and its label.
+    readonly property real gapIconLabel: 6
+    // A menu entry's icon and its text.
+    readonly property real gapMenuIcon: 10
+    // A settings section's title and its first card, and one section and the next.
+    readonly property real gapSectionTitle: 10
+    readonly property real gapSection: 23
+
+    // Inner space and insets.
+    // Between a card's border and its content; the dashboard's compact layout uses the smaller one.
+    readonly property real paddingCard: 14
+    readonly property real paddingCardCompact: 11
+    // A dialog's content from its border, and a dialog from the window's edges.
+    readonly property real paddingDialog: 24
+    readonly property real dialogMargin: 24
+    // The sidebar's controls, its lists and the text that stands in for an empty list, from its sides.
+    readonly property real sidebarInset: 16
+    readonly property real sidebarListInset: 12
+    readonly property real sidebarEmptyInset: 18
+    // A menu's space above and below its entries, an entry's text from the left, and its highlight from
+    // the menu's sides.
+    readonly property real menuPadding: 6
+    readonly property real menuItemPadding: 14
+    readonly property real menuHighlightInset: 6
 }

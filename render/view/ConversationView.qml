@@ -53,6 +53,8 @@ ListView {
         required attachmentIsImage
         required attachmentIsPdf
         required property int index
+        // The list, through the attached property: its ids are out of a delegate's reach.
+        readonly property ConversationView view: ListView.view as ConversationView
 
         copyable: !isUser
         onCopyRequested: view.copyRequested(index)
@@ -69,13 +71,14 @@ ListView {
     footer: Item {
         id: after
         objectName: "conversationTail"
+        readonly property ConversationView view: ListView.view as ConversationView
         width: view.width - view.leftMargin - view.rightMargin
         height: (tail.item as Item)?.implicitHeight ?? view.revealing?.implicitHeight ?? 0
 
         Loader {
             id: tail
             width: after.width
-            sourceComponent: view.isSending ? dotsRow : null
+            sourceComponent: after.view.isSending ? dotsRow : null
         }
 
         Component {
@@ -99,6 +102,8 @@ ListView {
         id: revealRow
         MessageRow {
             objectName: "revealRow"
+            // Given at creation: the row is made outside the list's delegates and later moves into one.
+            required property ConversationView view
             width: view.width - view.leftMargin - view.rightMargin
             text: ""
             isUser: false
@@ -111,7 +116,7 @@ ListView {
     function startReveal() {
         dropHandover();
         if (!revealing)
-            revealing = revealRow.createObject(footerItem, {text: typingText});
+            revealing = revealRow.createObject(footerItem, {text: typingText, view: view});
     }
 
     function finishReveal() {

@@ -29,6 +29,8 @@ Column {
     Repeater {
         model: blocks
         delegate: ReplyBlock {
+            // The column, which the repeater makes the parent: its ids are out of a delegate's reach.
+            readonly property FormattedContent formatted: parent as FormattedContent
             width: formatted.width
             textScale: formatted.textScale
             highlightWords: formatted.highlightWords

@@ -43,7 +43,10 @@ Item {
     Component {
         id: imageForm
         Item {
+            id: imageBox
             objectName: "attachmentImage"
+            // The attachment, whose loader is the parent: its ids are out of a component's reach.
+            readonly property MessageAttachment attachment: parent?.parent as MessageAttachment
             implicitWidth: 250
             implicitHeight: 170 + 6 + caption.height
 
@@ -62,9 +65,9 @@ Item {
                     fillMode: Image.PreserveAspectCrop
                     autoTransform: true
                     smooth: true
-                    source: LocalFiles.urlOf(attachment.path)
+                    source: LocalFiles.urlOf(imageBox.attachment.path)
                     Accessible.role: Accessible.Graphic
-                    Accessible.name: attachment.name
+                    Accessible.name: imageBox.attachment.name
                 }
 
                 // Cuts the corners to radius 12: a ring in the bubble's colour whose inner edge is the
@@ -75,7 +78,7 @@ Item {
                     radius: 12 + 6
                     color: "transparent"
                     border.width: 6
-                    border.color: attachment.backdrop
+                    border.color: imageBox.attachment.backdrop
                     antialiasing: true
                 }
             }
@@ -84,7 +87,7 @@ Item {
                 id: caption
                 y: 170 + 6
                 width: 250
-                spacing: 5
+                spacing: Theme.gapIconCaption
 
                 Text {
                     anchors.verticalCenter: parent.verticalCenter
@@ -97,8 +100,8 @@ Item {
                 Text {
                     objectName: "attachmentImageName"
                     anchors.verticalCenter: parent.verticalCenter
-                    width: 250 - 14 - 5
-                    text: attachment.name
+                    width: 250 - 14 - Theme.gapIconCaption
+                    text: imageBox.attachment.name
                     textFormat: Text.PlainText
                     elide: Text.ElideRight
                     maximumLineCount: 1
@@ -116,6 +119,8 @@ Item {
         Rectangle {
             objectName: "attachmentPdfChip"
             id: chip
+            // The attachment, whose loader is the parent: its ids are out of a component's reach.
+            readonly property MessageAttachment attachment: parent?.parent as MessageAttachment
             implicitWidth: Math.min(280, 24 + 28 + 9 + pdfName.implicitWidth)
             implicitHeight: pdfRow.implicitHeight + 20
             radius: 10
@@ -144,7 +149,7 @@ Item {
                     objectName: "attachmentPdfName"
                     anchors.verticalCenter: parent.verticalCenter
                     width: Math.max(0, chip.width - 24 - 28 - 9)
-                    text: attachment.name
+                    text: chip.attachment.name
                     textFormat: Text.PlainText
                     wrapMode: Text.Wrap
                     elide: Text.ElideRight
@@ -163,8 +168,10 @@ Item {
         id: plainForm
         Item {
             id: plainRow
+            // The attachment, whose loader is the parent: its ids are out of a component's reach.
+            readonly property MessageAttachment attachment: parent?.parent as MessageAttachment
             objectName: "attachmentPlainRow"
-            implicitWidth: 17 + 6 + plainText.implicitWidth
+            implicitWidth: 17 + Theme.gapIconLabel + plainText.implicitWidth
             implicitHeight: Math.max(plainIcon.implicitHeight, plainText.height)
 
             Text {
@@ -179,10 +186,10 @@ Item {
             Text {
                 id: plainText
                 objectName: "attachmentPlainText"
-                x: 17 + 6
+                x: 17 + Theme.gapIconLabel
                 anchors.verticalCenter: parent.verticalCenter
-                width: Math.max(0, plainRow.width - 17 - 6)
-                text: attachment.fileExists ? attachment.name : attachment.name + " · archivo no disponible"
+                width: Math.max(0, plainRow.width - 17 - Theme.gapIconLabel)
+                text: plainRow.attachment.fileExists ? plainRow.attachment.name : plainRow.attachment.name + " · archivo no disponible"
                 textFormat: Text.PlainText
                 wrapMode: Text.Wrap
                 font.pointSize: FontPixels.toPoints(Theme.fontCaption)

@@ -37,6 +37,8 @@ Item {
     Component {
         id: userRow
         UserBubble {
+            // The row, whose loader is the parent: its ids are out of a component's reach.
+            readonly property MessageRow row: parent?.parent as MessageRow
             text: row.text
             hasAttachment: row.hasAttachment
             attachmentName: row.attachmentName
@@ -52,6 +54,8 @@ Item {
     Component {
         id: assistantRow
         AssistantRow {
+            // The row, whose loader is the parent: its ids are out of a component's reach.
+            readonly property MessageRow row: parent?.parent as MessageRow
             text: row.text
             showCursor: row.showCursor
             textScale: row.textScale

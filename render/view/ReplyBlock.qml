@@ -39,6 +39,8 @@ Item {
     Component {
         id: heading
         ReplyHeading {
+            // The block, whose loader is the parent: its ids are out of a component's reach.
+            readonly property ReplyBlock block: parent?.parent as ReplyBlock
             text: block.text
             baseSize: block.headingSize
             textScale: block.textScale
@@ -47,6 +49,8 @@ Item {
     Component {
         id: bullet
         ReplyBulletItem {
+            // The block, whose loader is the parent: its ids are out of a component's reach.
+            readonly property ReplyBlock block: parent?.parent as ReplyBlock
             text: block.text
             textScale: block.textScale
             highlightWords: block.highlightWords
@@ -55,6 +59,8 @@ Item {
     Component {
         id: numbered
         ReplyNumberedItem {
+            // The block, whose loader is the parent: its ids are out of a component's reach.
+            readonly property ReplyBlock block: parent?.parent as ReplyBlock
             text: block.text
             label: block.label
             textScale: block.textScale
@@ -64,6 +70,8 @@ Item {
     Component {
         id: paragraph
         ReplyParagraph {
+            // The block, whose loader is the parent: its ids are out of a component's reach.
+            readonly property ReplyBlock block: parent?.parent as ReplyBlock
             text: block.text
             textScale: block.textScale
             highlightWords: block.highlightWords
@@ -72,6 +80,8 @@ Item {
     Component {
         id: formula
         DisplayFormulaStrip {
+            // The block, whose loader is the parent: its ids are out of a component's reach.
+            readonly property ReplyBlock block: parent?.parent as ReplyBlock
             tex: block.text
         }
     }

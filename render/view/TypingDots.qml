@@ -26,16 +26,19 @@ Row {
     Repeater {
         model: 3
         delegate: Item {
+            id: slot
             required property int index
+            // The row, which the repeater makes the parent: its ids are out of a delegate's reach.
+            readonly property TypingDots dots: parent as TypingDots
             width: 6 + 5
             height: 6
 
             Rectangle {
-                objectName: "typingDot" + parent.index
+                objectName: "typingDot" + slot.index
                 width: 6
                 height: 6
                 radius: 3
-                color: parent.index === dots.litIndex ? Theme.accent : "#FFB8CCC7"
+                color: slot.index === slot.dots.litIndex ? Theme.accent : "#FFB8CCC7"
                 Accessible.ignored: true
             }
         }

@@ -52,12 +52,15 @@ Item {
                 visible: active
                 width: Math.min((item as Item)?.implicitWidth ?? 0, content.width)
                 sourceComponent: MessageAttachment {
+                    // The row, above the loader, the column and the bubble: its ids are out of a
+                    // component's reach.
+                    readonly property UserBubble row: parent?.parent?.parent?.parent as UserBubble
                     name: row.attachmentName
                     path: row.attachmentPath
                     isImage: row.attachmentIsImage
                     isPdf: row.attachmentIsPdf
                     recheck: row.recheck
-                    backdrop: bubble.color
+                    backdrop: Theme.userBubble
                 }
             }
 

@@ -94,7 +94,7 @@ Rectangle {
         x: 8 + 46 + 10
         anchors.verticalCenter: parent.verticalCenter
         width: Math.max(0, closeButton.x - 8 - x)
-        spacing: 3
+        spacing: Theme.gapCaption
 
         Text {
             id: nameText
@@ -104,7 +104,7 @@ Rectangle {
             textFormat: Text.PlainText
             elide: Text.ElideRight
             maximumLineCount: 1
-            font.pointSize: FontPixels.toPoints(12)
+            font.pointSize: FontPixels.toPoints(Theme.fontSmall)
             font.weight: Font.DemiBold
             color: Theme.textPrimary
             Accessible.role: Accessible.StaticText
@@ -118,7 +118,7 @@ Rectangle {
             textFormat: Text.PlainText
             elide: Text.ElideRight
             maximumLineCount: 1
-            font.pointSize: FontPixels.toPoints(10)
+            font.pointSize: FontPixels.toPoints(Theme.fontNote)
             color: Theme.textSecondary
             Accessible.role: Accessible.StaticText
             Accessible.name: text
@@ -134,7 +134,7 @@ Rectangle {
         width: 32
         height: 32
         glyph: "close"
-        glyphSize: 17
+        glyphSize: Theme.iconDismiss
         glyphColor: Theme.textMuted
         toolTip: "Quitar archivo"
         onClicked: card.homeState.removeAttachment()

@@ -15,6 +15,8 @@ Rectangle {
     // card looks at the disk again.
     readonly property var redraw: [homeState.isSending, homeState.isTyping, homeState.selectedAttachmentPath,
                                    homeState.currentNotice]
+    // The preview card's widest: past the attach button, and never wider than the column.
+    readonly property real previewMaxWidth: Math.max(0, Math.min(390, column.width - 48))
 
     color: Theme.background
     implicitHeight: 7 + column.implicitHeight + 6
@@ -39,8 +41,11 @@ Rectangle {
                 x: 48
                 active: composer.homeState.hasSelectedAttachment
                 sourceComponent: AttachmentPreviewCard {
+                    // The composer, above the loader, its slot and the column: its ids are out of a
+                    // component's reach.
+                    readonly property Composer composer: parent?.parent?.parent?.parent as Composer
                     homeState: composer.homeState
-                    maxWidth: Math.max(0, Math.min(390, column.width - 48))
+                    maxWidth: composer.previewMaxWidth
                     recheck: composer.redraw
                 }
             }
@@ -82,7 +87,7 @@ Rectangle {
         Row {
             objectName: "composerDisclaimer"
             x: 48
-            spacing: 5
+            spacing: Theme.gapIconCaption
 
             Text {
                 objectName: "composerDisclaimerIcon"

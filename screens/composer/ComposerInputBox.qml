@@ -37,8 +37,8 @@ Item {
             required property int index
             x: -index - 1
             y: 2 - index - 1
-            width: box.width + 2 * (index + 1)
-            height: box.height + 2 * (index + 1)
+            width: parent.width + 2 * (index + 1)
+            height: parent.height + 2 * (index + 1)
             radius: 25 + index + 1
             color: Qt.rgba(0, 0, 0, (4 - index) / 2 / 255)
             antialiasing: true

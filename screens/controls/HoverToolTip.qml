@@ -15,13 +15,13 @@ ToolTip {
     contentItem: Text {
         text: tip.text
         textFormat: Text.PlainText
-        font.pixelSize: 12
+        font.pixelSize: Theme.fontSmall
         color: Theme.textOnNotice
         Accessible.role: Accessible.ToolTip
         Accessible.name: text
     }
     background: Rectangle {
-        radius: 6
+        radius: Theme.radiusNote
         color: Theme.tooltipBackground
     }
 }

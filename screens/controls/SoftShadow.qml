@@ -16,6 +16,8 @@ Item {
         model: shadow.spread
         delegate: Rectangle {
             required property int index
+            // The shadow, reached through the parent the repeater gives: its ids are out of a delegate's reach.
+            readonly property SoftShadow shadow: parent as SoftShadow
             x: -index
             y: shadow.offsetY - index
             width: shadow.width + 2 * index

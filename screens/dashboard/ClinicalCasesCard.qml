@@ -14,7 +14,7 @@ PressableCard {
 
     implicitHeight: compact ? 61 : 72
     radius: Theme.radiusCard
-    leftPadding: compact ? 11 : 14
+    leftPadding: compact ? Theme.paddingCardCompact : Theme.paddingCard
     rightPadding: 16
     text: "Casos Clínicos"
     Accessible.name: text
@@ -43,7 +43,7 @@ PressableCard {
         ColumnLayout {
             Layout.fillWidth: true
             Layout.alignment: Qt.AlignVCenter
-            spacing: 2
+            spacing: Theme.gapStacked
 
             Text {
                 objectName: "clinicalCasesTitle"
@@ -51,7 +51,7 @@ PressableCard {
                 text: "Casos Clínicos"
                 elide: Text.ElideRight
                 maximumLineCount: 1
-                font.pixelSize: 14
+                font.pixelSize: Theme.fontCardTitle
                 font.bold: true
                 color: Theme.textTitle
                 Accessible.role: Accessible.StaticText
@@ -63,7 +63,7 @@ PressableCard {
                 text: "Integrá signos, síntomas, laboratorio y fisiopatología."
                 elide: Text.ElideRight
                 maximumLineCount: 1
-                font.pixelSize: 10
+                font.pixelSize: Theme.fontNote
                 color: Theme.textSecondary
                 Accessible.role: Accessible.StaticText
                 Accessible.name: text

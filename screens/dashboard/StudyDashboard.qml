@@ -137,6 +137,9 @@ Flickable {
                 model: dashboard.homeState.subjects
                 delegate: SubjectCard {
                     required property var modelData
+                    // The dashboard, above the grid, the column and the content item: its ids are out of a
+                    // delegate's reach.
+                    readonly property StudyDashboard dashboard: parent?.parent?.parent?.parent as StudyDashboard
                     subject: modelData
                     compact: dashboard.compact
                     width: dashboard.subjectCardWidth
@@ -158,9 +161,9 @@ Flickable {
         Text {
             objectName: "studyToolsCaption"
             text: "HERRAMIENTAS DE ESTUDIO"
-            font.pixelSize: 10
+            font.pixelSize: Theme.fontListCaption
             font.bold: true
-            font.letterSpacing: 1.3
+            font.letterSpacing: Theme.letterSpacingListCaption
             color: Theme.textSecondary
             Accessible.role: Accessible.Heading
             Accessible.name: text
@@ -177,6 +180,9 @@ Flickable {
                 model: dashboard.studyTools
                 delegate: StudyToolCard {
                     required property var modelData
+                    // The dashboard, above the row, the column and the content item: its ids are out of a
+                    // delegate's reach.
+                    readonly property StudyDashboard dashboard: parent?.parent?.parent?.parent as StudyDashboard
                     width: (dashboard.columnWidth - 3 * 8) / 4
                     glyph: modelData.glyph
                     label: modelData.label

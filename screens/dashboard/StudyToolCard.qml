@@ -22,7 +22,7 @@ PressableCard {
     contentItem: Item {
         Row {
             anchors.centerIn: parent
-            spacing: 6
+            spacing: Theme.gapIconLabel
 
             IconGlyph {
                 id: toolIcon
@@ -36,7 +36,7 @@ PressableCard {
             Text {
                 objectName: "studyToolLabel"
                 anchors.verticalCenter: parent.verticalCenter
-                width: Math.min(implicitWidth, tile.width - toolIcon.width - 6 - 16)
+                width: Math.min(implicitWidth, tile.width - toolIcon.width - Theme.gapIconLabel - 16)
                 text: tile.label
                 elide: Text.ElideRight
                 maximumLineCount: 1

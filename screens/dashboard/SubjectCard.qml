@@ -10,7 +10,7 @@ PressableCard {
     objectName: "subjectCard"
     required property var subject
     property bool compact: false
-    readonly property real inset: compact ? 11 : 14
+    readonly property real inset: compact ? Theme.paddingCardCompact : Theme.paddingCard
 
     signal promptChosen(string prompt)
 
@@ -56,7 +56,7 @@ PressableCard {
             anchors.right: parent.right
             anchors.bottom: parent.bottom
             anchors.margins: card.inset
-            spacing: 2
+            spacing: Theme.gapStacked
 
             Text {
                 objectName: "subjectTitle"

@@ -89,7 +89,18 @@ Item {
                         objectName: "dashboardSlot"
                         anchors.fill: parent
                         active: page.homeState.historyLoaded && !page.homeState.hasCurrentConversation
-                        sourceComponent: StudyDashboard { homeState: page.homeState }
+                        sourceComponent: StudyDashboard {
+                            // The page, the first of the ancestors that is one: its ids are out of a
+                            // component's reach.
+                            readonly property NoraviHomePage page: {
+                                for (let item = parent; item; item = item.parent) {
+                                    if (item as NoraviHomePage)
+                                        return item as NoraviHomePage;
+                                }
+                                return null;
+                            }
+                            homeState: page.homeState
+                        }
                     }
 
                     // One delegate per open id: another conversation gets a view built afresh.
@@ -97,9 +108,18 @@ Item {
                         model: page.homeState.historyLoaded && page.homeState.hasCurrentConversation
                                ? [page.homeState.currentConversationId] : []
                         delegate: ConversationView {
+                            // The page, the first of the ancestors that is one: its ids are out of a
+                            // delegate's reach.
+                            readonly property NoraviHomePage page: {
+                                for (let item = parent; item; item = item.parent) {
+                                    if (item as NoraviHomePage)
+                                        return item as NoraviHomePage;
+                                }
+                                return null;
+                            }
                             objectName: "conversationView"
-                            width: contentArea.width
-                            height: contentArea.height
+                            width: parent.width
+                            height: parent.height
                             messages: page.homeState.messages
                             isSending: page.homeState.isSending
                             isTyping: page.homeState.isTyping

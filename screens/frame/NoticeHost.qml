@@ -18,7 +18,7 @@ Item {
         anchors.bottom: parent.bottom
         anchors.margins: 12
         height: noticeText.implicitHeight + 28
-        radius: 6
+        radius: Theme.radiusNote
         color: Theme.noticeBackground
         Accessible.role: Accessible.AlertMessage
         Accessible.name: host.notice
@@ -34,7 +34,7 @@ Item {
             text: host.notice
             textFormat: Text.PlainText
             wrapMode: Text.Wrap
-            font.pixelSize: 14
+            font.pixelSize: Theme.fontBody
             color: Theme.textOnNotice
         }
     }

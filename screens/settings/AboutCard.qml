@@ -7,7 +7,7 @@ Rectangle {
     id: card
     objectName: "aboutCard"
     implicitHeight: column.implicitHeight + 36
-    radius: 14
+    radius: Theme.radiusSettingsCard
     color: Theme.surfaceSoft
     border.width: 1
     border.color: Theme.divider
@@ -25,7 +25,7 @@ Rectangle {
         Text {
             objectName: "aboutName"
             text: "Noravi IA"
-            font.pixelSize: 14
+            font.pixelSize: Theme.fontCardTitle
             font.weight: 800
             color: Theme.textTitle
             Accessible.role: Accessible.StaticText
@@ -33,9 +33,9 @@ Rectangle {
         }
         Text {
             objectName: "aboutTagline"
-            Layout.topMargin: 2
+            Layout.topMargin: Theme.gapStacked
             text: "Inteligencia Médica Educativa"
-            font.pixelSize: 12
+            font.pixelSize: Theme.fontSmall
             color: Theme.textSecondary
             Accessible.role: Accessible.StaticText
             Accessible.name: text
@@ -59,7 +59,7 @@ Rectangle {
             text: "Herramienta educativa para acompañar el estudio y razonamiento médico."
             wrapMode: Text.Wrap
             lineHeight: 1.45
-            font.pixelSize: 10
+            font.pixelSize: Theme.fontNote
             color: Theme.textSecondary
             Accessible.role: Accessible.StaticText
             Accessible.name: text
@@ -68,7 +68,7 @@ Rectangle {
         Text {
             objectName: "aboutShortcutsTitle"
             text: "Atajos de teclado"
-            font.pixelSize: 12
+            font.pixelSize: Theme.fontSmall
             font.weight: Font.DemiBold
             color: Theme.textStrong
             Accessible.role: Accessible.Heading

@@ -7,13 +7,13 @@ RowLayout {
     id: row
     property string label
     property string value
-    spacing: 12
+    spacing: Theme.gap
 
     Text {
         objectName: "aboutRowLabel"
         Layout.fillWidth: true
         text: row.label
-        font.pixelSize: 12
+        font.pixelSize: Theme.fontSmall
         color: Theme.textSecondary
         Accessible.role: Accessible.StaticText
         Accessible.name: text
@@ -21,7 +21,7 @@ RowLayout {
     Text {
         objectName: "aboutRowValue"
         text: row.value
-        font.pixelSize: 12
+        font.pixelSize: Theme.fontSmall
         font.weight: Font.DemiBold
         color: Theme.textStrong
         Accessible.role: Accessible.StaticText

@@ -16,8 +16,8 @@ Rectangle {
     property real descriptionSize: 9.8
     default property alias control: row.data
 
-    implicitHeight: row.implicitHeight + 28
-    radius: 14
+    implicitHeight: row.implicitHeight + 2 * Theme.paddingCard
+    radius: Theme.radiusSettingsCard
     color: Theme.surfaceSoft
     border.width: 1
     border.color: Theme.divider
@@ -27,9 +27,9 @@ Rectangle {
     RowLayout {
         id: row
         anchors.fill: parent
-        anchors.leftMargin: 14
-        anchors.rightMargin: 14
-        spacing: 12
+        anchors.leftMargin: Theme.paddingCard
+        anchors.rightMargin: Theme.paddingCard
+        spacing: Theme.gap
 
         Rectangle {
             Layout.alignment: Qt.AlignVCenter
@@ -49,7 +49,7 @@ Rectangle {
         ColumnLayout {
             Layout.fillWidth: true
             Layout.alignment: Qt.AlignVCenter
-            spacing: 3
+            spacing: Theme.gapCaption
 
             Text {
                 objectName: "settingsCardTitle"

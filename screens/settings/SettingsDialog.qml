@@ -19,8 +19,8 @@ Popup {
     focus: true
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
     padding: 0
-    width: parent ? Math.min(520, parent.width - 48) : 520
-    height: parent ? Math.min(panelLoader.implicitHeight, 680, parent.height - 48) : 0
+    width: parent ? Math.min(520, parent.width - 2 * Theme.dialogMargin) : 520
+    height: parent ? Math.min(panelLoader.implicitHeight, 680, parent.height - 2 * Theme.dialogMargin) : 0
     x: parent ? Math.round((parent.width - width) / 2) : 0
     y: parent ? Math.round((parent.height - height) / 2) : 0
 

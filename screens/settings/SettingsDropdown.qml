@@ -18,7 +18,7 @@ ComboBox {
     valueRole: "value"
     currentIndex: shownIndex
     implicitWidth: 118
-    implicitHeight: 36
+    implicitHeight: Theme.controlHeight
     leftPadding: 12
     rightPadding: 30
     hoverEnabled: true
@@ -59,10 +59,14 @@ ComboBox {
         required property var modelData
         objectName: "dropdownEntry"
         width: ListView.view ? ListView.view.width : implicitWidth
-        implicitHeight: 36
-        leftPadding: 14
+        implicitHeight: Theme.menuItemHeight
+        leftPadding: Theme.menuItemPadding
         text: modelData.label
-        highlighted: dropdown.highlightedIndex === index
+        // The popup's list follows the dropdown's highlighted entry.
+        highlighted: ListView.isCurrentItem
+        // The entries' list lives in the popup, outside the dropdown's tree: only its id reaches the
+        // dropdown from a delegate, and this Qt's linter cannot be told that is meant.
+        readonly property bool isShown: dropdown.currentIndex === index // qmllint disable unqualified
         Accessible.role: Accessible.ListItem
         Accessible.name: text
 
@@ -70,15 +74,15 @@ ComboBox {
             objectName: "dropdownEntryText"
             text: entry.text
             verticalAlignment: Text.AlignVCenter
-            font.pixelSize: 13
-            font.weight: dropdown.currentIndex === entry.index ? Font.DemiBold : Font.Normal
-            color: dropdown.currentIndex === entry.index ? Theme.seed : Theme.textTitle
+            font.pixelSize: Theme.fontControl
+            font.weight: entry.isShown ? Font.DemiBold : Font.Normal
+            color: entry.isShown ? Theme.seed : Theme.textTitle
         }
         background: Rectangle {
             anchors.fill: parent
-            anchors.leftMargin: 6
-            anchors.rightMargin: 6
-            radius: 8
+            anchors.leftMargin: Theme.menuHighlightInset
+            anchors.rightMargin: Theme.menuHighlightInset
+            radius: Theme.radiusHighlight
             color: entry.highlighted || entry.pressed ? Theme.tileBackground : "transparent"
         }
     }
@@ -89,8 +93,8 @@ ComboBox {
         x: dropdown.width - width
         width: Math.max(dropdown.width, 140)
         implicitHeight: contentItem.implicitHeight + topPadding + bottomPadding
-        topPadding: 6
-        bottomPadding: 6
+        topPadding: Theme.menuPadding
+        bottomPadding: Theme.menuPadding
         leftPadding: 0
         rightPadding: 0
 

@@ -22,7 +22,7 @@ Item {
     implicitWidth: 520
     Accessible.role: Accessible.Dialog
     Accessible.name: "Configuración"
-    implicitHeight: header.implicitHeight + 1 + body.implicitHeight + 48
+    implicitHeight: header.implicitHeight + 1 + body.implicitHeight + 2 * Theme.paddingDialog
 
     ServerStatusCheck {
         id: serverCheck
@@ -38,11 +38,11 @@ Item {
             id: header
             objectName: "settingsHeader"
             Layout.fillWidth: true
-            Layout.leftMargin: 24
+            Layout.leftMargin: Theme.paddingDialog
             Layout.rightMargin: 16
             Layout.topMargin: 18
             Layout.bottomMargin: 18
-            spacing: 12
+            spacing: Theme.gap
 
             Rectangle {
                 implicitWidth: 38
@@ -64,7 +64,7 @@ Item {
                     Layout.fillWidth: true
                     text: "Configuración"
                     elide: Text.ElideRight
-                    font.pixelSize: 17
+                    font.pixelSize: Theme.fontDialogTitle
                     font.bold: true
                     color: Theme.textTitle
                     Accessible.role: Accessible.Heading
@@ -104,19 +104,19 @@ Item {
             Layout.fillHeight: true
             clip: true
             contentWidth: width
-            contentHeight: body.implicitHeight + 48
+            contentHeight: body.implicitHeight + 2 * Theme.paddingDialog
             boundsBehavior: Flickable.StopAtBounds
             ScrollBar.vertical: ScrollBar {}
 
             ColumnLayout {
                 id: body
-                x: 24
-                y: 24
-                width: bodyScroll.width - 48
+                x: Theme.paddingDialog
+                y: Theme.paddingDialog
+                width: bodyScroll.width - 2 * Theme.paddingDialog
                 spacing: 0
 
                 SettingsSectionTitle { text: "LECTURA" }
-                Item { implicitHeight: 10 }
+                Item { implicitHeight: Theme.gapSectionTitle }
                 SettingsCard {
                     objectName: "textSizeCard"
                     Layout.fillWidth: true
@@ -145,9 +145,9 @@ Item {
                     }
                 }
 
-                Item { implicitHeight: 23 }
+                Item { implicitHeight: Theme.gapSection }
                 SettingsSectionTitle { text: "CONEXIÓN" }
-                Item { implicitHeight: 10 }
+                Item { implicitHeight: Theme.gapSectionTitle }
                 SettingsCard {
                     objectName: "serverCard"
                     Layout.fillWidth: true
@@ -161,7 +161,7 @@ Item {
                         id: checkButton
                         objectName: "serverCheckButton"
                         implicitWidth: Math.max(104, checkLabel.implicitWidth + 32)
-                        implicitHeight: 36
+                        implicitHeight: Theme.controlHeight
                         enabled: !serverCheck.checkingServer
                         hoverEnabled: true
                         text: "Comprobar"
@@ -171,7 +171,7 @@ Item {
                         onClicked: serverCheck.checkServer()
 
                         background: Rectangle {
-                            radius: 18
+                            radius: Theme.radiusControl
                             color: Theme.seed
                             opacity: checkButton.enabled ? 1 : 0.72
                             Rectangle {
@@ -188,7 +188,7 @@ Item {
                                 anchors.centerIn: parent
                                 visible: !serverCheck.checkingServer
                                 text: checkButton.text
-                                font.pixelSize: 13
+                                font.pixelSize: Theme.fontControl
                                 font.weight: Font.DemiBold
                                 color: Theme.textOnAccent
                                 Accessible.ignored: true
@@ -203,9 +203,9 @@ Item {
                     }
                 }
 
-                Item { implicitHeight: 23 }
+                Item { implicitHeight: Theme.gapSection }
                 SettingsSectionTitle { text: "DATOS" }
-                Item { implicitHeight: 10 }
+                Item { implicitHeight: Theme.gapSectionTitle }
                 SettingsCard {
                     objectName: "historyCard"
                     Layout.fillWidth: true
@@ -217,7 +217,7 @@ Item {
                         id: clearButton
                         objectName: "settingsClearHistoryButton"
                         implicitWidth: clearLabel.implicitWidth + 28
-                        implicitHeight: 36
+                        implicitHeight: Theme.controlHeight
                         enabled: panel.conversationCount > 0
                         hoverEnabled: true
                         text: "Borrar"
@@ -227,7 +227,7 @@ Item {
                         onClicked: panel.clearHistoryRequested()
 
                         background: Rectangle {
-                            radius: 18
+                            radius: Theme.radiusControl
                             color: !clearButton.enabled ? "transparent"
                                                         : clearButton.pressed ? Theme.accentPressed
                                                                               : clearButton.hovered ? Theme.accentHover : "transparent"
@@ -238,7 +238,7 @@ Item {
                             text: clearButton.text
                             horizontalAlignment: Text.AlignHCenter
                             verticalAlignment: Text.AlignVCenter
-                            font.pixelSize: 13
+                            font.pixelSize: Theme.fontControl
                             font.weight: Font.DemiBold
                             color: clearButton.enabled ? Theme.seed : Theme.textDisabled
                             Accessible.ignored: true
@@ -246,9 +246,9 @@ Item {
                     }
                 }
 
-                Item { implicitHeight: 23 }
+                Item { implicitHeight: Theme.gapSection }
                 SettingsSectionTitle { text: "APLICACIÓN" }
-                Item { implicitHeight: 10 }
+                Item { implicitHeight: Theme.gapSectionTitle }
                 AboutCard {
                     Layout.fillWidth: true
                 }
@@ -259,7 +259,7 @@ Item {
                     Layout.fillWidth: true
                     horizontalAlignment: Text.AlignHCenter
                     text: Choices.summary(panel.homeState.textScale, panel.homeState.typingSpeed)
-                    font.pointSize: FontPixels.toPoints(9.5)
+                    font.pointSize: FontPixels.toPoints(Theme.fontFootnote)
                     color: Theme.textFainter
                     Accessible.role: Accessible.StaticText
                     Accessible.name: text

@@ -14,12 +14,12 @@ Dialog {
 
     parent: Overlay.overlay
     anchors.centerIn: parent
-    width: Math.min(420, (parent ? parent.width : 420) - 48)
+    width: Math.min(420, (parent ? parent.width : 420) - 2 * Theme.dialogMargin)
     modal: true
     focus: true
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
     title: "Borrar historial"
-    padding: 24
+    padding: Theme.paddingDialog
     // The popup itself reads as a dialog named by its title.
 
     background: Rectangle {
@@ -32,10 +32,10 @@ Dialog {
         objectName: "clearHistoryTitle"
         text: dialog.title
         textFormat: Text.PlainText
-        leftPadding: 24
-        rightPadding: 24
+        leftPadding: Theme.paddingDialog
+        rightPadding: Theme.paddingDialog
         topPadding: 22
-        font.pixelSize: 17
+        font.pixelSize: Theme.fontDialogTitle
         font.bold: true
         color: Theme.textPrimary
         Accessible.role: Accessible.Heading
@@ -48,7 +48,7 @@ Dialog {
         text: "¿Querés eliminar todas las conversaciones guardadas?"
         textFormat: Text.PlainText
         wrapMode: Text.Wrap
-        font.pixelSize: 14
+        font.pixelSize: Theme.fontBody
         color: Theme.textBody
         Accessible.role: Accessible.StaticText
         Accessible.name: text

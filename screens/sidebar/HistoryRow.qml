@@ -15,7 +15,7 @@ ItemDelegate {
     required property string title
     readonly property bool isOpen: conversationId === homeState.currentConversationId
 
-    implicitHeight: 40
+    implicitHeight: Theme.sidebarRowHeight
     padding: 0
     leftPadding: 12
     rightPadding: 4
@@ -38,7 +38,7 @@ ItemDelegate {
 
     background: Rectangle {
         objectName: "historyRowBackground"
-        radius: 9
+        radius: Theme.radiusRow
         color: row.isOpen ? Theme.selectedRow : row.pressed ? Theme.pressedFill : row.hovered ? Theme.hoverFill : "transparent"
         border.width: row.visualFocus ? 2 : 0
         border.color: Theme.seed
@@ -50,7 +50,7 @@ ItemDelegate {
         IconGlyph {
             objectName: "historyRowIcon"
             glyph: "chat_bubble_outline"
-            size: 16
+            size: Theme.iconRow
             color: row.isOpen ? Theme.seed : Theme.textSecondary
         }
         Item { implicitWidth: 8 }
@@ -61,7 +61,7 @@ ItemDelegate {
             textFormat: Text.PlainText
             elide: Text.ElideRight
             maximumLineCount: 1
-            font.pixelSize: 12
+            font.pixelSize: Theme.fontSmall
             font.weight: row.isOpen ? Font.DemiBold : Font.Normal
             color: row.isOpen ? Theme.textTitle : Theme.textRow
             Accessible.role: Accessible.StaticText
@@ -86,8 +86,8 @@ ItemDelegate {
                 y: moreButton.height + 2
                 x: moreButton.width - width
                 width: 150
-                topPadding: 6
-                bottomPadding: 6
+                topPadding: Theme.menuPadding
+                bottomPadding: Theme.menuPadding
                 background: Rectangle {
                     radius: Theme.radiusPopup
                     color: Theme.surface
@@ -103,31 +103,31 @@ ItemDelegate {
                     id: exportItem
                     objectName: "historyRowExport"
                     text: "Exportar…"
-                    implicitHeight: 36
-                    leftPadding: 14
+                    implicitHeight: Theme.menuItemHeight
+                    leftPadding: Theme.menuItemPadding
                     Accessible.role: Accessible.MenuItem
                     Accessible.name: text
                     onTriggered: row.choose("export")
                     contentItem: RowLayout {
-                        spacing: 10
+                        spacing: Theme.gapMenuIcon
                         IconGlyph {
                             glyph: "file_download"
                             outlined: true
-                            size: 18
+                            size: Theme.iconMenu
                             color: Theme.iconQuiet
                         }
                         Text {
                             Layout.fillWidth: true
                             text: exportItem.text
-                            font.pixelSize: 13
+                            font.pixelSize: Theme.fontControl
                             color: Theme.textTitle
                         }
                     }
                     background: Rectangle {
                         anchors.fill: parent
-                        anchors.leftMargin: 6
-                        anchors.rightMargin: 6
-                        radius: 8
+                        anchors.leftMargin: Theme.menuHighlightInset
+                        anchors.rightMargin: Theme.menuHighlightInset
+                        radius: Theme.radiusHighlight
                         color: exportItem.highlighted || exportItem.pressed ? Theme.hoverFill : "transparent"
                     }
                 }
@@ -136,30 +136,30 @@ ItemDelegate {
                     id: deleteItem
                     objectName: "historyRowDelete"
                     text: "Eliminar"
-                    implicitHeight: 36
-                    leftPadding: 14
+                    implicitHeight: Theme.menuItemHeight
+                    leftPadding: Theme.menuItemPadding
                     Accessible.role: Accessible.MenuItem
                     Accessible.name: text
                     onTriggered: row.choose("delete")
                     contentItem: RowLayout {
-                        spacing: 10
+                        spacing: Theme.gapMenuIcon
                         IconGlyph {
                             glyph: "delete_outline"
-                            size: 18
+                            size: Theme.iconMenu
                             color: Theme.danger
                         }
                         Text {
                             Layout.fillWidth: true
                             text: deleteItem.text
-                            font.pixelSize: 13
+                            font.pixelSize: Theme.fontControl
                             color: Theme.textTitle
                         }
                     }
                     background: Rectangle {
                         anchors.fill: parent
-                        anchors.leftMargin: 6
-                        anchors.rightMargin: 6
-                        radius: 8
+                        anchors.leftMargin: Theme.menuHighlightInset
+                        anchors.rightMargin: Theme.menuHighlightInset
+                        radius: Theme.radiusHighlight
                         color: deleteItem.highlighted || deleteItem.pressed ? Theme.hoverFill : "transparent"
                     }
                 }

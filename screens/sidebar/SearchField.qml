@@ -25,11 +25,11 @@ TextField {
     onTextEdited: homeState.searchText = text
     placeholderText: "Buscar en las conversaciones"
     placeholderTextColor: Theme.textSecondary
-    implicitHeight: 40
+    implicitHeight: Theme.sidebarRowHeight
     leftPadding: 38
     rightPadding: clearButton.visible ? 36 : 12
     verticalAlignment: TextInput.AlignVCenter
-    font.pixelSize: 13
+    font.pixelSize: Theme.fontControl
     color: Theme.textTitle
     selectionColor: Theme.selection
     selectedTextColor: Theme.textTitle
@@ -57,7 +57,7 @@ TextField {
             anchors.leftMargin: 12
             anchors.verticalCenter: parent.verticalCenter
             glyph: "search"
-            size: 19
+            size: Theme.iconSidebarControl
             color: field.activeFocus ? Theme.seed : Theme.iconQuiet
         }
     }
@@ -73,7 +73,7 @@ TextField {
         implicitHeight: 30
         visible: field.text.length > 0
         glyph: "close"
-        glyphSize: 17
+        glyphSize: Theme.iconDismiss
         toolTip: "Borrar la búsqueda"
         onClicked: field.clearAndLeave()
     }

@@ -45,7 +45,7 @@ ItemDelegate {
 
     background: Rectangle {
         objectName: "searchHitBackground"
-        radius: 9
+        radius: Theme.radiusRow
         color: row.isOpen ? Theme.selectedRow : row.pressed ? Theme.pressedFill : row.hovered ? Theme.hoverFill : "transparent"
         border.width: row.visualFocus ? 2 : 0
         border.color: Theme.seed
@@ -53,14 +53,14 @@ ItemDelegate {
 
     contentItem: ColumnLayout {
         id: content
-        spacing: 3
+        spacing: Theme.gapCaption
 
         RowLayout {
             Layout.fillWidth: true
             spacing: 8
             IconGlyph {
                 glyph: "chat_bubble_outline"
-                size: 16
+                size: Theme.iconRow
                 color: row.isOpen ? Theme.seed : Theme.textSecondary
             }
             Text {
@@ -70,7 +70,7 @@ ItemDelegate {
                 textFormat: Text.PlainText
                 elide: Text.ElideRight
                 maximumLineCount: 1
-                font.pixelSize: 12
+                font.pixelSize: Theme.fontSmall
                 font.weight: Font.DemiBold
                 color: Theme.textTitle
                 Accessible.ignored: true

@@ -71,8 +71,8 @@ Rectangle {
             id: newConversationButton
             objectName: "newConversationButton"
             Layout.fillWidth: true
-            Layout.leftMargin: 16
-            Layout.rightMargin: 16
+            Layout.leftMargin: Theme.sidebarInset
+            Layout.rightMargin: Theme.sidebarInset
             implicitHeight: 46
             hoverEnabled: true
             text: "Nueva conversación"
@@ -98,7 +98,7 @@ Rectangle {
                     // The outlined set has no pencil-over-square; its pencil in a square is the nearest.
                     glyph: "note_alt"
                     outlined: true
-                    size: 19
+                    size: Theme.iconSidebarControl
                     color: Theme.textStrong
                 }
                 Text {
@@ -106,7 +106,7 @@ Rectangle {
                     Layout.fillWidth: true
                     text: newConversationButton.text
                     elide: Text.ElideRight
-                    font.pixelSize: 13
+                    font.pixelSize: Theme.fontControl
                     font.weight: Font.DemiBold
                     color: Theme.textTitle
                     Accessible.ignored: true
@@ -119,8 +119,8 @@ Rectangle {
         SearchField {
             id: searchField
             Layout.fillWidth: true
-            Layout.leftMargin: 16
-            Layout.rightMargin: 16
+            Layout.leftMargin: Theme.sidebarInset
+            Layout.rightMargin: Theme.sidebarInset
             homeState: sidebar.homeState
         }
 
@@ -154,9 +154,9 @@ Rectangle {
                 objectName: "historyCaption"
                 Layout.fillWidth: true
                 text: sidebar.searching ? "RESULTADOS" : "HISTORIAL"
-                font.pixelSize: 10
+                font.pixelSize: Theme.fontListCaption
                 font.bold: true
-                font.letterSpacing: 1.3
+                font.letterSpacing: Theme.letterSpacingListCaption
                 color: Theme.textSecondary
                 Accessible.role: Accessible.Heading
                 Accessible.name: text
@@ -185,7 +185,7 @@ Rectangle {
                 quiet: true
                 objectName: "clearHistoryButton"
                 glyph: "delete_outline"
-                glyphSize: 19
+                glyphSize: Theme.iconSidebarControl
                 toolTip: "Borrar historial"
                 enabled: sidebar.conversationCount > 0
                 onClicked: sidebar.homeState.clearHistory()
@@ -200,13 +200,13 @@ Rectangle {
                 id: historyList
                 objectName: "historyList"
                 anchors.fill: parent
-                anchors.leftMargin: 12
-                anchors.rightMargin: 12
+                anchors.leftMargin: Theme.sidebarListInset
+                anchors.rightMargin: Theme.sidebarListInset
                 anchors.topMargin: 2
                 anchors.bottomMargin: 8
                 visible: sidebar.conversationCount > 0 && !sidebar.searching
                 clip: true
-                spacing: 4
+                spacing: Theme.gapListRow
                 model: sidebar.homeState.conversations
                 boundsBehavior: Flickable.StopAtBounds
                 Accessible.role: Accessible.List
@@ -214,6 +214,9 @@ Rectangle {
                 ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
 
                 delegate: HistoryRow {
+                    // The sidebar, above the list, its frame and the layout: its ids are out of a delegate's
+                    // reach.
+                    readonly property Sidebar sidebar: ListView.view?.parent?.parent?.parent as Sidebar
                     width: ListView.view.width
                     homeState: sidebar.homeState
                     onExportRequested: sidebar.exportRequested(conversationId)
@@ -224,13 +227,13 @@ Rectangle {
                 id: hitList
                 objectName: "searchHitList"
                 anchors.fill: parent
-                anchors.leftMargin: 12
-                anchors.rightMargin: 12
+                anchors.leftMargin: Theme.sidebarListInset
+                anchors.rightMargin: Theme.sidebarListInset
                 anchors.topMargin: 2
                 anchors.bottomMargin: 8
                 visible: sidebar.searching
                 clip: true
-                spacing: 4
+                spacing: Theme.gapListRow
                 model: sidebar.homeState.searchResults
                 boundsBehavior: Flickable.StopAtBounds
                 Accessible.role: Accessible.List
@@ -238,6 +241,9 @@ Rectangle {
                 ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
 
                 delegate: SearchHitRow {
+                    // The sidebar, above the list, its frame and the layout: its ids are out of a delegate's
+                    // reach.
+                    readonly property Sidebar sidebar: ListView.view?.parent?.parent?.parent as Sidebar
                     width: ListView.view.width
                     homeState: sidebar.homeState
                 }
@@ -251,11 +257,11 @@ Rectangle {
                 anchors.left: parent.left
                 anchors.right: parent.right
                 anchors.top: parent.top
-                anchors.margins: 18
+                anchors.margins: Theme.sidebarEmptyInset
                 text: "Sin resultados para «" + sidebar.homeState.searchText.trim() + "»"
                 textFormat: Text.PlainText
                 wrapMode: Text.Wrap
-                font.pixelSize: 12
+                font.pixelSize: Theme.fontSmall
                 color: Theme.textSecondary
                 Accessible.role: Accessible.StaticText
                 Accessible.name: text
@@ -267,10 +273,10 @@ Rectangle {
                 anchors.left: parent.left
                 anchors.right: parent.right
                 anchors.top: parent.top
-                anchors.margins: 18
+                anchors.margins: Theme.sidebarEmptyInset
                 text: "Todavía no hay conversaciones."
                 wrapMode: Text.Wrap
-                font.pixelSize: 12
+                font.pixelSize: Theme.fontSmall
                 color: Theme.textSecondary
                 Accessible.role: Accessible.StaticText
                 Accessible.name: text
@@ -303,7 +309,7 @@ Rectangle {
                 border.color: Theme.seed
             }
             contentItem: RowLayout {
-                spacing: 12
+                spacing: Theme.gap
                 IconGlyph {
                     glyph: "settings"
                     size: Theme.iconSize
@@ -313,7 +319,7 @@ Rectangle {
                     objectName: "settingsEntryLabel"
                     Layout.fillWidth: true
                     text: settingsEntry.text
-                    font.pixelSize: 13
+                    font.pixelSize: Theme.fontControl
                     font.weight: Font.Medium
                     color: Theme.textTitle
                     Accessible.ignored: true

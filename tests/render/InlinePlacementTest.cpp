@@ -1,10 +1,12 @@
 #include "render/view/FontPixels.h"
 #include "render/view/InlineFormulaObject.h"
+#include "support/window/ProgramSetup.h"
 
 #include <QFontDatabase>
 #include <QFontMetrics>
 #include <QFontMetricsF>
 #include <QGuiApplication>
+#include <QQmlEngine>
 #include <QTest>
 
 using noravi::placeInline;
@@ -19,8 +21,10 @@ private slots:
 };
 
 void InlinePlacementTest::initTestCase() {
-    QVERIFY(QFontDatabase::addApplicationFont(QStringLiteral(
-                "/usr/share/fonts/truetype/roboto/unhinted/RobotoTTF/Roboto-Regular.ttf")) >= 0);
+    // The text family the window lays replies out in, loaded as the program loads it.
+    QQmlEngine engine;
+    noravi::testing::prepareEngine(&engine);
+    QVERIFY(QFontDatabase::families().contains(QStringLiteral("Roboto")));
 }
 
 void InlinePlacementTest::centresTheBoxAndKeepsTheInk_data() {
