@@ -89,6 +89,7 @@ private slots:
         program.start(QStringLiteral(NORAVI_PROGRAM_PATH), {});
         QVERIFY(program.waitForStarted());
 
+        // Generous: under the sanitizers on a loaded machine the first frame can take tens of seconds.
         QString windowId;
         QTRY_VERIFY_WITH_TIMEOUT(!(windowId = run(xdotool,
                                                   {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
@@ -97,7 +98,7 @@ private slots:
                                                   .split(QLatin1Char('\n'), Qt::SkipEmptyParts)
                                                   .value(0))
                                       .isEmpty(),
-                                 30000);
+                                 90000);
         const QString geometry =
             run(xdotool, {QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), windowId}, display);
 
