@@ -3,6 +3,8 @@
 // Each measurement runs in a child process of its own; the parent prints min / median / max.
 //
 //   bench_history_cold [runs]
+//   bench_history_cold --child read|mmap|store|load <file>   one measurement
+//   bench_history_cold --write <file>                        a store holding that history
 #include "HistoryFixture.h"
 #include "ProcessMemory.h"
 #include "store/ChatJsonWriter.h"
@@ -20,6 +22,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
+#include <optional>
 #include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -96,20 +99,23 @@ int runChild(const QString& mode, const QString& path) {
     wall.start();
     std::size_t check = 0;
     qint64 retained = 0;
+    // Kept past the measurement: their destruction is not part of the load.
+    std::optional<PreferenceStore> store;
+    std::optional<DecodedHistory> decoded;
     if (mode == QLatin1String("read")) {
         check = readPlainFile(path);
     } else if (mode == QLatin1String("mmap")) {
         check = touchMappedFile(path);
     } else {
-        PreferenceStore store(path);
-        QCoro::waitFor(store.ready());
-        const auto text = store.getText(HistoryService::historyKey);
+        store.emplace(path);
+        QCoro::waitFor(store->ready());
+        const auto text = store->getText(HistoryService::historyKey);
         if (!text)
             return 2;
         check = (*text)->size();
         if (mode == QLatin1String("load")) {
-            const DecodedHistory decoded = decodeHistory(**text);
-            check += decoded.conversations.size();
+            decoded = decodeHistory(**text);
+            check += decoded->conversations.size();
             retained = bench::residentBytes() - baseline;
         }
     }
@@ -148,6 +154,14 @@ int main(int argc, char** argv) {
     if (args.size() == 4 && args[1] == QLatin1String("--child"))
         return runChild(args[2], args[3]);
 
+    if (args.size() == 3 && args[1] == QLatin1String("--write")) {
+        PreferenceStore store(args[2]);
+        QCoro::waitFor(store.ready());
+        const std::string value = encodeHistory(bench::makeHistory(2000, 50));
+        return QCoro::waitFor(store.setTextProducedBy(HistoryService::historyKey, [&value] { return value; }))
+                   ? 0
+                   : 1;
+    }
     const int runs = args.size() > 1 ? std::max(1, args[1].toInt()) : 7;
     // Beside the program, not in /tmp: a memory file system would have no page cache to drop.
     QTemporaryDir dir(app.applicationDirPath() + QStringLiteral("/history-cold-XXXXXX"));
