@@ -1,5 +1,7 @@
 #include "store/HistoryDirectReader.h"
 
+#include "store/StrictUtf8.h"
+
 #include <cstring>
 #include <exception>
 #include <simdjson.h>
@@ -40,6 +42,18 @@ const char* plainRunEnd(const char* p, const char* end) {
             return p;
     }
     return end;
+}
+
+// Keys are short and almost always ASCII: a plain loop settles them without the call.
+bool isUtf8(std::string_view s) {
+    if (s.size() <= 32) {
+        unsigned char any = 0;
+        for (const char c : s)
+            any |= static_cast<unsigned char>(c);
+        if (any < 0x80)
+            return true;
+    }
+    return simdjson::validate_utf8(s.data(), s.size());
 }
 
 int hexValue(char c) {
@@ -150,8 +164,9 @@ private:
         return true;
     }
 
-    // The string's content as checked UTF-8: a view of the text itself when it holds no escape.
-    bool readString(std::string_view& out) {
+    // The string's content as UTF-8, checked unless `check` is false: a view of the text itself when it
+    // holds no escape.
+    bool readString(std::string_view& out, bool check = true) {
         if (!eat('"'))
             return false;
         const char* start = m_p;
@@ -159,7 +174,7 @@ private:
         if (stop < m_end && *stop == '"') {
             out = std::string_view(start, std::size_t(stop - start));
             m_p = stop + 1;
-            return simdjson::validate_utf8(out.data(), out.size());
+            return !check || isUtf8(out);
         }
         m_scratch.clear();
         for (;;) {
@@ -178,7 +193,7 @@ private:
         }
         // Escapes decode to whole characters, so the raw runs are valid exactly when the result is.
         out = m_scratch;
-        return simdjson::validate_utf8(out.data(), out.size());
+        return !check || isUtf8(out);
     }
 
     bool readHex4(char32_t& code) {
@@ -356,10 +371,10 @@ private:
         switch (*m_p) {
         case '"': {
             std::string_view s;
-            if (!readString(s))
+            if (!readString(s, false))
                 return false;
-            out = QString::fromUtf8(s.data(), qsizetype(s.size()));
-            return true;
+            out = stringFromStrictUtf8(s);
+            return out.has_value();
         }
         case 'n':
             out.reset();

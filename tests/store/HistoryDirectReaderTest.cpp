@@ -71,6 +71,10 @@ private slots:
             << QStringLiteral("a\"b\\c/d\b\f\n\r\té") + QChar(0) + QStringLiteral("€z");
         QTest::newRow("surrogate pair")
             << withMessage(R"({"text":"\ud83d\ude00 y \uD83E\uDDE0"})") << true << "😀 y 🧠";
+        QTest::newRow("byte order mark opening a text, escaped and raw")
+            << withMessage("{\"text\":\"\\ufeffhola\"},{\"text\":\"\xef\xbb\xbf"
+                           "chau\"}")
+            << true << "hola";
         QTest::newRow("escaped key") << withMessage(R"({"te\u0078t":"x"})") << true << "x";
         QTest::newRow("key met twice, the first counts")
             << withMessage(R"({"text":"primero","text":"segundo"})") << true << "primero";
