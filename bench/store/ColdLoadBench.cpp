@@ -3,7 +3,7 @@
 // Each measurement runs in a child process of its own; the parent prints min / median / max.
 //
 //   bench_history_cold [runs]
-//   bench_history_cold --child read|mmap|store|load <file>   one measurement
+//   bench_history_cold --child read|mmap|store|load|tree <file>   one measurement
 //   bench_history_cold --write <file>                        a store holding that history
 #include "HistoryFixture.h"
 #include "ProcessMemory.h"
@@ -117,6 +117,14 @@ int runChild(const QString& mode, const QString& path) {
             decoded = decodeHistory(**text);
             check += decoded->conversations.size();
             retained = bench::residentBytes() - baseline;
+        } else if (mode == QLatin1String("tree")) {
+            // How every history was decoded before the direct reader.
+            decoded = readHistoryThroughTree(**text, true);
+            std::stable_sort(
+                decoded->conversations.begin(), decoded->conversations.end(),
+                [](const Conversation& a, const Conversation& b) { return a.updatedAt > b.updatedAt; });
+            check += decoded->conversations.size();
+            retained = bench::residentBytes() - baseline;
         }
     }
     const double ms = double(wall.nsecsElapsed()) / 1e6;
@@ -188,6 +196,7 @@ int main(int argc, char** argv) {
         {"floor: mmap, touch every page", QStringLiteral("mmap")},
         {"store: open and read the value", QStringLiteral("store")},
         {"store: read, decode and sort", QStringLiteral("load")},
+        {"the same through the document tree", QStringLiteral("tree")},
     };
     std::vector<Figures> figures(modes.size());
     for (int run = 0; run < runs; ++run) {
