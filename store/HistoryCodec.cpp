@@ -1,6 +1,7 @@
 #include "store/HistoryCodec.h"
 
 #include "store/ChatJsonReader.h"
+#include "store/HistoryDirectReader.h"
 
 #include <algorithm>
 
@@ -25,7 +26,21 @@ DecodedHistory decode(std::string_view utf8, bool padded) {
     DecodedHistory result;
     if (isBlank(utf8))
         return result;
+    if (std::optional<std::vector<Conversation>> records = readHistoryDirectly(utf8)) {
+        result.status = DecodedHistory::Status::Ok;
+        result.conversations = std::move(*records);
+    } else {
+        result = readHistoryThroughTree(utf8, padded);
+    }
+    std::stable_sort(result.conversations.begin(), result.conversations.end(),
+                     [](const Conversation& a, const Conversation& b) { return a.updatedAt > b.updatedAt; });
+    return result;
+}
 
+} // namespace
+
+DecodedHistory readHistoryThroughTree(std::string_view utf8, bool padded) {
+    DecodedHistory result;
     simdjson::dom::parser parser;
     simdjson::dom::element root;
     WideJsonNumbers wide;
@@ -48,12 +63,8 @@ DecodedHistory decode(std::string_view utf8, bool padded) {
         if (!c.id.isEmpty())
             result.conversations.push_back(std::move(c));
     }
-    std::stable_sort(result.conversations.begin(), result.conversations.end(),
-                     [](const Conversation& a, const Conversation& b) { return a.updatedAt > b.updatedAt; });
     return result;
 }
-
-} // namespace
 
 DecodedHistory decodeHistory(std::string_view utf8) {
     return decode(utf8, false);

@@ -25,4 +25,8 @@ DecodedHistory decodeHistory(std::string_view utf8);
 // from PreferenceStore do), instead of copying tens of megabytes first.
 DecodedHistory decodeHistory(const std::string& utf8);
 
+// The reader decodeHistory falls back on whenever the direct one declines: a whole document tree, so any
+// valid JSON is read. Conversations in document order, unsorted; not for blank texts.
+DecodedHistory readHistoryThroughTree(std::string_view utf8, bool padded = false);
+
 } // namespace noravi

@@ -45,14 +45,19 @@ struct PreferenceStore::Connection {
 
     // One read transaction, so that the values read one by one belong to the same moment.
     std::map<QString, Stored> readAll() {
+        // The pages of a large value are copied from a mapping of the file rather than read one system
+        // call each. Only for this read: with a mapping, a failing disk is a crash instead of an error.
+        exec("PRAGMA mmap_size=1073741824");
         if (!exec("BEGIN"))
             throw PreferenceError(error.toStdString());
         try {
             std::map<QString, Stored> values = readEachValue();
             exec("COMMIT");
+            exec("PRAGMA mmap_size=0");
             return values;
         } catch (...) {
             exec("ROLLBACK");
+            exec("PRAGMA mmap_size=0");
             throw;
         }
     }

@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 #include <QCoroTask>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <benchmark/benchmark.h>
 
 using namespace noravi;
@@ -29,7 +30,22 @@ void BM_DecodeAndSortHistory(benchmark::State& state) {
     state.counters["MB"] = double(text.size()) / 1e6;
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(text.size()));
 }
-BENCHMARK(BM_DecodeAndSortHistory)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_DecodeAndSortHistory)->Unit(benchmark::kMillisecond)->MinTime(2.0)->MeasureProcessCPUTime();
+
+// The same through the document tree, the reader every history went through before the direct one (and
+// the one texts the direct reader declines still go through).
+void BM_DecodeThroughTreeAndSort(benchmark::State& state) {
+    const std::string& text = storedHistory();
+    for (auto _ : state) {
+        DecodedHistory decoded = readHistoryThroughTree(text, true);
+        std::stable_sort(
+            decoded.conversations.begin(), decoded.conversations.end(),
+            [](const Conversation& a, const Conversation& b) { return a.updatedAt > b.updatedAt; });
+        benchmark::DoNotOptimize(decoded.conversations.data());
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(text.size()));
+}
+BENCHMARK(BM_DecodeThroughTreeAndSort)->Unit(benchmark::kMillisecond)->MinTime(2.0)->MeasureProcessCPUTime();
 
 // The whole load: SQLite file read into memory, then decode and sort.
 void BM_LoadHistoryFromStore(benchmark::State& state) {
@@ -48,7 +64,7 @@ void BM_LoadHistoryFromStore(benchmark::State& state) {
         benchmark::DoNotOptimize(decoded.conversations.data());
     }
 }
-BENCHMARK(BM_LoadHistoryFromStore)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_LoadHistoryFromStore)->Unit(benchmark::kMillisecond)->MinTime(2.0)->MeasureProcessCPUTime();
 
 // The user-interface thread's share of one save: the snapshot of the list (encoding happens on the
 // store's worker).
