@@ -61,6 +61,19 @@ bool isTexEllipsis(const QString& text) {
     return text == u"\u2026" || text == u"\u22EF";
 }
 
+// TeX gives the minus the box of the plus (0.583 em above, 0.083 em below the baseline), well beyond its
+// ink, so that a - b and a + b size delimiters and radicals alike: a \left( around HCO_3^- or a \sqrt
+// over a denominator n-1 takes the size TeX gives it only with that box.
+void takePlusBox(Box& box, const QString& text, const Style& style, const LayoutContext& context) {
+    if (text != u"\u2212")
+        return;
+    if (const auto plus = context.mathFont.glyphFor(U'+')) {
+        const GlyphInk ink = context.mathFont.ink(*plus);
+        box.ascent = std::max(box.ascent, context.toPx(ink.top, style));
+        box.descent = std::max(box.descent, context.toPx(ink.bottom, style));
+    }
+}
+
 Box plainOperator(const ShapedText& shaped, const Style& style, float minWidth = 0) {
     Box box;
     const float advance = shaped.advance * style.fontSize;
@@ -248,7 +261,10 @@ Box layoutOperator(const MathmlNode& node, const Style& style, LayoutContext& co
                                           : stretchedHorizontally(op, glyph, stretch->width, style, context);
         }
     }
-    return plainOperator(*shaped, style, isTexEllipsis(node.text) ? texEllipsisWidthEm * style.fontSize : 0);
+    Box box =
+        plainOperator(*shaped, style, isTexEllipsis(node.text) ? texEllipsisWidthEm * style.fontSize : 0);
+    takePlusBox(box, node.text, style, context);
+    return box;
 }
 
 Box layoutAccentOperator(const MathmlNode& node, const Style& style, LayoutContext& context, float baseWidth,

@@ -40,6 +40,8 @@ private slots:
     void delimitersGrowWithTheirContent();
     void leftRightTakeTexSizeSteps();
     void tallDelimitersGrowByWholeExtenders();
+    void minusSizesDelimitersAsPlusDoes_data();
+    void minusSizesDelimitersAsPlusDoes();
     void bigDelimitersTakeTheirFixedSizes();
     void displaySumHasLimitsAboveAndBelow();
     void largeOperatorsPlaceLimitsFromTexBoxes();
@@ -410,6 +412,37 @@ void MathLayoutTest::tallDelimitersGrowByWholeExtenders() {
                                 .arg(fence.box->height() / size)
                                 .arg(c.em)));
     }
+}
+
+void MathLayoutTest::minusSizesDelimitersAsPlusDoes_data() {
+    // TeX's minus has the box of the plus, far beyond its ink: a superscript minus pushes a \left( to the
+    // next size as a plus does, and a denominator n-1 makes a radical one size taller.
+    QTest::addColumn<QString>("tex");
+    QTest::addColumn<int>("element");
+    QTest::addColumn<float>("minimumEm");
+    QTest::addColumn<float>("maximumEm");
+    const int mo = int(Element::Mo);
+    const int msqrt = int(Element::Msqrt);
+    QTest::newRow("plain letter") << "\\left(x\\right)" << mo << 0.95f << 1.1f;
+    QTest::newRow("superscript plus") << "\\left(x^+\\right)" << mo << 1.15f << 1.3f;
+    QTest::newRow("superscript minus") << "\\left(x^-\\right)" << mo << 1.15f << 1.3f;
+    QTest::newRow("bicarbonate") << "\\left([\\mathrm{HCO_3^-}]\\right)" << mo << 1.15f << 1.3f;
+    QTest::newRow("standard deviation")
+        << "\\sqrt{\\frac{\\sum_{i=1}^{n}(x_i - \\bar{x})^2}{n-1}}" << msqrt << 2.9f << 3.3f;
+}
+
+void MathLayoutTest::minusSizesDelimitersAsPlusDoes() {
+    QFETCH(QString, tex);
+    QFETCH(int, element);
+    QFETCH(float, minimumEm);
+    QFETCH(float, maximumEm);
+    const LayoutProbe probe = LayoutProbe::fromTex(tex, size);
+    QVERIFY2(probe.ok(), qPrintable(probe.error()));
+    const auto found = element == int(Element::Mo) ? probe.first(Element::Mo, QStringLiteral("("))
+                                                   : probe.first(Element::Msqrt);
+    QVERIFY(found);
+    const float em = found.box->height() / size;
+    QVERIFY2(em >= minimumEm && em <= maximumEm, qPrintable(QStringLiteral("%1 em").arg(em)));
 }
 
 void MathLayoutTest::bigDelimitersTakeTheirFixedSizes() {
