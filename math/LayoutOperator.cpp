@@ -1,5 +1,6 @@
 #include "math/Embellished.h"
 #include "math/GlyphStretcher.h"
+#include "math/HorizontalBrace.h"
 #include "math/Layout.h"
 #include "math/LayoutHelpers.h"
 #include "math/MathVariant.h"
@@ -203,6 +204,21 @@ Box stretchedHorizontally(const ResolvedOperator& op, std::uint32_t glyph, float
     return box;
 }
 
+Box horizontalBrace(bool over, float width, const ResolvedOperator& op, const Style& style,
+                    LayoutContext& context) {
+    const HorizontalBraceParameters parameters;
+    width = std::max(width, resolveSize(op.minSize, style, context, 0, 0));
+    width = clampTarget(std::max(width, parameters.minWidthEm * style.fontSize), style);
+    Box box;
+    const float height = parameters.heightEm * style.fontSize;
+    box.width = width;
+    (over ? box.ascent : box.descent) = height;
+    QPainterPath path = horizontalBracePath(width, style.fontSize, over);
+    path.translate(0, over ? -height : 0);
+    box.items.push_back({PathItem{path, 0}, style.color});
+    return box;
+}
+
 // The combining mark Latin Modern Math positions and stretches for each accent KaTeX writes.
 char32_t combiningAccent(const QString& text) {
     if (text.size() != 1)
@@ -256,6 +272,9 @@ Box layoutOperator(const MathmlNode& node, const Style& style, LayoutContext& co
         const std::uint32_t glyph = *shaped->mathGlyph;
         if (op.properties.largeOp)
             return largeOperator(glyph, style, context);
+        const bool brace = node.text == u"\u23DE" || node.text == u"\u23DF";
+        if (brace && op.properties.stretchy && stretch && !stretch->vertical)
+            return horizontalBrace(node.text == u"\u23DE", stretch->width, op, style, context);
         if (op.properties.stretchy && stretch && stretch->vertical == op.properties.vertical) {
             return op.properties.vertical ? stretchedVertically(node, op, glyph, *stretch, style, context)
                                           : stretchedHorizontally(op, glyph, stretch->width, style, context);

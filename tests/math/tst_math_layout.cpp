@@ -596,9 +596,9 @@ void MathLayoutTest::scriptsOverAndUnderKeepTexGaps() {
                  {"\\underset{a}{x}", "x", "a", false, -1},
                  {"A \\xrightarrow{k_1} B", "→", "k", true, 0.111f},
                  {"A \\xrightarrow[x]{} B", "→", "x", false, 0.111f},
-                 // A brace is no limit: it keeps the underbar's gap (3 rules).
-                 {"\\underbrace{x}", "x", "⏟", false, 0.12f},
-                 {"\\overbrace{x}", "x", "⏞", true, 0.12f}};
+                 // A brace is no limit: it sits 0.1 em from its base.
+                 {"\\underbrace{x}", "x", "⏟", false, 0.1f},
+                 {"\\overbrace{x}", "x", "⏞", true, 0.1f}};
     for (const auto& c : cases) {
         const LayoutProbe probe = LayoutProbe::fromTex(QString::fromLatin1(c.tex), size);
         QVERIFY2(probe.ok(), qPrintable(probe.error()));
@@ -626,14 +626,34 @@ void MathLayoutTest::scriptsOverAndUnderKeepTexGaps() {
 }
 
 void MathLayoutTest::overbraceSpansTheBase() {
-    const LayoutProbe probe = LayoutProbe::fromTex(QStringLiteral("\\overbrace{a+b+c+d}^{n}"), size);
-    QVERIFY2(probe.ok(), qPrintable(probe.error()));
-    const auto brace = probe.first(Element::Mo, QStringLiteral("⏞"));
-    const auto a = probe.first(Element::Mi, "a");
-    const auto d = probe.first(Element::Mi, "d");
-    QVERIFY(brace && a && d);
-    QCOMPARE_GE(brace.box->width, (d.right() - a.left()) - tolerance);
-    QCOMPARE_LT(brace.bottom(), std::min(a.top(), d.top()));
+    // Braces are drawn 0.548 em tall, 0.1 em from the base, with the label 0.2 em beyond them.
+    const struct {
+        const char* tex;
+        const char* brace;
+        const char* label;
+        bool over;
+    } cases[] = {{"\\overbrace{a+b+c+d}^{n}", "⏞", "n", true},
+                 {"\\underbrace{a+b+c+d}_{n}", "⏟", "n", false}};
+    for (const auto& c : cases) {
+        const LayoutProbe probe = LayoutProbe::fromTex(QString::fromUtf8(c.tex), size);
+        QVERIFY2(probe.ok(), qPrintable(probe.error()));
+        const auto brace = probe.first(Element::Mo, QString::fromUtf8(c.brace));
+        const auto a = probe.first(Element::Mi, "a");
+        const auto d = probe.first(Element::Mi, "d");
+        const auto label = probe.first(Element::Mi, QString::fromUtf8(c.label));
+        QVERIFY(brace && a && d && label);
+        QCOMPARE_GE(brace.box->width, (d.right() - a.left()) - tolerance);
+        QVERIFY2(qAbs(brace.box->height() - probe.em(0.548f)) < 1,
+                 qPrintable(QString::number(brace.box->height())));
+        const auto b = probe.first(Element::Mi, "b");    // the tallest letter
+        const auto plus = probe.first(Element::Mo, "+"); // the deepest
+        const float baseGap = c.over ? b.top() - brace.bottom() : brace.top() - plus.bottom();
+        const float labelGap = c.over ? brace.top() - label.bottom() : label.top() - brace.bottom();
+        QVERIFY2(qAbs(baseGap - probe.em(0.1f)) < 2,
+                 qPrintable(QStringLiteral("%1: base gap %2").arg(c.tex).arg(baseGap)));
+        QVERIFY2(qAbs(labelGap - probe.em(0.2f)) < 2,
+                 qPrintable(QStringLiteral("%1: label gap %2").arg(c.tex).arg(labelGap)));
+    }
 }
 
 void MathLayoutTest::spacingFollowsAtomClasses_data() {
