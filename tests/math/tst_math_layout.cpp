@@ -52,6 +52,8 @@ private slots:
     void stretchyArrowCoversItsLabels();
     void scriptsOverAndUnderKeepTexGaps();
     void overbraceSpansTheBase();
+    void sizingCommandsTakeTheFormulasSize_data();
+    void sizingCommandsTakeTheFormulasSize();
     void spacingFollowsAtomClasses_data();
     void spacingFollowsAtomClasses();
     void tableColumnsAlignAndTableCentersOnAxis();
@@ -654,6 +656,27 @@ void MathLayoutTest::overbraceSpansTheBase() {
         QVERIFY2(qAbs(labelGap - probe.em(0.2f)) < 2,
                  qPrintable(QStringLiteral("%1: label gap %2").arg(c.tex).arg(labelGap)));
     }
+}
+
+void MathLayoutTest::sizingCommandsTakeTheFormulasSize_data() {
+    // \Huge is 2.488 times the formula's size wherever it stands, in a superscript or a second-level one.
+    QTest::addColumn<QString>("tex");
+    QTest::addColumn<float>("em");
+    QTest::newRow("outside scripts") << "\\Huge y" << 2.488f;
+    QTest::newRow("superscript") << "x^{\\Huge y}" << 2.488f;
+    QTest::newRow("second-level superscript") << "i^{i^{\\Huge y}}" << 2.488f;
+    QTest::newRow("smaller size in a superscript") << "x^{\\scriptsize y}" << 0.7f;
+    QTest::newRow("numerator") << "\\frac{\\Huge y}{2}" << 2.488f;
+}
+
+void MathLayoutTest::sizingCommandsTakeTheFormulasSize() {
+    QFETCH(QString, tex);
+    QFETCH(float, em);
+    const LayoutProbe probe = LayoutProbe::fromTex(tex, size);
+    QVERIFY2(probe.ok(), qPrintable(probe.error()));
+    const auto y = probe.first(Element::Mi, QStringLiteral("y"));
+    QVERIFY(y && y.box->glyph);
+    QVERIFY2(qAbs(y.box->glyphSize - probe.em(em)) < 0.5f, qPrintable(QString::number(y.box->glyphSize)));
 }
 
 void MathLayoutTest::spacingFollowsAtomClasses_data() {
