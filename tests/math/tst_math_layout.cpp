@@ -57,6 +57,7 @@ private slots:
     void spacingFollowsAtomClasses_data();
     void spacingFollowsAtomClasses();
     void tableColumnsAlignAndTableCentersOnAxis();
+    void rowGapsDeepenTheirRows();
     void lineBreaksStackLines();
     void matrixColumnsAreCentred();
     void arraysKeepTheirOuterColumnPadding();
@@ -760,6 +761,31 @@ void MathLayoutTest::tableColumnsAlignAndTableCentersOnAxis() {
     const auto fraction = probe.first(Element::Mfrac);
     const auto second = probe.first(Element::Mn, "120");
     QCOMPARE_LT(fraction.bottom(), second.top());
+}
+
+void MathLayoutTest::rowGapsDeepenTheirRows() {
+    // "\\[len]" makes its row at least len deeper than the strut (0.36 em, 0.432 em in cases), so the
+    // baselines of a and b stand 0.84 em + that depth apart; a plain "\\" keeps the 1.2 em of struts.
+    const struct {
+        const char* tex;
+        float em;
+    } cases[] = {{"\\begin{array}{c} a \\\\ b \\end{array}", 1.2f},
+                 {"\\begin{array}{c} a \\\\[1em] b \\end{array}", 2.2f},
+                 {"\\begin{matrix} a \\\\[10pt] b \\end{matrix}", 2.2f},
+                 {"\\begin{pmatrix} a \\\\ [0.5em] b \\end{pmatrix}", 1.7f},
+                 {"\\begin{cases} a \\\\[1em] b \\end{cases}", 2.44f},
+                 {"\\begin{array}{c} a \\\\[-1em] b \\end{array}", 1.2f}};
+    for (const auto& c : cases) {
+        const LayoutProbe probe = LayoutProbe::fromTex(QString::fromLatin1(c.tex), size);
+        QVERIFY2(probe.ok(), qPrintable(probe.error()));
+        const auto a = probe.first(Element::Mi, "a");
+        const auto b = probe.first(Element::Mi, "b");
+        QVERIFY(a && b);
+        QVERIFY2(qAbs(b.baseline() - a.baseline() - probe.em(c.em)) < 1,
+                 qPrintable(QStringLiteral("%1: %2 em")
+                                .arg(QString::fromLatin1(c.tex))
+                                .arg((b.baseline() - a.baseline()) / size)));
+    }
 }
 
 void MathLayoutTest::lineBreaksStackLines() {
