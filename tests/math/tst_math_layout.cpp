@@ -48,6 +48,7 @@ private slots:
     void textSumHasScriptsAtTheSide();
     void displayIntegralIsLargerThanTextIntegral();
     void radicalCoversItsBaseWithDegreeLeft();
+    void largeRadicalSignsStandAsKatexDrawsThem();
     void accentSitsOnTheLettersAttachment();
     void stretchyArrowCoversItsLabels();
     void scriptsOverAndUnderKeepTexGaps();
@@ -557,6 +558,36 @@ void MathLayoutTest::radicalCoversItsBaseWithDegreeLeft() {
     QCOMPARE_GE(base.top() - root.top(),
                 gap + rule + constant(MathConstant::RadicalExtraAscender) - tolerance);
     QCOMPARE_GE(root.bottom(), base.bottom() - tolerance);
+}
+
+void MathLayoutTest::largeRadicalSignsStandAsKatexDrawsThem() {
+    // The sizes of 1.2 to 3 em are drawn (size + 0.08 em) / 1.08 tall, the sign's top on the rule; an
+    // assembly beyond them covers all of its content.
+    const struct {
+        const char* tex;
+        float signEm;
+    } cases[] = {{"\\sqrt{\\rule{1pt}{0.9em}}", 1.28f / 1.08f},
+                 {"\\sqrt{\\rule{1pt}{1.7em}}", 2.48f / 1.08f},
+                 {"\\sqrt{\\rule{1pt}{2.7em}}", 3.08f / 1.08f},
+                 {"\\sqrt{\\rule{1pt}{4em}}", 4.188f}};
+    for (const auto& c : cases) {
+        const LayoutProbe probe = LayoutProbe::fromTex(QString::fromLatin1(c.tex), size);
+        QVERIFY2(probe.ok(), qPrintable(probe.error()));
+        const auto root = probe.first(Element::Msqrt);
+        QVERIFY(root);
+        QRectF sign;
+        float ruleTop = 0;
+        for (const DrawItem& item : root.box->items) {
+            if (const auto* path = std::get_if<PathItem>(&item.shape))
+                sign = path->path.boundingRect();
+            else if (const auto* rule = std::get_if<RuleItem>(&item.shape))
+                ruleTop = float(rule->rect.top());
+        }
+        QVERIFY2(qAbs(sign.height() - probe.em(c.signEm)) < 1.5,
+                 qPrintable(
+                     QStringLiteral("%1: %2 em").arg(QString::fromLatin1(c.tex)).arg(sign.height() / size)));
+        QVERIFY(qAbs(sign.top() - ruleTop) < 1);
+    }
 }
 
 void MathLayoutTest::accentSitsOnTheLettersAttachment() {
