@@ -37,6 +37,7 @@ private slots:
     void subscriptDropsBelowATallBase();
     void subAndSuperscriptKeepApart();
     void italicCorrectionMovesTheSuperscriptOnly();
+    void lettersInARunDropTheirItalicCorrection();
     void delimitersGrowWithTheirContent();
     void leftRightTakeTexSizeSteps();
     void tallDelimitersGrowByWholeExtenders();
@@ -305,7 +306,8 @@ void MathLayoutTest::lineBreakInsideAGroupIsIgnored() {
     const auto b = probe.first(Element::Mi, "b");
     const auto c = probe.first(Element::Mi, "c");
     QCOMPARE(c.baseline(), b.baseline());
-    QCOMPARE_GT(c.left(), b.right() - tolerance);
+    // b and c are one word: c follows b's width without its italic correction.
+    QCOMPARE_GT(c.left(), b.right() - b.box->italicCorrection - tolerance);
 }
 
 void MathLayoutTest::subscriptDropsBelowATallBase() {
@@ -347,6 +349,36 @@ void MathLayoutTest::italicCorrectionMovesTheSuperscriptOnly() {
     const LayoutProbe upright = LayoutProbe::fromTex(QStringLiteral("\\mathrm{x}_a^b"), size);
     QVERIFY(qAbs(upright.first(Element::Mi, "a").left() - upright.first(Element::Mi, "b").left()) <
             tolerance);
+}
+
+void MathLayoutTest::lettersInARunDropTheirItalicCorrection() {
+    // A slanted F followed by another letter of its font advances by its width alone; before a digit,
+    // a space or a letter with scripts it keeps its italic correction.
+    const struct {
+        const char* tex;
+        bool dropped;
+    } cases[] = {{"FF", true}, {"Fx", true}, {"F2", false}, {"FF_1", false}, {"F\\,F", false}};
+    for (const auto& c : cases) {
+        const LayoutProbe probe = LayoutProbe::fromTex(QString::fromLatin1(c.tex), size);
+        QVERIFY2(probe.ok(), qPrintable(probe.error()));
+        const auto all = probe.all(Element::Mi);
+        QVERIFY(!all.empty());
+        const auto& f = all.front();
+        QCOMPARE_GT(f.box->italicCorrection, probe.em(0.05f));
+        float nextLeft = 0;
+        for (const auto& found : probe.all(Element::Mn))
+            nextLeft = found.left();
+        if (all.size() > 1)
+            nextLeft = all[1].left();
+        float advance = nextLeft - f.left();
+        if (QByteArray(c.tex).contains("\\,"))
+            advance -= probe.em(3.0f / 18);
+        const float expected = f.box->width - (c.dropped ? f.box->italicCorrection : 0);
+        QVERIFY2(qAbs(advance - expected) < 0.5f, qPrintable(QStringLiteral("%1: %2, expected %3")
+                                                                 .arg(QString::fromLatin1(c.tex))
+                                                                 .arg(advance)
+                                                                 .arg(expected)));
+    }
 }
 
 void MathLayoutTest::delimitersGrowWithTheirContent() {
