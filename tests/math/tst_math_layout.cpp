@@ -44,6 +44,7 @@ private slots:
     void minusSizesDelimitersAsPlusDoes_data();
     void minusSizesDelimitersAsPlusDoes();
     void bigDelimitersTakeTheirFixedSizes();
+    void delimitersInScriptsKeepTheFormulasSizes();
     void displaySumHasLimitsAboveAndBelow();
     void largeOperatorsPlaceLimitsFromTexBoxes();
     void textSumHasScriptsAtTheSide();
@@ -491,6 +492,28 @@ void MathLayoutTest::bigDelimitersTakeTheirFixedSizes() {
         QCOMPARE_GE(parens[i].box->height(), probe.em(minimum[i]) - tolerance);
         if (i > 0)
             QCOMPARE_GT(parens[i].box->height(), parens[i - 1].box->height());
+    }
+}
+
+void MathLayoutTest::delimitersInScriptsKeepTheFormulasSizes() {
+    // In a script, \big is 1.2 em of the formula's size, even alone; \binom's delimiters ask for 1.01 em
+    // of the script, so take \big's 1.2 em; \left around a letter takes the script-script glyph.
+    const struct {
+        const char* tex;
+        const char* fence;
+        float em;
+    } cases[] = {{"a^{\\big|}", "∣", 1.2f},
+                 {"{\\scriptstyle \\binom a b}", "(", 1.2f},
+                 {"a^{\\left( x \\right)}", "(", 0.5f}};
+    for (const auto& c : cases) {
+        const LayoutProbe probe = LayoutProbe::fromTex(QString::fromLatin1(c.tex), size);
+        QVERIFY2(probe.ok(), qPrintable(probe.error()));
+        const auto fence = probe.first(Element::Mo, QString::fromUtf8(c.fence));
+        QVERIFY2(fence, c.tex);
+        QVERIFY2(
+            qAbs(fence.box->height() - probe.em(c.em)) < probe.em(0.04f),
+            qPrintable(
+                QStringLiteral("%1: %2 em").arg(QString::fromLatin1(c.tex)).arg(fence.box->height() / size)));
     }
 }
 
