@@ -1,9 +1,11 @@
 #include "math/Embellished.h"
 #include "math/GlyphStretcher.h"
+#include "math/HorizontalBrace.h"
 #include "math/Layout.h"
 #include "math/LayoutHelpers.h"
 #include "math/MathVariant.h"
 
+#include <array>
 #include <cmath>
 
 namespace noravi::math {
@@ -59,6 +61,19 @@ constexpr float texEllipsisWidthEm = 1.172f;
 
 bool isTexEllipsis(const QString& text) {
     return text == u"\u2026" || text == u"\u22EF";
+}
+
+// TeX gives the minus the box of the plus (0.583 em above, 0.083 em below the baseline), well beyond its
+// ink, so that a - b and a + b size delimiters and radicals alike: a \left( around HCO_3^- or a \sqrt
+// over a denominator n-1 takes the size TeX gives it only with that box.
+void takePlusBox(Box& box, const QString& text, const Style& style, const LayoutContext& context) {
+    if (text != u"\u2212")
+        return;
+    if (const auto plus = context.mathFont.glyphFor(U'+')) {
+        const GlyphInk ink = context.mathFont.ink(*plus);
+        box.ascent = std::max(box.ascent, context.toPx(ink.top, style));
+        box.descent = std::max(box.descent, context.toPx(ink.bottom, style));
+    }
 }
 
 Box plainOperator(const ShapedText& shaped, const Style& style, float minWidth = 0) {
@@ -124,6 +139,41 @@ float resolveSize(const std::optional<Length>& length, const Style& style, const
     return resolveLength(*length, context.basis(style, unstretched));
 }
 
+// In scripts, TeX's delimiters keep the sizes of the formula: \big is 1.2 em of the formula's size, and
+// \left or \binom take the first of the script-script, script and text glyphs, then \big … \Bigg, whose
+// size in em of the formula exceeds the size asked for in em of the script (KaTeX compares them so).
+struct ScriptDelimiterParameters {
+    std::array<float, 7> steps{0.5f, 0.7f, 1.0f, 1.2f, 1.8f, 2.4f, 3.0f};
+};
+
+bool isFixedSize(const ResolvedOperator& op) {
+    return op.minSize && op.maxSize && op.minSize->unit == Length::Unit::Em &&
+           op.maxSize->unit == Length::Unit::Em && op.minSize->value == op.maxSize->value &&
+           op.minSize->sign == Length::Sign::None;
+}
+
+// The style to draw a delimiter in a script with, and the size it is to cover there.
+Style scriptDelimiterStyle(float& size, const Style& style, const LayoutContext& context) {
+    Style drawn = style;
+    drawn.scriptLevel = 0;
+    drawn.fontSize = style.levelZeroSize;
+    const ScriptDelimiterParameters parameters;
+    for (std::size_t i = 0; i < parameters.steps.size(); ++i) {
+        const float step = parameters.steps[i] * style.levelZeroSize;
+        if (parameters.steps[i] <= size / style.fontSize)
+            continue;
+        if (i < 2) {
+            drawn.scriptLevel = int(2 - i);
+            drawn.fontSize = context.sizeAtLevel(style.levelZeroSize, drawn.scriptLevel);
+            size = drawn.fontSize * 0.99f;
+        } else {
+            size = step * 0.99f;
+        }
+        return drawn;
+    }
+    return drawn;
+}
+
 Box stretchedVertically(const MathmlNode& node, const ResolvedOperator& op, std::uint32_t glyph,
                         const StretchRequest& request, const Style& style, LayoutContext& context) {
     const float axis = context.axisHeight(style);
@@ -135,23 +185,32 @@ Box stretchedVertically(const MathmlNode& node, const ResolvedOperator& op, std:
         descent = half - axis;
     }
     float size = ascent + descent;
-    // TeX's \left…\right rule: cover 90.1% of the content, and at most 0.5 em less than all of it.
-    if (node.flag(Attribute::Fence) == true && !request.exact) {
+    Style drawn = style;
+    const bool fence = node.flag(Attribute::Fence) == true;
+    if (style.scriptLevel > 0 && isFixedSize(op)) {
+        drawn.scriptLevel = 0;
+        drawn.fontSize = style.levelZeroSize;
+    } else if (fence && style.scriptLevel > 0) {
+        if (!request.exact)
+            size = std::max(size * 0.901f, size - 0.5f * style.fontSize);
+        drawn = scriptDelimiterStyle(size, style, context);
+    } else if (fence && !request.exact) {
+        // TeX's \left…\right rule: cover 90.1% of the content, and at most 0.5 em less than all of it.
         size = std::max(size * 0.901f, size - 0.5f * style.fontSize);
         size = texDelimiterStep(size, node.text.trimmed(), style);
     }
     const GlyphInk baseInk = context.mathFont.ink(glyph);
-    const float unstretched = context.toPx(baseInk.top + baseInk.bottom, style);
-    size = std::max(size, resolveSize(op.minSize, style, context, unstretched, 0));
+    const float unstretched = context.toPx(baseInk.top + baseInk.bottom, drawn);
+    size = std::max(size, resolveSize(op.minSize, drawn, context, unstretched, 0));
     size =
-        std::min(size, resolveSize(op.maxSize, style, context, unstretched, maxStretchEm * style.fontSize));
-    size = clampTarget(size, style);
+        std::min(size, resolveSize(op.maxSize, drawn, context, unstretched, maxStretchEm * drawn.fontSize));
+    size = clampTarget(size, drawn);
 
-    const float fontUnitsPerPx = context.mathFont.unitsPerEm() / style.fontSize;
+    const float fontUnitsPerPx = context.mathFont.unitsPerEm() / drawn.fontSize;
     const StretchedGlyph stretched =
         stretchGlyph(context.mathFont, context.table, glyph, true, size * fontUnitsPerPx);
-    const float top = context.toPx(stretched.ink.top, style);
-    const float bottom = context.toPx(stretched.ink.bottom, style);
+    const float top = context.toPx(stretched.ink.top, drawn);
+    const float bottom = context.toPx(stretched.ink.bottom, drawn);
     const float height = top + bottom;
     float boxAscent = 0;
     if (op.properties.symmetric || ascent + descent <= 0)
@@ -160,11 +219,11 @@ Box stretchedVertically(const MathmlNode& node, const ResolvedOperator& op, std:
         boxAscent = height * ascent / (ascent + descent);
     const float shift = top - boxAscent;
     Box box;
-    addStretched(box, stretched, true, QPointF(0, shift), style, context);
-    box.width = context.toPx(stretched.advance, style);
+    addStretched(box, stretched, true, QPointF(0, shift), drawn, context);
+    box.width = context.toPx(stretched.advance, drawn);
     box.ascent = boxAscent;
     box.descent = height - boxAscent;
-    box.italicCorrection = context.toPx(stretched.italicCorrection, style);
+    box.italicCorrection = context.toPx(stretched.italicCorrection, drawn);
     return box;
 }
 
@@ -187,6 +246,21 @@ Box stretchedHorizontally(const ResolvedOperator& op, std::uint32_t glyph, float
         std::max(context.toPx(stretched.ink.right, style) - left, context.toPx(stretched.advance, style));
     box.ascent = context.toPx(stretched.ink.top, style);
     box.descent = context.toPx(stretched.ink.bottom, style);
+    return box;
+}
+
+Box horizontalBrace(bool over, float width, const ResolvedOperator& op, const Style& style,
+                    LayoutContext& context) {
+    const HorizontalBraceParameters parameters;
+    width = std::max(width, resolveSize(op.minSize, style, context, 0, 0));
+    width = clampTarget(std::max(width, parameters.minWidthEm * style.fontSize), style);
+    Box box;
+    const float height = parameters.heightEm * style.fontSize;
+    box.width = width;
+    (over ? box.ascent : box.descent) = height;
+    QPainterPath path = horizontalBracePath(width, style.fontSize, over);
+    path.translate(0, over ? -height : 0);
+    box.items.push_back({PathItem{path, 0}, style.color});
     return box;
 }
 
@@ -243,12 +317,22 @@ Box layoutOperator(const MathmlNode& node, const Style& style, LayoutContext& co
         const std::uint32_t glyph = *shaped->mathGlyph;
         if (op.properties.largeOp)
             return largeOperator(glyph, style, context);
+        const bool brace = node.text == u"\u23DE" || node.text == u"\u23DF";
+        if (brace && op.properties.stretchy && stretch && !stretch->vertical)
+            return horizontalBrace(node.text == u"\u23DE", stretch->width, op, style, context);
+        // \big … \Bigg have their size wherever they stand, even alone in a script with nothing to stretch
+        // to.
+        if (op.properties.stretchy && op.properties.vertical && !stretch && isFixedSize(op))
+            return stretchedVertically(node, op, glyph, StretchRequest{}, style, context);
         if (op.properties.stretchy && stretch && stretch->vertical == op.properties.vertical) {
             return op.properties.vertical ? stretchedVertically(node, op, glyph, *stretch, style, context)
                                           : stretchedHorizontally(op, glyph, stretch->width, style, context);
         }
     }
-    return plainOperator(*shaped, style, isTexEllipsis(node.text) ? texEllipsisWidthEm * style.fontSize : 0);
+    Box box =
+        plainOperator(*shaped, style, isTexEllipsis(node.text) ? texEllipsisWidthEm * style.fontSize : 0);
+    takePlusBox(box, node.text, style, context);
+    return box;
 }
 
 Box layoutAccentOperator(const MathmlNode& node, const Style& style, LayoutContext& context, float baseWidth,

@@ -2,8 +2,37 @@
 #include "math/Layout.h"
 #include "math/LayoutHelpers.h"
 
+#include <QTransform>
+
 namespace noravi::math {
 namespace {
+
+// KaTeX draws the larger radical signs (its sizes 1 to 4, nominally 1.2 to 3 em) from pictures 1.08 times
+// the nominal height plus a 0.08 em pad, shown at the nominal height plus the pad: each sign stands
+// (size + 0.08 em) / 1.08 tall, shorter than the font's variant of that size, its bottom higher.
+struct KatexSurdParameters {
+    float pictureScale = 1.08f;
+    float padEm = 0.08f;
+};
+
+void addSurd(Box& box, const StretchedGlyph& surd, std::uint32_t baseGlyph, float ruleTop, const Style& style,
+             const LayoutContext& context) {
+    const float inkTop = context.toPx(surd.ink.top, style);
+    if (surd.isAssembly || surd.parts.size() != 1 || surd.parts.front().glyph == baseGlyph) {
+        addStretched(box, surd, true, QPointF(0, ruleTop + inkTop), style, context);
+        return;
+    }
+    const KatexSurdParameters katex;
+    const float nominal = surd.ink.top + surd.ink.bottom;
+    const float pad = katex.padEm * context.mathFont.unitsPerEm();
+    const float scale = style.fontSize / context.mathFont.unitsPerEm();
+    QTransform transform;
+    transform.translate(0, ruleTop);
+    transform.scale(scale, scale * (nominal + pad) / (katex.pictureScale * nominal));
+    transform.translate(0, surd.ink.top);
+    const QPainterPath outline = context.mathFont.outline(surd.parts.front().glyph);
+    box.items.push_back({PathItem{transform.map(outline), 0}, style.color});
+}
 
 // The radical sign over a base (MathML Core, "Radicals"): a √ stretched to cover the base plus the gap
 // and the rule, the rule along its top, extra ascender above.
@@ -30,10 +59,9 @@ Box radicalOver(Box base, const Style& style, LayoutContext& context) {
         if (surdHeight > target)
             gap += (surdHeight - target) / 2;
         const float ruleTop = -(base.ascent + gap + rule);
-        const float shift = ruleTop + inkTop;
-        addStretched(box, surd, true, QPointF(0, shift), style, context);
+        addSurd(box, surd, *surdGlyph, ruleTop, style, context);
         surdAdvance = context.toPx(surd.advance, style);
-        surdBottom = shift + inkBottom;
+        surdBottom = ruleTop + surdHeight;
     }
     const float ruleTop = -(base.ascent + gap + rule);
     addRule(box, surdAdvance, ruleTop, base.width, rule, style);

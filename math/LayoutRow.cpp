@@ -117,6 +117,17 @@ float explicitSpace(const MathmlNode* core, Attribute which, const Style& style,
     return length ? resolveLength(*length, context.basis(style)) : 0;
 }
 
+// KaTeX sets a run of letters of one font as one word: a slanted letter keeps its italic correction only
+// at the end of the run (TFG is narrower than T, F and G set apart).
+bool continuesWord(const RowItem& item, const RowItem& next) {
+    auto isLetter = [](const RowItem& i) {
+        return i.node->element == Element::Mi && i.node->children.empty() &&
+               i.node->text.toUcs4().size() == 1;
+    };
+    return item.box.italicCorrection > 0 && isLetter(item) && isLetter(next) &&
+           item.node->attributes == next.node->attributes;
+}
+
 // KaTeX's \binom and \genfrac: a fence, a fraction without rule, a fence.
 bool isGeneralizedFraction(const std::vector<RowItem>& items) {
     if (items.size() != 3 || !items[0].stretchesVertically || !items[2].stretchesVertically)
@@ -191,7 +202,9 @@ Box layoutLine(NodeList children, const Style& style, LayoutContext& context, co
         x += explicitSpace(item.core, Attribute::Lspace, style, context);
         row.ascent = std::max(row.ascent, item.box.ascent);
         row.descent = std::max(row.descent, item.box.descent);
-        const float width = item.box.width;
+        float width = item.box.width;
+        if (i + 1 < items.size() && continuesWord(item, items[i + 1]))
+            width -= item.box.italicCorrection;
         // A group is a box, not a character: TeX gives it neither italic correction nor character
         // script placement, but an accent still centres on its one letter.
         if (items.size() == 1 && item.box.topAccentAttachment)

@@ -1,4 +1,5 @@
 #include "math/Embellished.h"
+#include "math/HorizontalBrace.h"
 #include "math/Layout.h"
 #include "math/LayoutHelpers.h"
 
@@ -30,6 +31,12 @@ bool isBar(const MathmlNode& node) {
     return node.element == Element::Mo && node.flag(Attribute::Stretchy) != false &&
            (node.text == u"\u203E" || node.text == u"\u00AF" || node.text == u"_" ||
             node.text == u"undefined");
+}
+
+// TeX draws \overbrace and \underbrace at the size of what they span, though MathML puts them in a script.
+bool isHorizontalBrace(const MathmlNode& node) {
+    const MathmlNode* core = embellishedCore(node);
+    return core && (core->text == u"\u23DE" || core->text == u"\u23DF");
 }
 
 struct VerticalParameters {
@@ -65,10 +72,14 @@ struct TexScriptParameters {
 
 // MathML Core's parameters: limits of a large operator, the stack around a stretched operator, or the
 // under/overbar constants for anything else.
-VerticalParameters parametersFor(bool largeOp, bool stretchyBase, const Style& style,
+VerticalParameters parametersFor(bool largeOp, bool braceBase, bool stretchyBase, const Style& style,
                                  const LayoutContext& context) {
     using C = MathConstant;
     VerticalParameters p;
+    if (braceBase) {
+        p.underGapMin = p.overGapMin = HorizontalBraceParameters().labelGapEm * style.fontSize;
+        return p;
+    }
     if (largeOp) {
         p.underGapMin = context.constant(C::LowerLimitGapMin, style).value_or(0);
         p.overGapMin = context.constant(C::UpperLimitGapMin, style).value_or(0);
@@ -191,7 +202,8 @@ Box layoutUnderOver(const MathmlNode& node, const Style& style, LayoutContext& c
             piece.box =
                 layoutAccentOperator(*piece.node, styleOf(piece.slot), context, baseWidth, piece.glyphAccent);
         } else if (piece.stretchy && !piece.bar) {
-            piece.box = layoutNode(*piece.node, styleOf(piece.slot), context, &request);
+            const Style& pieceStyle = isHorizontalBrace(*piece.node) ? baseStyle : styleOf(piece.slot);
+            piece.box = layoutNode(*piece.node, pieceStyle, context, &request);
         }
     }
     Piece& base = pieces.front();
@@ -205,10 +217,11 @@ Box layoutUnderOver(const MathmlNode& node, const Style& style, LayoutContext& c
     const bool braceBase = (baseNode.element == Element::Mover || baseNode.element == Element::Munder) &&
                            baseNode.children.size() == 2 &&
                            horizontallyStretchy(*baseNode.children[1], context);
-    const VerticalParameters p = parametersFor(largeOp || braceBase, base.stretchy, style, context);
+    const VerticalParameters p = parametersFor(largeOp, braceBase, base.stretchy, style, context);
     const float accentBaseHeight =
         context.constant(MathConstant::AccentBaseHeight, style).value_or(context.ex(style));
     const float baseAccentX = base.box.accentAttachment();
+    const float braceGap = HorizontalBraceParameters().baseGapEm * style.fontSize;
     const float italicShift = largeOp ? base.box.italicCorrection / 2 : 0;
 
     Box box;
@@ -237,6 +250,8 @@ Box layoutUnderOver(const MathmlNode& node, const Style& style, LayoutContext& c
                 const float gap =
                     std::max(0.0f, accentBaseHeight - base.box.ascent) + context.ruleThickness(style);
                 baseline = base.box.ascent + gap + b.descent;
+            } else if (p.barFallback && piece.stretchy && isHorizontalBrace(*piece.node)) {
+                baseline = base.box.ascent + braceGap + b.descent;
             } else if (p.barFallback && piece.stretchy) {
                 baseline = base.box.ascent + p.overGapMin + b.descent;
             } else if (p.barFallback) {
@@ -247,7 +262,8 @@ Box layoutUnderOver(const MathmlNode& node, const Style& style, LayoutContext& c
             }
             at.x += italicShift;
             at.y = -baseline;
-            const bool extra = p.barFallback && !piece.glyphAccent && !(accent && !piece.bar);
+            const bool extra = p.barFallback && !piece.glyphAccent && !(accent && !piece.bar) &&
+                               !(piece.stretchy && isHorizontalBrace(*piece.node));
             box.ascent =
                 std::max(box.ascent, baseline + b.ascent + (extra ? p.overExtraAscender : p.limitExtra));
         } else if (piece.slot == Slot::Under) {
@@ -256,6 +272,8 @@ Box layoutUnderOver(const MathmlNode& node, const Style& style, LayoutContext& c
                 top = base.box.descent + p.underGapMin;
             else if (p.barFallback && accentUnder)
                 top = base.box.descent;
+            else if (p.barFallback && piece.stretchy && isHorizontalBrace(*piece.node))
+                top = base.box.descent + braceGap;
             else if (p.barFallback && piece.stretchy)
                 top = base.box.descent + p.underGapMin;
             else if (p.barFallback)
@@ -264,7 +282,8 @@ Box layoutUnderOver(const MathmlNode& node, const Style& style, LayoutContext& c
                 top = base.box.descent + std::max(p.underGapMin, p.underShiftMin - b.ascent);
             at.x -= italicShift;
             at.y = top + b.ascent;
-            const bool extra = p.barFallback && !accentUnder;
+            const bool extra =
+                p.barFallback && !accentUnder && !(piece.stretchy && isHorizontalBrace(*piece.node));
             box.descent =
                 std::max(box.descent, top + b.height() + (extra ? p.underExtraDescender : p.limitExtra));
         }

@@ -204,6 +204,16 @@ void foldArrayPadding(MathmlNode& node) {
     node = std::move(*table);
 }
 
+// KaTeX's sizing commands (\tiny … \Huge) set a size relative to the formula's, not to the script they
+// stand in, and switch script styles to text style; its MathML writes only mathsize="2.488em".
+void resetScriptLevelOfSizing(MathmlNode& node) {
+    if (node.element != Element::Mstyle || node.hasAttribute(Attribute::ScriptLevel))
+        return;
+    const QString* size = node.attribute(Attribute::MathSize);
+    if (size && size->endsWith(u"em"))
+        node.attributes.emplace_back(Attribute::ScriptLevel, QStringLiteral("0"));
+}
+
 void normalizeNode(MathmlNode& node, bool outerLevel) {
     const bool soleRow = node.element == Element::Math && node.children.size() == 1;
     for (auto& child : node.children)
@@ -214,6 +224,7 @@ void normalizeNode(MathmlNode& node, bool outerLevel) {
     unwrapTokenMarkup(node);
     foldSurplusChildren(node);
     fitKatexArrow(node);
+    resetScriptLevelOfSizing(node);
 }
 
 } // namespace

@@ -2,6 +2,9 @@
 
 #include <QString>
 #include <array>
+#include <optional>
+#include <utility>
+#include <vector>
 
 namespace noravi::math {
 
@@ -20,17 +23,102 @@ std::span<const TexMacro> prepassMacros() {
     return macros;
 }
 
-QString prepareTex(const QString& tex) {
-    if (!tex.contains(QLatin1String("{array}")))
+namespace {
+
+// TeX's units in em at the formula's size (10 pt to the em, as KaTeX counts them).
+std::optional<double> emPerUnit(QStringView unit) {
+    static constexpr std::array<std::pair<const char16_t*, double>, 9> units{{{u"em", 1},
+                                                                              {u"ex", 0.431},
+                                                                              {u"pt", 0.1},
+                                                                              {u"bp", 0.100375},
+                                                                              {u"pc", 1.2},
+                                                                              {u"mm", 0.28453},
+                                                                              {u"cm", 2.8453},
+                                                                              {u"in", 7.227},
+                                                                              {u"mu", 1.0 / 18}}};
+    for (const auto& [name, em] : units)
+        if (unit == QStringView(name))
+            return em;
+    return std::nullopt;
+}
+
+// The extra space of "\\[len]" as a length in em, from the text between the brackets.
+std::optional<double> rowGapEm(QStringView text) {
+    text = text.trimmed();
+    if (text.size() < 3)
+        return std::nullopt;
+    const auto em = emPerUnit(text.right(2));
+    bool ok = false;
+    const double value = text.chopped(2).trimmed().toDouble(&ok);
+    if (!em || !ok)
+        return std::nullopt;
+    return value * *em;
+}
+
+// "\\[len]" ends a row at least len deeper than TeX's strut (0.3 baselineskips, times the environment's
+// \arraystretch); KaTeX's MathML drops the length, so the row's last cell gets a strut of that depth.
+QString rowGapsAsStruts(const QString& tex) {
+    if (!tex.contains(QLatin1String("\\begin{")) || !tex.contains(QLatin1String("\\\\")))
         return tex;
-    QString out = tex;
+    QString out;
+    std::vector<double> stretches; // of the environments the scan is in
+    qsizetype i = 0;
+    while (i < tex.size()) {
+        if (tex[i] != u'\\' || i + 1 >= tex.size()) {
+            out += tex[i++];
+            continue;
+        }
+        const QStringView rest = QStringView(tex).mid(i);
+        if (rest.startsWith(u"\\begin{") || rest.startsWith(u"\\end{")) {
+            const bool begin = rest.startsWith(u"\\begin{");
+            const qsizetype close = tex.indexOf(u'}', i);
+            if (close < 0)
+                return tex;
+            const QStringView name = QStringView(tex).mid(i, close + 1 - i);
+            if (begin)
+                stretches.push_back(name.contains(u"cases") ? 1.2 : 1.0);
+            else if (!stretches.empty())
+                stretches.pop_back();
+            out += name;
+            i = close + 1;
+            continue;
+        }
+        if (tex[i + 1] != u'\\' || stretches.empty()) {
+            out += tex[i];
+            out += tex[i + 1];
+            i += 2;
+            continue;
+        }
+        qsizetype j = i + 2;
+        while (j < tex.size() && tex[j].isSpace())
+            ++j;
+        const qsizetype close = j < tex.size() && tex[j] == u'[' ? tex.indexOf(u']', j) : -1;
+        const auto gap = close > 0 ? rowGapEm(QStringView(tex).mid(j + 1, close - j - 1)) : std::nullopt;
+        if (!gap || *gap <= 0) {
+            out += QLatin1String("\\\\");
+            i += 2;
+            continue;
+        }
+        const QString depth = QString::number(*gap + 0.36 * stretches.back(), 'f', 4) + QLatin1String("em");
+        out += QLatin1String("\\rule[-") + depth + QLatin1String("]{0pt}{") + depth + QLatin1String("}\\\\");
+        i = close + 1;
+    }
+    return out;
+}
+
+} // namespace
+
+QString prepareTex(const QString& tex) {
+    QString out = rowGapsAsStruts(tex);
+    if (!out.contains(QLatin1String("{array}")))
+        return out;
     out.replace(QLatin1String("\\begin{array}"), QLatin1String("{\\kern0.5em\\begin{array}"));
     out.replace(QLatin1String("\\end{array}"), QLatin1String("\\end{array}\\kern0.5em}"));
     return out;
 }
 
 bool prepassRewrites(const QString& tex) {
-    if (tex.contains(QLatin1String("{array}")))
+    if (tex.contains(QLatin1String("{array}")) || rowGapsAsStruts(tex) != tex)
         return true;
     for (const TexMacro& macro : prepassMacros())
         if (tex.contains(QLatin1String(macro.name)))

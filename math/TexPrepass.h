@@ -18,7 +18,7 @@ std::span<const TexMacro> prepassMacros();
 
 // The source rewritten where a converter's MathML loses what TeX draws: an array keeps TeX's outer
 // \arraycolsep as {\kern0.5em\begin{array}…\end{array}\kern0.5em}, which the normaliser folds into the
-// table.
+// table; a "\\[len]" row ends in a strut as deep as TeX makes the row.
 QString prepareTex(const QString& tex);
 
 // Whether the pre-pass changes what a converter sees for this source (a macro it defines, or a rewrite).

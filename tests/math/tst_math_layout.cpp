@@ -37,22 +37,30 @@ private slots:
     void subscriptDropsBelowATallBase();
     void subAndSuperscriptKeepApart();
     void italicCorrectionMovesTheSuperscriptOnly();
+    void lettersInARunDropTheirItalicCorrection();
     void delimitersGrowWithTheirContent();
     void leftRightTakeTexSizeSteps();
     void tallDelimitersGrowByWholeExtenders();
+    void minusSizesDelimitersAsPlusDoes_data();
+    void minusSizesDelimitersAsPlusDoes();
     void bigDelimitersTakeTheirFixedSizes();
+    void delimitersInScriptsKeepTheFormulasSizes();
     void displaySumHasLimitsAboveAndBelow();
     void largeOperatorsPlaceLimitsFromTexBoxes();
     void textSumHasScriptsAtTheSide();
     void displayIntegralIsLargerThanTextIntegral();
     void radicalCoversItsBaseWithDegreeLeft();
+    void largeRadicalSignsStandAsKatexDrawsThem();
     void accentSitsOnTheLettersAttachment();
     void stretchyArrowCoversItsLabels();
     void scriptsOverAndUnderKeepTexGaps();
     void overbraceSpansTheBase();
+    void sizingCommandsTakeTheFormulasSize_data();
+    void sizingCommandsTakeTheFormulasSize();
     void spacingFollowsAtomClasses_data();
     void spacingFollowsAtomClasses();
     void tableColumnsAlignAndTableCentersOnAxis();
+    void rowGapsDeepenTheirRows();
     void lineBreaksStackLines();
     void matrixColumnsAreCentred();
     void arraysKeepTheirOuterColumnPadding();
@@ -299,7 +307,8 @@ void MathLayoutTest::lineBreakInsideAGroupIsIgnored() {
     const auto b = probe.first(Element::Mi, "b");
     const auto c = probe.first(Element::Mi, "c");
     QCOMPARE(c.baseline(), b.baseline());
-    QCOMPARE_GT(c.left(), b.right() - tolerance);
+    // b and c are one word: c follows b's width without its italic correction.
+    QCOMPARE_GT(c.left(), b.right() - b.box->italicCorrection - tolerance);
 }
 
 void MathLayoutTest::subscriptDropsBelowATallBase() {
@@ -341,6 +350,36 @@ void MathLayoutTest::italicCorrectionMovesTheSuperscriptOnly() {
     const LayoutProbe upright = LayoutProbe::fromTex(QStringLiteral("\\mathrm{x}_a^b"), size);
     QVERIFY(qAbs(upright.first(Element::Mi, "a").left() - upright.first(Element::Mi, "b").left()) <
             tolerance);
+}
+
+void MathLayoutTest::lettersInARunDropTheirItalicCorrection() {
+    // A slanted F followed by another letter of its font advances by its width alone; before a digit,
+    // a space or a letter with scripts it keeps its italic correction.
+    const struct {
+        const char* tex;
+        bool dropped;
+    } cases[] = {{"FF", true}, {"Fx", true}, {"F2", false}, {"FF_1", false}, {"F\\,F", false}};
+    for (const auto& c : cases) {
+        const LayoutProbe probe = LayoutProbe::fromTex(QString::fromLatin1(c.tex), size);
+        QVERIFY2(probe.ok(), qPrintable(probe.error()));
+        const auto all = probe.all(Element::Mi);
+        QVERIFY(!all.empty());
+        const auto& f = all.front();
+        QCOMPARE_GT(f.box->italicCorrection, probe.em(0.05f));
+        float nextLeft = 0;
+        for (const auto& found : probe.all(Element::Mn))
+            nextLeft = found.left();
+        if (all.size() > 1)
+            nextLeft = all[1].left();
+        float advance = nextLeft - f.left();
+        if (QByteArray(c.tex).contains("\\,"))
+            advance -= probe.em(3.0f / 18);
+        const float expected = f.box->width - (c.dropped ? f.box->italicCorrection : 0);
+        QVERIFY2(qAbs(advance - expected) < 0.5f, qPrintable(QStringLiteral("%1: %2, expected %3")
+                                                                 .arg(QString::fromLatin1(c.tex))
+                                                                 .arg(advance)
+                                                                 .arg(expected)));
+    }
 }
 
 void MathLayoutTest::delimitersGrowWithTheirContent() {
@@ -412,6 +451,37 @@ void MathLayoutTest::tallDelimitersGrowByWholeExtenders() {
     }
 }
 
+void MathLayoutTest::minusSizesDelimitersAsPlusDoes_data() {
+    // TeX's minus has the box of the plus, far beyond its ink: a superscript minus pushes a \left( to the
+    // next size as a plus does, and a denominator n-1 makes a radical one size taller.
+    QTest::addColumn<QString>("tex");
+    QTest::addColumn<int>("element");
+    QTest::addColumn<float>("minimumEm");
+    QTest::addColumn<float>("maximumEm");
+    const int mo = int(Element::Mo);
+    const int msqrt = int(Element::Msqrt);
+    QTest::newRow("plain letter") << "\\left(x\\right)" << mo << 0.95f << 1.1f;
+    QTest::newRow("superscript plus") << "\\left(x^+\\right)" << mo << 1.15f << 1.3f;
+    QTest::newRow("superscript minus") << "\\left(x^-\\right)" << mo << 1.15f << 1.3f;
+    QTest::newRow("bicarbonate") << "\\left([\\mathrm{HCO_3^-}]\\right)" << mo << 1.15f << 1.3f;
+    QTest::newRow("standard deviation")
+        << "\\sqrt{\\frac{\\sum_{i=1}^{n}(x_i - \\bar{x})^2}{n-1}}" << msqrt << 2.9f << 3.3f;
+}
+
+void MathLayoutTest::minusSizesDelimitersAsPlusDoes() {
+    QFETCH(QString, tex);
+    QFETCH(int, element);
+    QFETCH(float, minimumEm);
+    QFETCH(float, maximumEm);
+    const LayoutProbe probe = LayoutProbe::fromTex(tex, size);
+    QVERIFY2(probe.ok(), qPrintable(probe.error()));
+    const auto found = element == int(Element::Mo) ? probe.first(Element::Mo, QStringLiteral("("))
+                                                   : probe.first(Element::Msqrt);
+    QVERIFY(found);
+    const float em = found.box->height() / size;
+    QVERIFY2(em >= minimumEm && em <= maximumEm, qPrintable(QStringLiteral("%1 em").arg(em)));
+}
+
 void MathLayoutTest::bigDelimitersTakeTheirFixedSizes() {
     const LayoutProbe probe = LayoutProbe::fromTex(QStringLiteral("\\big( \\Big( \\bigg( \\Bigg( x"), size);
     QVERIFY2(probe.ok(), qPrintable(probe.error()));
@@ -422,6 +492,28 @@ void MathLayoutTest::bigDelimitersTakeTheirFixedSizes() {
         QCOMPARE_GE(parens[i].box->height(), probe.em(minimum[i]) - tolerance);
         if (i > 0)
             QCOMPARE_GT(parens[i].box->height(), parens[i - 1].box->height());
+    }
+}
+
+void MathLayoutTest::delimitersInScriptsKeepTheFormulasSizes() {
+    // In a script, \big is 1.2 em of the formula's size, even alone; \binom's delimiters ask for 1.01 em
+    // of the script, so take \big's 1.2 em; \left around a letter takes the script-script glyph.
+    const struct {
+        const char* tex;
+        const char* fence;
+        float em;
+    } cases[] = {{"a^{\\big|}", "∣", 1.2f},
+                 {"{\\scriptstyle \\binom a b}", "(", 1.2f},
+                 {"a^{\\left( x \\right)}", "(", 0.5f}};
+    for (const auto& c : cases) {
+        const LayoutProbe probe = LayoutProbe::fromTex(QString::fromLatin1(c.tex), size);
+        QVERIFY2(probe.ok(), qPrintable(probe.error()));
+        const auto fence = probe.first(Element::Mo, QString::fromUtf8(c.fence));
+        QVERIFY2(fence, c.tex);
+        QVERIFY2(
+            qAbs(fence.box->height() - probe.em(c.em)) < probe.em(0.04f),
+            qPrintable(
+                QStringLiteral("%1: %2 em").arg(QString::fromLatin1(c.tex)).arg(fence.box->height() / size)));
     }
 }
 
@@ -523,6 +615,36 @@ void MathLayoutTest::radicalCoversItsBaseWithDegreeLeft() {
     QCOMPARE_GE(root.bottom(), base.bottom() - tolerance);
 }
 
+void MathLayoutTest::largeRadicalSignsStandAsKatexDrawsThem() {
+    // The sizes of 1.2 to 3 em are drawn (size + 0.08 em) / 1.08 tall, the sign's top on the rule; an
+    // assembly beyond them covers all of its content.
+    const struct {
+        const char* tex;
+        float signEm;
+    } cases[] = {{"\\sqrt{\\rule{1pt}{0.9em}}", 1.28f / 1.08f},
+                 {"\\sqrt{\\rule{1pt}{1.7em}}", 2.48f / 1.08f},
+                 {"\\sqrt{\\rule{1pt}{2.7em}}", 3.08f / 1.08f},
+                 {"\\sqrt{\\rule{1pt}{4em}}", 4.188f}};
+    for (const auto& c : cases) {
+        const LayoutProbe probe = LayoutProbe::fromTex(QString::fromLatin1(c.tex), size);
+        QVERIFY2(probe.ok(), qPrintable(probe.error()));
+        const auto root = probe.first(Element::Msqrt);
+        QVERIFY(root);
+        QRectF sign;
+        float ruleTop = 0;
+        for (const DrawItem& item : root.box->items) {
+            if (const auto* path = std::get_if<PathItem>(&item.shape))
+                sign = path->path.boundingRect();
+            else if (const auto* rule = std::get_if<RuleItem>(&item.shape))
+                ruleTop = float(rule->rect.top());
+        }
+        QVERIFY2(qAbs(sign.height() - probe.em(c.signEm)) < 1.5,
+                 qPrintable(
+                     QStringLiteral("%1: %2 em").arg(QString::fromLatin1(c.tex)).arg(sign.height() / size)));
+        QVERIFY(qAbs(sign.top() - ruleTop) < 1);
+    }
+}
+
 void MathLayoutTest::accentSitsOnTheLettersAttachment() {
     const LayoutProbe probe = LayoutProbe::fromTex(QStringLiteral("\\hat{f}"), size);
     QVERIFY2(probe.ok(), qPrintable(probe.error()));
@@ -563,9 +685,9 @@ void MathLayoutTest::scriptsOverAndUnderKeepTexGaps() {
                  {"\\underset{a}{x}", "x", "a", false, -1},
                  {"A \\xrightarrow{k_1} B", "→", "k", true, 0.111f},
                  {"A \\xrightarrow[x]{} B", "→", "x", false, 0.111f},
-                 // A brace is no limit: it keeps the underbar's gap (3 rules).
-                 {"\\underbrace{x}", "x", "⏟", false, 0.12f},
-                 {"\\overbrace{x}", "x", "⏞", true, 0.12f}};
+                 // A brace is no limit: it sits 0.1 em from its base.
+                 {"\\underbrace{x}", "x", "⏟", false, 0.1f},
+                 {"\\overbrace{x}", "x", "⏞", true, 0.1f}};
     for (const auto& c : cases) {
         const LayoutProbe probe = LayoutProbe::fromTex(QString::fromLatin1(c.tex), size);
         QVERIFY2(probe.ok(), qPrintable(probe.error()));
@@ -593,14 +715,55 @@ void MathLayoutTest::scriptsOverAndUnderKeepTexGaps() {
 }
 
 void MathLayoutTest::overbraceSpansTheBase() {
-    const LayoutProbe probe = LayoutProbe::fromTex(QStringLiteral("\\overbrace{a+b+c+d}^{n}"), size);
+    // Braces are drawn 0.548 em tall, 0.1 em from the base, with the label 0.2 em beyond them.
+    const struct {
+        const char* tex;
+        const char* brace;
+        const char* label;
+        bool over;
+    } cases[] = {{"\\overbrace{a+b+c+d}^{n}", "⏞", "n", true},
+                 {"\\underbrace{a+b+c+d}_{n}", "⏟", "n", false}};
+    for (const auto& c : cases) {
+        const LayoutProbe probe = LayoutProbe::fromTex(QString::fromUtf8(c.tex), size);
+        QVERIFY2(probe.ok(), qPrintable(probe.error()));
+        const auto brace = probe.first(Element::Mo, QString::fromUtf8(c.brace));
+        const auto a = probe.first(Element::Mi, "a");
+        const auto d = probe.first(Element::Mi, "d");
+        const auto label = probe.first(Element::Mi, QString::fromUtf8(c.label));
+        QVERIFY(brace && a && d && label);
+        QCOMPARE_GE(brace.box->width, (d.right() - a.left()) - tolerance);
+        QVERIFY2(qAbs(brace.box->height() - probe.em(0.548f)) < 1,
+                 qPrintable(QString::number(brace.box->height())));
+        const auto b = probe.first(Element::Mi, "b");    // the tallest letter
+        const auto plus = probe.first(Element::Mo, "+"); // the deepest
+        const float baseGap = c.over ? b.top() - brace.bottom() : brace.top() - plus.bottom();
+        const float labelGap = c.over ? brace.top() - label.bottom() : label.top() - brace.bottom();
+        QVERIFY2(qAbs(baseGap - probe.em(0.1f)) < 2,
+                 qPrintable(QStringLiteral("%1: base gap %2").arg(c.tex).arg(baseGap)));
+        QVERIFY2(qAbs(labelGap - probe.em(0.2f)) < 2,
+                 qPrintable(QStringLiteral("%1: label gap %2").arg(c.tex).arg(labelGap)));
+    }
+}
+
+void MathLayoutTest::sizingCommandsTakeTheFormulasSize_data() {
+    // \Huge is 2.488 times the formula's size wherever it stands, in a superscript or a second-level one.
+    QTest::addColumn<QString>("tex");
+    QTest::addColumn<float>("em");
+    QTest::newRow("outside scripts") << "\\Huge y" << 2.488f;
+    QTest::newRow("superscript") << "x^{\\Huge y}" << 2.488f;
+    QTest::newRow("second-level superscript") << "i^{i^{\\Huge y}}" << 2.488f;
+    QTest::newRow("smaller size in a superscript") << "x^{\\scriptsize y}" << 0.7f;
+    QTest::newRow("numerator") << "\\frac{\\Huge y}{2}" << 2.488f;
+}
+
+void MathLayoutTest::sizingCommandsTakeTheFormulasSize() {
+    QFETCH(QString, tex);
+    QFETCH(float, em);
+    const LayoutProbe probe = LayoutProbe::fromTex(tex, size);
     QVERIFY2(probe.ok(), qPrintable(probe.error()));
-    const auto brace = probe.first(Element::Mo, QStringLiteral("⏞"));
-    const auto a = probe.first(Element::Mi, "a");
-    const auto d = probe.first(Element::Mi, "d");
-    QVERIFY(brace && a && d);
-    QCOMPARE_GE(brace.box->width, (d.right() - a.left()) - tolerance);
-    QCOMPARE_LT(brace.bottom(), std::min(a.top(), d.top()));
+    const auto y = probe.first(Element::Mi, QStringLiteral("y"));
+    QVERIFY(y && y.box->glyph);
+    QVERIFY2(qAbs(y.box->glyphSize - probe.em(em)) < 0.5f, qPrintable(QString::number(y.box->glyphSize)));
 }
 
 void MathLayoutTest::spacingFollowsAtomClasses_data() {
@@ -684,6 +847,31 @@ void MathLayoutTest::tableColumnsAlignAndTableCentersOnAxis() {
     const auto fraction = probe.first(Element::Mfrac);
     const auto second = probe.first(Element::Mn, "120");
     QCOMPARE_LT(fraction.bottom(), second.top());
+}
+
+void MathLayoutTest::rowGapsDeepenTheirRows() {
+    // "\\[len]" makes its row at least len deeper than the strut (0.36 em, 0.432 em in cases), so the
+    // baselines of a and b stand 0.84 em + that depth apart; a plain "\\" keeps the 1.2 em of struts.
+    const struct {
+        const char* tex;
+        float em;
+    } cases[] = {{"\\begin{array}{c} a \\\\ b \\end{array}", 1.2f},
+                 {"\\begin{array}{c} a \\\\[1em] b \\end{array}", 2.2f},
+                 {"\\begin{matrix} a \\\\[10pt] b \\end{matrix}", 2.2f},
+                 {"\\begin{pmatrix} a \\\\ [0.5em] b \\end{pmatrix}", 1.7f},
+                 {"\\begin{cases} a \\\\[1em] b \\end{cases}", 2.44f},
+                 {"\\begin{array}{c} a \\\\[-1em] b \\end{array}", 1.2f}};
+    for (const auto& c : cases) {
+        const LayoutProbe probe = LayoutProbe::fromTex(QString::fromLatin1(c.tex), size);
+        QVERIFY2(probe.ok(), qPrintable(probe.error()));
+        const auto a = probe.first(Element::Mi, "a");
+        const auto b = probe.first(Element::Mi, "b");
+        QVERIFY(a && b);
+        QVERIFY2(qAbs(b.baseline() - a.baseline() - probe.em(c.em)) < 1,
+                 qPrintable(QStringLiteral("%1: %2 em")
+                                .arg(QString::fromLatin1(c.tex))
+                                .arg((b.baseline() - a.baseline()) / size)));
+    }
 }
 
 void MathLayoutTest::lineBreaksStackLines() {

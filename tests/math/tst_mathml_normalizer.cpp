@@ -18,7 +18,7 @@ QString shape(const MathmlNode& node) {
         out += u':' + node.text;
     for (const auto& [name, value] : node.attributes) {
         if (name == Attribute::MinSize || name == Attribute::Width || name == Attribute::Lspace ||
-            name == Attribute::FrameSpacing)
+            name == Attribute::FrameSpacing || name == Attribute::ScriptLevel)
             out += u'[' + value + u']';
     }
     if (!node.children.empty()) {
@@ -84,6 +84,13 @@ void MathmlNormalizerTest::turnsKatexQuirksIntoCore_data() {
     QTest::newRow("line break inside a group")
         << "<mrow><mi>a</mi><mrow><mi>b</mi><mspace linebreak=\"newline\"></mspace><mi>c</mi></mrow></mrow>"
         << "math(mrow(mi:a mrow(mi:b mi:c)))";
+    // x^{\Huge y}: a size relative to the formula's, in text style; an explicit level stays.
+    QTest::newRow("sizing command")
+        << "<msup><mi>x</mi><mstyle mathsize=\"2.488em\"><mi>y</mi></mstyle></msup>"
+        << "math(msup(mi:x mstyle[0](mi:y)))";
+    QTest::newRow("sizing with its own level")
+        << "<mstyle scriptlevel=\"1\" mathsize=\"1.44em\"><mi>y</mi></mstyle>"
+        << "math(mstyle[1](mi:y))";
 }
 
 void MathmlNormalizerTest::turnsKatexQuirksIntoCore() {
