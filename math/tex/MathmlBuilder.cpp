@@ -270,6 +270,10 @@ MathmlNode buildGroup(const Node* node, const BuildOptions& options) {
         return buildXArrow(*node, options);
     case NodeKind::MClass:
         return buildMClass(*node, options);
+    case NodeKind::VPhantom:
+        return buildVPhantom(*node, options);
+    case NodeKind::Smash:
+        return buildSmash(*node, options);
     default:
         throw Decline{};
     }

@@ -364,6 +364,48 @@ NodePtr boldSymbol(TexParser& parser, const Token&, QStringView) {
     return node;
 }
 
+// \mskip and \mkern in math units, the spacing mhchem writes.
+NodePtr muKern(TexParser& parser, const Token&, QStringView) {
+    auto node = makeNode(NodeKind::Kern, parser.mode());
+    node->width = parser.parseMuSize();
+    node->symbol = true;
+    // A script would take the kern as its base.
+    parser.consumeSpaces();
+    const QStringView next = parser.fetch().text;
+    if (next == u"^" || next == u"_" || next == u"'" || next == u"\\limits" || next == u"\\nolimits")
+        throw Decline{};
+    return node;
+}
+
+NodePtr vphantom(TexParser& parser, const Token&, QStringView) {
+    auto node = makeNode(NodeKind::VPhantom, parser.mode());
+    node->body = ordArgument(parser.parseArgument());
+    return node;
+}
+
+// \smash[t] hides the height, [b] the depth, no option both; any other letter neither.
+NodePtr smash(TexParser& parser, const Token&, QStringView) {
+    auto node = makeNode(NodeKind::Smash, parser.mode());
+    const NodePtr option = parser.parseOptionalArgument();
+    if (option) {
+        for (const NodePtr& letter : option->body) {
+            const bool symbol = letter->kind == NodeKind::MathOrd || letter->kind == NodeKind::TextOrd;
+            if (symbol && letter->text == u"t") {
+                node->smashHeight = true;
+            } else if (symbol && letter->text == u"b") {
+                node->smashDepth = true;
+            } else {
+                node->smashHeight = node->smashDepth = false;
+                break;
+            }
+        }
+    } else {
+        node->smashHeight = node->smashDepth = true;
+    }
+    node->base = parser.parseArgument();
+    return node;
+}
+
 using Table = std::unordered_map<std::u16string_view, FunctionSpec>;
 
 Table makeTable() {
@@ -406,6 +448,9 @@ Table makeTable() {
         {accent, false, false});
     add({u"\\,", u"\\:", u"\\>", u"\\;", u"\\!", u"\\quad", u"\\qquad"}, {kern, true, false});
     add({u"~"}, {tilde, true, true});
+    add({u"\\mskip", u"\\mkern"}, {muKern, false, false});
+    add({u"\\vphantom"}, {vphantom, false, false});
+    add({u"\\smash"}, {smash, false, false});
     add({u"\\begin"}, {beginEnvironment, false, false});
     add({u"\\neq", u"\\ne", u"\\notin"}, {charRelation, false, false});
     add({u"\\boldsymbol", u"\\bm"}, {boldSymbol, false, false});

@@ -35,6 +35,8 @@ enum class NodeKind {
     XArrow,
     Tag,
     MClass,
+    VPhantom,
+    Smash,
 };
 
 enum class StyleSize { Auto, Display, Text, Script, ScriptScript };
@@ -85,6 +87,9 @@ struct Node {
     // Where a symbol came from, for delimiter errors.
     qsizetype start = -1;
     qsizetype end = -1;
+    // \smash: which of its base's dimensions it hides.
+    bool smashHeight = false;
+    bool smashDepth = false;
     // Set by a script around an operator (KaTeX wraps the operator's name then).
     bool parentIsSupSub = false;
 

@@ -1,5 +1,7 @@
 #include "math/tex/TexParser.h"
 
+#include "math/tex/ChemistryTex.h"
+
 #include <algorithm>
 #include <iterator>
 #include <string_view>
@@ -9,6 +11,8 @@ namespace {
 
 // Deeper nesting goes to KaTeX, which has its own limits and messages for it.
 constexpr int maxDepth = 100;
+// KaTeX stops after 1000 macro expansions; well below that, KaTeX decides.
+constexpr int maxChemistryExpansions = 200;
 
 const char16_t* const knownCommands[] = {
 #include "math/tex/KnownCommands.inc"
@@ -84,9 +88,38 @@ Token TexParser::futureToken() {
 const Token& TexParser::fetch() {
     if (!m_hasNext) {
         m_next = popToken();
+        while (m_next.text == u"\\ce") {
+            expandChemistry();
+            m_next = popToken();
+        }
         m_hasNext = true;
     }
     return m_next;
+}
+
+void TexParser::expandChemistry() {
+    if (++m_chemistryExpansions > maxChemistryExpansions)
+        throw Decline{};
+    Token start, end;
+    const std::vector<Token> tokens = consumeArg({}, start, end);
+    // mhchem rebuilds its argument from the tokens: one space wherever the lexer skipped something.
+    QString source;
+    qsizetype expected = tokens.empty() ? 0 : tokens.front().start;
+    for (const Token& token : tokens) {
+        if (token.start > expected)
+            source += u' ';
+        source += token.text;
+        expected = token.start + token.text.size();
+    }
+    std::optional<QString> tex = chemistryToTex(source);
+    if (!tex)
+        throw Decline{};
+    m_expansions.push_back(std::move(*tex));
+    TexLexer lexer(m_expansions.back());
+    std::vector<Token> expansion;
+    for (Token token = lexer.lex(); token.text != u"EOF"; token = lexer.lex())
+        expansion.push_back(token);
+    m_stack.insert(m_stack.end(), expansion.rbegin(), expansion.rend());
 }
 
 void TexParser::consumeSpaces() {
@@ -413,6 +446,31 @@ QString TexParser::parseStringArgument(qsizetype& from, qsizetype& to) {
     from = start.start;
     to = end.end;
     return text;
+}
+
+double TexParser::parseMuSize() {
+    if (m_hasNext) {
+        m_stack.push_back(m_next);
+        m_hasNext = false;
+    }
+    while (futureToken().text == u" ")
+        m_stack.pop_back();
+    QString digits;
+    while (futureToken().text.size() == 1 && futureToken().text[0].isDigit() &&
+           futureToken().text[0].unicode() < 0x80) {
+        digits += futureToken().text;
+        m_stack.pop_back();
+    }
+    // Other units, signs, decimals and braced sizes are KaTeX's to read.
+    if (digits.isEmpty() || futureToken().text != u"m")
+        throw Decline{};
+    m_stack.pop_back();
+    if (futureToken().text != u"u")
+        throw Decline{};
+    m_stack.pop_back();
+    while (futureToken().text == u" ")
+        m_stack.pop_back();
+    return digits.toDouble() / 18;
 }
 
 NodePtr TexParser::parsePrimitive(QStringView func) {

@@ -4,6 +4,7 @@
 #include "math/tex/TexLexer.h"
 #include "math/tex/TexNode.h"
 
+#include <deque>
 #include <vector>
 
 namespace noravi::math::tex {
@@ -36,6 +37,10 @@ public:
     QString parseStringArgument(qsizetype& start, qsizetype& end);
     // A primitive argument that must exist.
     NodePtr parsePrimitive(QStringView func);
+    // A size in math units written without braces ("2mu"), in ems at text size.
+    double parseMuSize();
+    // Whether a \ce expanded: its TeX is not the source, so error positions would not be KaTeX's.
+    bool expandedChemistry() const { return m_chemistryExpansions > 0; }
     int leftRightDepth = 0;
     // The colour \color set in the current group (KaTeX's \current@color), for \right.
     QString currentColor;
@@ -52,6 +57,8 @@ private:
     std::vector<Token> consumeArg(QStringView closing, Token& start, Token& end);
     // Parses the tokens an argument was read as, up to `end`, into a group in the current mode.
     NodePtr parseTokensAsGroup(const std::vector<Token>& tokens, const Token& end);
+    // mhchem's \ce macro: its argument as it rebuilds it, turned into TeX that then replaces it.
+    void expandChemistry();
 
     TexLexer m_lexer;
     std::vector<Token> m_stack; // pushed-back tokens, the next one last
@@ -59,6 +66,9 @@ private:
     bool m_hasNext = false;
     Mode m_mode = Mode::Math;
     int m_depth = 0;
+    int m_chemistryExpansions = 0;
+    // The TeX of expanded macros, which their tokens point into.
+    std::deque<QString> m_expansions;
 };
 
 // The function table: a handler reads its own arguments.

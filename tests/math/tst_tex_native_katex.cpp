@@ -22,8 +22,9 @@ using Status = tex::NativeConversion::Status;
 
 namespace {
 
-QStringList studentFormulas() {
-    QFile file(qEnvironmentVariable("NORAVI_SOURCE_DIR") + QStringLiteral("/tests/math/corpus/students.tex"));
+QStringList corpusFormulas(const char* name) {
+    QFile file(qEnvironmentVariable("NORAVI_SOURCE_DIR") + QStringLiteral("/tests/math/corpus/") +
+               QLatin1String(name));
     if (!file.open(QIODevice::ReadOnly))
         return {};
     QStringList formulas;
@@ -31,6 +32,10 @@ QStringList studentFormulas() {
         if (!line.trimmed().isEmpty())
             formulas << line;
     return formulas;
+}
+
+QStringList studentFormulas() {
+    return corpusFormulas("students.tex");
 }
 
 QStringList screenshotFormulas() {
@@ -86,6 +91,7 @@ private:
 void TexNativeKatexTest::initTestCase() {
     m_katex.setNativeParser(false);
     QVERIFY2(!studentFormulas().isEmpty(), "tests/math/corpus/students.tex is missing (NORAVI_SOURCE_DIR)");
+    QVERIFY2(!corpusFormulas("medical.tex").isEmpty(), "tests/math/corpus/medical.tex is missing");
     QVERIFY2(!screenshotFormulas().isEmpty(), NORAVI_SHARED_MATH_CORPUS " is missing");
 #ifdef NORAVI_HAVE_DEMO_REPLIES
     QVERIFY(!replyFormulas().isEmpty());
@@ -118,6 +124,7 @@ void TexNativeKatexTest::corporaMatchKatex_data() {
             QTest::addRow("%s %lld", corpus, static_cast<long long>(i + 1)) << formulas[i];
     };
     add("students", studentFormulas());
+    add("medical", corpusFormulas("medical.tex"));
     add("screenshots", screenshotFormulas());
     add("replies", replyFormulas());
 }
@@ -172,7 +179,7 @@ void TexNativeKatexTest::faultyInputMatchesKatex() {
 // left to KaTeX (chemistry, and macros the native parser does not reproduce).
 void TexNativeKatexTest::studentFormulasAreNative() {
     static const QRegularExpression leftToKatex(
-        QStringLiteral(R"(\\(ce|pmod|bmod|boxed|not|tag|cdots|dots)\b)"));
+        QStringLiteral(R"(\\(pmod|bmod|boxed|not|tag|cdots|dots)\b)"));
     for (const QString& tex : studentFormulas()) {
         if (tex.contains(leftToKatex))
             continue;
