@@ -215,7 +215,8 @@ std::optional<QString> formula(QStringView word, bool allowAmount) {
             appendSuperscript(out, charge);
             i = end;
             last = Last::Charge;
-        } else if ((c == u'-' || c == u'=' || c == u'#') && afterAtom && i + 1 < n && isUpper(word[i + 1])) {
+        } else if ((c == u'-' || c == u'=' || (c == u'#' && last == Last::Letters)) && afterAtom &&
+                   !lowercaseRun && i + 1 < n && isUpper(word[i + 1])) {
             out += c == u'-'   ? QLatin1String("{-}")
                    : c == u'=' ? QLatin1String("{=}")
                                : QLatin1String("{\\equiv}");
@@ -343,9 +344,9 @@ std::optional<QString> chemistryToTex(QStringView source) {
         const QStringView word = (*list)[w];
         if (expectFormula) {
             std::optional<QString> tex;
-            if (isAllDigits(word) && w + 1 < list->size() && !(*list)[w + 1].isEmpty() &&
-                isUpper((*list)[w + 1].front())) {
-                // A coefficient written apart from its formula.
+            // A coefficient written apart from its formula, by one space (more is a wider space to mhchem).
+            if (isAllDigits(word) && w + 1 < list->size() && isUpper((*list)[w + 1].front()) &&
+                (*list)[w + 1].data() == word.data() + word.size() + 1) {
                 tex = formula((*list)[w + 1], false);
                 if (tex)
                     tex = word.toString() + QLatin1String("\\,") + *tex;

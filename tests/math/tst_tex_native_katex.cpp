@@ -78,6 +78,8 @@ private slots:
     void corporaMatchKatex();
     void faultyInputMatchesKatex_data();
     void faultyInputMatchesKatex();
+    void chemistryMatchesKatex_data();
+    void chemistryMatchesKatex();
     void studentFormulasAreNative();
     void cleanupTestCase();
 
@@ -172,6 +174,75 @@ void TexNativeKatexTest::faultyInputMatchesKatex_data() {
 
 void TexNativeKatexTest::faultyInputMatchesKatex() {
     QFETCH(QString, tex);
+    compare(tex);
+}
+
+// \ce is taken natively for the shapes reaction equations have in replies; the rest is mhchem's, and
+// whatever is taken must give the tree KaTeX gives after mhchem's expansion.
+void TexNativeKatexTest::chemistryMatchesKatex_data() {
+    QTest::addColumn<QString>("tex");
+    QTest::addColumn<bool>("native");
+    const struct {
+        const char* tex;
+        bool native;
+    } cases[] = {
+        {"\\ce{H2O}", true},
+        {"\\ce{HCO3^- + H+ <=> H2CO3 <=> CO2 + H2O}", true},
+        {"\\ce{Na+ + Cl- -> NaCl}", true},
+        {"\\ce{Ca^2+ + SO4^{2-} -> CaSO4 v}", true},
+        {"\\ce{[Fe(CN)6]^3-}", true},
+        {"\\ce{K4[Fe(CN)6]}", true},
+        {"\\ce{(NH4)2SO4}", true},
+        {"\\ce{2H2 + O2 -> 2H2O}", true},
+        {"\\ce{2 H2O}", true},
+        {"\\ce{NaCl(s) -> Na+(aq) + Cl^-(aq)}", true},
+        {"\\ce{CO2(g) + H2O(l)}", true},
+        {"\\ce{Fe^{2+}(aq) + 2e- -> Fe(s)}", true},
+        {"\\ce{A <- B}", true},
+        {"\\ce{A <-> B}", true},
+        {"\\ce{A <=>> B}", true},
+        {"\\ce{A <<=> B}", true},
+        {"\\ce{A <--> B}", true},
+        {"\\ce{A ->[catalizador] B}", true},
+        {"\\ce{A ->[\\text{enzima}][\\text{calor}] B}", true},
+        {"\\ce{A ->[][H2O] B}", true},
+        {"\\ce{A ->[\\text{catálisis}] B}", true},
+        {"\\ce{E + S <=>[k_1][k_{-1}] ES ->[k_2] E + P}", true},
+        {"\\ce{2H2O2 -> 2H2O + O2 ^}", true},
+        {"\\ce{CH3-CH3}", true},
+        {"\\ce{CH2=CH2}", true},
+        {"\\ce{HC#CH}", true},
+        {"\\ce{ATP + H2O -> ADP + P_i}", true},
+        {"\\ce{  H2O  }", true},
+        {"\\ce {H2O}", true},
+        {"\\ce H", true},
+        {"\\ce{}", true},
+        {"\\ce{H2O}^2", true},
+        {"\\frac{\\ce{H+}}{\\ce{OH-}}", true},
+        {"\\text{agua: } \\ce{H2O}", true},
+        // Fractions, Greek letters, commas, isotopes, escapes to math, units: mhchem's.
+        {"\\ce{1/2 O2}", false},
+        {"\\ce{\\alpha-D-glucosa}", false},
+        {"\\ce{H2O, CO2}", false},
+        {"\\ce{^{14}C}", false},
+        {"\\ce{$x$ H2O}", false},
+        {"\\ce{Fe^{II}}", false},
+        {"\\ce{A ->[\\Delta] B}", false},
+        {"\\pu{123 kJ/mol}", false},
+        // Errors around a \ce: KaTeX words them.
+        {"\\ce{H2O", false},
+        {"\\ce", false},
+        {"\\text{\\ce{H2O}}", false},
+        {"\\ce{H2O} x^", false},
+    };
+    for (const auto& row : cases)
+        QTest::newRow(row.tex) << QString::fromUtf8(row.tex) << row.native;
+}
+
+void TexNativeKatexTest::chemistryMatchesKatex() {
+    QFETCH(QString, tex);
+    QFETCH(bool, native);
+    QCOMPARE(tex::convertNatively(tex).status != Status::Declined, native);
     compare(tex);
 }
 
