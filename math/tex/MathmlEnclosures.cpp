@@ -76,6 +76,7 @@ MathmlNode buildEnclose(const Node& node, const BuildOptions& options) {
     MathmlNode enclose = MathmlNode::element("menclose", {buildGroup(node.base.get(), options)});
     const QString notation = node.text == u"\\cancel"    ? QStringLiteral("updiagonalstrike")
                              : node.text == u"\\bcancel" ? QStringLiteral("downdiagonalstrike")
+                             : node.text == u"\\fbox"    ? QStringLiteral("box")
                              : node.text == u"\\xcancel"
                                  ? QStringLiteral("updiagonalstrike downdiagonalstrike")
                                  : QStringLiteral("horizontalstrike");

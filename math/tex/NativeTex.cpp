@@ -11,8 +11,8 @@ NativeConversion convertNatively(const QString& tex) {
         const NodeList tree = parser.parse();
         return {NativeConversion::Status::Converted, buildMathml(tree)};
     } catch (const ParseError& error) {
-        // An error in or after a \ce expansion points into TeX the writer never saw: KaTeX words it.
-        if (parser.expandedChemistry())
+        // An error in or after a macro's expansion may point into TeX the writer never saw: KaTeX words it.
+        if (parser.expandedMacros())
             return {};
         return {NativeConversion::Status::ParseError, error.message};
     } catch (const Decline&) {

@@ -37,6 +37,7 @@ enum class NodeKind {
     MClass,
     VPhantom,
     Smash,
+    MathChoice,
 };
 
 enum class StyleSize { Auto, Display, Text, Script, ScriptScript };
@@ -87,6 +88,8 @@ struct Node {
     // Where a symbol came from, for delimiter errors.
     qsizetype start = -1;
     qsizetype end = -1;
+    // \mathchoice: the bodies for display, text, script and scriptscript style.
+    std::vector<NodeList> choices;
     // \smash: which of its base's dimensions it hides.
     bool smashHeight = false;
     bool smashDepth = false;

@@ -12,7 +12,19 @@ namespace {
 // Deeper nesting goes to KaTeX, which has its own limits and messages for it.
 constexpr int maxDepth = 100;
 // KaTeX stops after 1000 macro expansions; well below that, KaTeX decides.
-constexpr int maxChemistryExpansions = 200;
+constexpr int maxExpansions = 200;
+
+// KaTeX's macros for modular arithmetic, with \pod expanded into \pmod. `#1` is the argument.
+struct Macro {
+    const char16_t* name;
+    const char16_t* expansion;
+};
+const Macro macros[] = {
+    {u"\\pmod",
+     u"\\allowbreak\\mathchoice{\\mkern18mu}{\\mkern8mu}{\\mkern8mu}{\\mkern8mu}({\\rm mod}\\mkern6mu#1)"},
+    {u"\\bmod", u"\\mathchoice{\\mskip1mu}{\\mskip1mu}{\\mskip5mu}{\\mskip5mu}\\mathbin{\\rm "
+                u"mod}\\mathchoice{\\mskip1mu}{\\mskip1mu}{\\mskip5mu}{\\mskip5mu}"},
+};
 
 const char16_t* const knownCommands[] = {
 #include "math/tex/KnownCommands.inc"
@@ -88,17 +100,57 @@ Token TexParser::futureToken() {
 const Token& TexParser::fetch() {
     if (!m_hasNext) {
         m_next = popToken();
-        while (m_next.text == u"\\ce") {
-            expandChemistry();
+        while (expandMacro(m_next))
             m_next = popToken();
-        }
         m_hasNext = true;
     }
     return m_next;
 }
 
+bool TexParser::expandMacro(const Token& token) {
+    if (!token.text.startsWith(u'\\'))
+        return false;
+    if (token.text == u"\\ce") {
+        expandChemistry();
+        return true;
+    }
+    for (const Macro& macro : macros) {
+        if (token.text != QStringView(macro.name))
+            continue;
+        if (++m_expansionCount > maxExpansions)
+            throw Decline{};
+        const QStringView expansion(macro.expansion);
+        std::vector<Token> argument;
+        if (expansion.contains(u'#')) {
+            Token start, end;
+            argument = consumeArg({}, start, end);
+        }
+        pushExpansion(expansion, argument);
+        return true;
+    }
+    return false;
+}
+
+void TexParser::pushExpansion(QStringView tex, const std::vector<Token>& argument) {
+    TexLexer lexer(tex);
+    std::vector<Token> expansion;
+    for (Token token = lexer.lex(); token.text != u"EOF"; token = lexer.lex()) {
+        if (token.text == u"#") {
+            lexer.lex(); // the parameter's number: there is only #1
+            expansion.insert(expansion.end(), argument.begin(), argument.end());
+        } else {
+            expansion.push_back(token);
+        }
+    }
+    m_stack.insert(m_stack.end(), expansion.rbegin(), expansion.rend());
+}
+
+QStringView TexParser::peekUnexpanded() {
+    return m_hasNext ? m_next.text : futureToken().text;
+}
+
 void TexParser::expandChemistry() {
-    if (++m_chemistryExpansions > maxChemistryExpansions)
+    if (++m_expansionCount > maxExpansions)
         throw Decline{};
     Token start, end;
     const std::vector<Token> tokens = consumeArg({}, start, end);
@@ -115,11 +167,7 @@ void TexParser::expandChemistry() {
     if (!tex)
         throw Decline{};
     m_expansions.push_back(std::move(*tex));
-    TexLexer lexer(m_expansions.back());
-    std::vector<Token> expansion;
-    for (Token token = lexer.lex(); token.text != u"EOF"; token = lexer.lex())
-        expansion.push_back(token);
-    m_stack.insert(m_stack.end(), expansion.rbegin(), expansion.rend());
+    pushExpansion(m_expansions.back(), {});
 }
 
 void TexParser::consumeSpaces() {

@@ -22,6 +22,8 @@ public:
     Mode mode() const { return m_mode; }
     QStringView input() const { return m_lexer.input(); }
     const Token& fetch();
+    // The next token's text without expanding a macro there, as KaTeX peeks before raw arguments.
+    QStringView peekUnexpanded();
     void consume() { m_hasNext = false; }
     void consumeSpaces();
     void expect(QStringView text, bool consumeIt = true);
@@ -39,8 +41,10 @@ public:
     NodePtr parsePrimitive(QStringView func);
     // A size in math units written without braces ("2mu"), in ems at text size.
     double parseMuSize();
-    // Whether a \ce expanded: its TeX is not the source, so error positions would not be KaTeX's.
-    bool expandedChemistry() const { return m_chemistryExpansions > 0; }
+    // Whether a macro expanded: its TeX is not the source, so error positions would not be KaTeX's.
+    bool expandedMacros() const { return m_expansionCount > 0; }
+    // For a macro built directly rather than expanded (\boxed): its errors are KaTeX's to word too.
+    void noteMacro() { ++m_expansionCount; }
     int leftRightDepth = 0;
     // The colour \color set in the current group (KaTeX's \current@color), for \right.
     QString currentColor;
@@ -57,8 +61,11 @@ private:
     std::vector<Token> consumeArg(QStringView closing, Token& start, Token& end);
     // Parses the tokens an argument was read as, up to `end`, into a group in the current mode.
     NodePtr parseTokensAsGroup(const std::vector<Token>& tokens, const Token& end);
+    // Replaces a macro by its expansion if `token` names one the native parser expands.
+    bool expandMacro(const Token& token);
     // mhchem's \ce macro: its argument as it rebuilds it, turned into TeX that then replaces it.
     void expandChemistry();
+    void pushExpansion(QStringView tex, const std::vector<Token>& argument);
 
     TexLexer m_lexer;
     std::vector<Token> m_stack; // pushed-back tokens, the next one last
@@ -66,7 +73,7 @@ private:
     bool m_hasNext = false;
     Mode m_mode = Mode::Math;
     int m_depth = 0;
-    int m_chemistryExpansions = 0;
+    int m_expansionCount = 0;
     // The TeX of expanded macros, which their tokens point into.
     std::deque<QString> m_expansions;
 };

@@ -78,8 +78,8 @@ private slots:
     void corporaMatchKatex();
     void faultyInputMatchesKatex_data();
     void faultyInputMatchesKatex();
-    void chemistryMatchesKatex_data();
-    void chemistryMatchesKatex();
+    void macrosMatchKatex_data();
+    void macrosMatchKatex();
     void studentFormulasAreNative();
     void cleanupTestCase();
 
@@ -177,9 +177,10 @@ void TexNativeKatexTest::faultyInputMatchesKatex() {
     compare(tex);
 }
 
-// \ce is taken natively for the shapes reaction equations have in replies; the rest is mhchem's, and
-// whatever is taken must give the tree KaTeX gives after mhchem's expansion.
-void TexNativeKatexTest::chemistryMatchesKatex_data() {
+// Macros the native parser expands: \ce for the shapes reaction equations have in replies (the rest is
+// mhchem's), \pmod, \bmod and \boxed, with the commands their expansions use. Whatever is taken must give
+// the tree KaTeX gives after its own expansion.
+void TexNativeKatexTest::macrosMatchKatex_data() {
     QTest::addColumn<QString>("tex");
     QTest::addColumn<bool>("native");
     const struct {
@@ -234,12 +235,36 @@ void TexNativeKatexTest::chemistryMatchesKatex_data() {
         {"\\ce", false},
         {"\\text{\\ce{H2O}}", false},
         {"\\ce{H2O} x^", false},
+        // \pmod and \bmod pick their spacing by style.
+        {"a \\equiv b \\pmod{n}", true},
+        {"\\pmod n", true},
+        {"x^{\\pmod{n}}", true},
+        {"\\textstyle a \\equiv b \\pmod{n+1}", true},
+        {"a \\bmod n", true},
+        {"\\textstyle a \\bmod n", true},
+        {"\\scriptstyle a \\bmod n", false},
+        {"\\mathchoice{a}{b}{c}{d} \\textstyle \\mathchoice{a}{b}{c}{d}", true},
+        {"{\\rm mod} + {\\rm x}y", true},
+        {"a \\mathbin{\\star} b \\mathrel{x} \\mathopen{(} c \\mathclose{)} \\mathpunct{,} \\mathord{+}",
+         true},
+        {"a \\mathbin{x y} b", true},
+        {"\\pmod", false},
+        // \boxed is a box around display-style math in a text box.
+        {"\\boxed{E = mc^2}", true},
+        {"\\boxed{\\frac12} + \\boxed{\\ce{H2O}}", true},
+        {"\\boxed{\\sum_{i=1}^n i}", true},
+        {"x^\\boxed{1}", false},
+        {"\\text{\\boxed{x}}", false},
+        {"\\boxed", false},
+        {"\\boxed{x^}", false},
+        {"\\pmod{x^}", true},
+        {"\\pmod{x}^", false},
     };
     for (const auto& row : cases)
         QTest::newRow(row.tex) << QString::fromUtf8(row.tex) << row.native;
 }
 
-void TexNativeKatexTest::chemistryMatchesKatex() {
+void TexNativeKatexTest::macrosMatchKatex() {
     QFETCH(QString, tex);
     QFETCH(bool, native);
     QCOMPARE(tex::convertNatively(tex).status != Status::Declined, native);
@@ -249,8 +274,7 @@ void TexNativeKatexTest::chemistryMatchesKatex() {
 // The student corpus is what replies write: it all goes native except what math/tex/README.md lists as
 // left to KaTeX (chemistry, and macros the native parser does not reproduce).
 void TexNativeKatexTest::studentFormulasAreNative() {
-    static const QRegularExpression leftToKatex(
-        QStringLiteral(R"(\\(pmod|bmod|boxed|not|tag|cdots|dots)\b)"));
+    static const QRegularExpression leftToKatex(QStringLiteral(R"(\\(not|tag|cdots|dots)\b)"));
     for (const QString& tex : studentFormulas()) {
         if (tex.contains(leftToKatex))
             continue;
