@@ -5,7 +5,6 @@
 // states and arrows among them); a byte past the dictionary adds the next byte as a character.
 
 #include "MathmlComparison.h"
-#include "math/TexPrepass.h"
 #include "math/TexToMathml.h"
 #include "math/tex/NativeTex.h"
 
@@ -181,6 +180,10 @@ const char* const fragments[] = {"x",
                                  "\\mathchoice",
                                  "\\rm",
                                  "\\allowbreak",
+                                 "\\kern0.5em",
+                                 "\\kern",
+                                 "em",
+                                 ".5",
                                  "\\def",
                                  "é",
                                  "°",
@@ -257,10 +260,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return converter;
     }();
     const QString tex = texFrom(data, size);
-    // A source the pre-pass rewrites never reaches the native parser.
-    if (prepassRewrites(tex))
+    // The native parser sees the source KaTeX is given after the pre-pass, or nothing.
+    const std::optional<QString> source = TexToMathml::nativeSource(tex);
+    if (!source)
         return 0;
-    const tex::NativeConversion native = tex::convertNatively(tex);
+    const tex::NativeConversion native = tex::convertNatively(*source);
     if (native.status == tex::NativeConversion::Status::Declined)
         return 0;
     const TexConversion reference = katex->convert(tex);

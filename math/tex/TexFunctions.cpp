@@ -364,10 +364,10 @@ NodePtr boldSymbol(TexParser& parser, const Token&, QStringView) {
     return node;
 }
 
-// \mskip and \mkern in math units, the spacing mhchem writes.
-NodePtr muKern(TexParser& parser, const Token&, QStringView) {
+// \kern and its kin, in math units or ems: the spacing mhchem and the pre-pass write.
+NodePtr explicitKern(TexParser& parser, const Token&, QStringView) {
     auto node = makeNode(NodeKind::Kern, parser.mode());
-    node->width = parser.parseMuSize();
+    node->width = parser.parseKernSize();
     node->symbol = true;
     // A script would take the kern as its base.
     parser.consumeSpaces();
@@ -497,7 +497,7 @@ Table makeTable() {
         {accent, false, false});
     add({u"\\,", u"\\:", u"\\>", u"\\;", u"\\!", u"\\quad", u"\\qquad"}, {kern, true, false});
     add({u"~"}, {tilde, true, true});
-    add({u"\\mskip", u"\\mkern"}, {muKern, false, false});
+    add({u"\\mskip", u"\\mkern", u"\\kern", u"\\hskip"}, {explicitKern, false, false});
     add({u"\\vphantom"}, {vphantom, false, false});
     add({u"\\mathchoice"}, {mathChoice, false, false});
     add({u"\\rm"}, {oldFont, false, false});

@@ -496,29 +496,44 @@ QString TexParser::parseStringArgument(qsizetype& from, qsizetype& to) {
     return text;
 }
 
-double TexParser::parseMuSize() {
+double TexParser::parseKernSize() {
     if (m_hasNext) {
         m_stack.push_back(m_next);
         m_hasNext = false;
     }
     while (futureToken().text == u" ")
         m_stack.pop_back();
-    QString digits;
-    while (futureToken().text.size() == 1 && futureToken().text[0].isDigit() &&
-           futureToken().text[0].unicode() < 0x80) {
-        digits += futureToken().text;
+    const auto isDigit = [this] {
+        const QStringView text = futureToken().text;
+        return text.size() == 1 && text[0] >= u'0' && text[0] <= u'9';
+    };
+    QString number;
+    while (isDigit()) {
+        number += futureToken().text;
         m_stack.pop_back();
     }
-    // Other units, signs, decimals and braced sizes are KaTeX's to read.
-    if (digits.isEmpty() || futureToken().text != u"m")
+    if (futureToken().text == u".") {
+        number += u'.';
+        m_stack.pop_back();
+        while (isDigit()) {
+            number += futureToken().text;
+            m_stack.pop_back();
+        }
+    }
+    // Signs, spaces before the unit, other units and braced sizes are KaTeX's to read.
+    if (number.isEmpty() || number == u".")
+        throw Decline{};
+    const QStringView first = futureToken().text;
+    if (first != u"m" && first != u"e")
         throw Decline{};
     m_stack.pop_back();
-    if (futureToken().text != u"u")
+    const bool mu = first == u"m";
+    if (futureToken().text != (mu ? u"u" : u"m"))
         throw Decline{};
     m_stack.pop_back();
     while (futureToken().text == u" ")
         m_stack.pop_back();
-    return digits.toDouble() / 18;
+    return mu ? number.toDouble() / 18 : number.toDouble();
 }
 
 NodePtr TexParser::parsePrimitive(QStringView func) {

@@ -39,8 +39,8 @@ public:
     QString parseStringArgument(qsizetype& start, qsizetype& end);
     // A primitive argument that must exist.
     NodePtr parsePrimitive(QStringView func);
-    // A size in math units written without braces ("2mu"), in ems at text size.
-    double parseMuSize();
+    // A kern's size written without braces ("2mu", "0.5em"), in ems at text size.
+    double parseKernSize();
     // Whether a macro expanded: its TeX is not the source, so error positions would not be KaTeX's.
     bool expandedMacros() const { return m_expansionCount > 0; }
     // For a macro built directly rather than expanded (\boxed): its errors are KaTeX's to word too.

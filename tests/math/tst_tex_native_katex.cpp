@@ -3,7 +3,6 @@
 // Where the native parser takes a formula it must give KaTeX's MathML tree or KaTeX's error message;
 // what it declines goes to KaTeX and is only counted.
 #include "MathmlComparison.h"
-#include "math/TexPrepass.h"
 #include "math/TexToMathml.h"
 #include "math/tex/NativeTex.h"
 #ifdef NORAVI_HAVE_DEMO_REPLIES
@@ -101,9 +100,10 @@ void TexNativeKatexTest::initTestCase() {
 }
 
 void TexNativeKatexTest::compare(const QString& tex) {
-    // A source the pre-pass rewrites goes to KaTeX, which applies it; the native parser never sees it.
+    // The native parser sees the source KaTeX is given after the pre-pass, or nothing.
+    const std::optional<QString> source = TexToMathml::nativeSource(tex);
     const tex::NativeConversion native =
-        prepassRewrites(tex) ? tex::NativeConversion{Status::Declined, {}} : tex::convertNatively(tex);
+        source ? tex::convertNatively(*source) : tex::NativeConversion{Status::Declined, {}};
     if (native.status == Status::Declined) {
         ++m_declined;
         return;
@@ -178,8 +178,8 @@ void TexNativeKatexTest::faultyInputMatchesKatex() {
 }
 
 // Macros the native parser expands: \ce for the shapes reaction equations have in replies (the rest is
-// mhchem's), \pmod, \bmod and \boxed, with the commands their expansions use. Whatever is taken must give
-// the tree KaTeX gives after its own expansion.
+// mhchem's), \pmod, \bmod and \boxed, with the commands and kerns their expansions use. Whatever is taken
+// must give the tree KaTeX gives after its own expansion.
 void TexNativeKatexTest::macrosMatchKatex_data() {
     QTest::addColumn<QString>("tex");
     QTest::addColumn<bool>("native");
@@ -235,6 +235,14 @@ void TexNativeKatexTest::macrosMatchKatex_data() {
         {"\\ce", false},
         {"\\text{\\ce{H2O}}", false},
         {"\\ce{H2O} x^", false},
+        // Kerns as mhchem and the pre-pass write them.
+        {"\\kern0.5em x \\kern.5em y \\mkern3mu z \\hskip1em w \\mskip1.5mu", true},
+        {"\\begin{array}{c|c} a & b \\\\ \\hline c & d \\end{array}", true},
+        {"\\kern-1em x", false},
+        {"\\kern{1em} x", false},
+        {"\\kern 2 em x", false},
+        {"\\kern2pt x", false},
+        {"\\mkern2mu^2", false},
         // \pmod and \bmod pick their spacing by style.
         {"a \\equiv b \\pmod{n}", true},
         {"\\pmod n", true},
