@@ -1,11 +1,10 @@
 // TeX-shaped input, converted by the native parser and by KaTeX: wherever the native parser takes the
 // input, both must give the same MathML tree (under the differential test's normalisation) or the same
 // error message. Each input byte picks a fragment from a dictionary of the commands the native parser
-// covers, their neighbours it declines, and the characters that break them; a byte past the dictionary
-// adds the next byte as a character.
+// covers, their neighbours it declines, and the characters that break them (chemistry's formulas, charges,
+// states and arrows among them); a byte past the dictionary adds the next byte as a character.
 
 #include "MathmlComparison.h"
-#include "math/TexPrepass.h"
 #include "math/TexToMathml.h"
 #include "math/tex/NativeTex.h"
 
@@ -134,6 +133,57 @@ const char* const fragments[] = {"x",
                                  "\\over",
                                  "\\not",
                                  "\\ce{H2O}",
+                                 "\\ce{",
+                                 "\\ce",
+                                 "\\pu{",
+                                 "H2O",
+                                 "Na",
+                                 "Fe",
+                                 "CO3",
+                                 "C6H12O6",
+                                 "(OH)2",
+                                 "[Fe(CN)6]",
+                                 "(aq)",
+                                 "(s)",
+                                 "^2+",
+                                 "^{3+}",
+                                 "^-",
+                                 "e-",
+                                 "_i",
+                                 "_{-1}",
+                                 " + ",
+                                 " -> ",
+                                 " <=> ",
+                                 "<-",
+                                 "<->",
+                                 "<=>>",
+                                 "<-->",
+                                 "->[k_1]",
+                                 "->[\\text{calor}]",
+                                 "[catalizador]",
+                                 "[]",
+                                 " v",
+                                 " ^",
+                                 "\\vphantom{X}",
+                                 "\\smash[t]",
+                                 "\\smash",
+                                 "\\mskip2mu",
+                                 "\\mkern",
+                                 "mu",
+                                 "\\pmod",
+                                 "\\pmod{n}",
+                                 "\\bmod",
+                                 "\\boxed",
+                                 "\\mathbin",
+                                 "\\mathrel",
+                                 "\\mathopen",
+                                 "\\mathchoice",
+                                 "\\rm",
+                                 "\\allowbreak",
+                                 "\\kern0.5em",
+                                 "\\kern",
+                                 "em",
+                                 ".5",
                                  "\\def",
                                  "é",
                                  "°",
@@ -210,10 +260,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return converter;
     }();
     const QString tex = texFrom(data, size);
-    // A source the pre-pass rewrites never reaches the native parser.
-    if (prepassRewrites(tex))
+    // The native parser sees the source KaTeX is given after the pre-pass, or nothing.
+    const std::optional<QString> source = TexToMathml::nativeSource(tex);
+    if (!source)
         return 0;
-    const tex::NativeConversion native = tex::convertNatively(tex);
+    const tex::NativeConversion native = tex::convertNatively(*source);
     if (native.status == tex::NativeConversion::Status::Declined)
         return 0;
     const TexConversion reference = katex->convert(tex);

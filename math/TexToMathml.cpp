@@ -102,15 +102,22 @@ void TexToMathml::load() {
     }
 }
 
+std::optional<QString> TexToMathml::nativeSource(const QString& tex) {
+    for (const TexMacro& macro : prepassMacros())
+        if (tex.contains(QLatin1String(macro.name)))
+            return std::nullopt;
+    return prepareTex(tex);
+}
+
 TexConversion TexToMathml::convert(const QString& tex) {
     if (tex.size() > maxTexLength)
         return {
             false,
             QStringLiteral("Formula too long (%1 characters; at most %2)").arg(tex.size()).arg(maxTexLength)};
-    // The native parser builds KaTeX's MathML of the source as written; a source the pre-pass rewrites goes
-    // to KaTeX, which applies it.
-    if (m_native && !prepassRewrites(tex)) {
-        tex::NativeConversion native = tex::convertNatively(tex);
+    // The native parser builds KaTeX's MathML of the very source KaTeX would be given.
+    const std::optional<QString> source = m_native ? nativeSource(tex) : std::nullopt;
+    if (source) {
+        tex::NativeConversion native = tex::convertNatively(*source);
         if (native.status != tex::NativeConversion::Status::Declined)
             return {native.status == tex::NativeConversion::Status::Converted, std::move(native.text)};
     }

@@ -3,6 +3,7 @@
 #include <QString>
 #include <chrono>
 #include <memory>
+#include <optional>
 
 class QJSEngine;
 class QJSValue;
@@ -35,6 +36,9 @@ public:
     TexToMathml& operator=(const TexToMathml&) = delete;
 
     TexConversion convert(const QString& tex);
+    // What the native parser is given for `tex`: the source as KaTeX receives it after the pre-pass, or
+    // nothing when the pre-pass defines macros for it, which only KaTeX applies.
+    static std::optional<QString> nativeSource(const QString& tex);
     // Loads KaTeX now (about 100 ms) instead of on the first conversion.
     void load();
     bool isLoaded() const { return m_engine != nullptr; }

@@ -93,8 +93,9 @@ void texToMathmlKatexOnly(benchmark::State& state) {
 void nativeParser(benchmark::State& state) {
     QStringList taken;
     for (const QString& tex : corpus())
-        if (tex::convertNatively(tex).status != tex::NativeConversion::Status::Declined)
-            taken << tex;
+        if (const auto source = TexToMathml::nativeSource(tex);
+            source && tex::convertNatively(*source).status != tex::NativeConversion::Status::Declined)
+            taken << *source;
     for (auto _ : state) {
         for (const QString& tex : taken)
             benchmark::DoNotOptimize(tex::convertNatively(tex));
@@ -159,7 +160,8 @@ void wholePipelineNativeShare(benchmark::State& state) {
     FormulaRenderer& renderer = FormulaRenderer::instance();
     QStringList lines;
     for (const QString& tex : corpus())
-        if (tex::convertNatively(tex).status != tex::NativeConversion::Status::Declined)
+        if (const auto source = TexToMathml::nativeSource(tex);
+            source && tex::convertNatively(*source).status != tex::NativeConversion::Status::Declined)
             lines << tex;
     QImage image(1200, 200, QImage::Format_ARGB32_Premultiplied);
     for (auto _ : state) {

@@ -117,6 +117,8 @@ MathmlNode buildSpacing(const Node& node) {
     const QString& text = node.text;
     if (text == u" " || text == u"\\ " || text == u"~" || text == u"\\space" || text == u"\\nobreakspace")
         return MathmlNode::element("mtext", {MathmlNode::textNode(QStringLiteral("\u00a0"))});
+    if (text == u"\\allowbreak" || text == u"\\nobreak")
+        return MathmlNode::element("mspace");
     throw Decline{};
 }
 
@@ -270,6 +272,12 @@ MathmlNode buildGroup(const Node* node, const BuildOptions& options) {
         return buildXArrow(*node, options);
     case NodeKind::MClass:
         return buildMClass(*node, options);
+    case NodeKind::VPhantom:
+        return buildVPhantom(*node, options);
+    case NodeKind::Smash:
+        return buildSmash(*node, options);
+    case NodeKind::MathChoice:
+        return buildMathChoice(*node, options);
     default:
         throw Decline{};
     }

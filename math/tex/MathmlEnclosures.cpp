@@ -1,4 +1,5 @@
-// KaTeX's MathML builders for enclosures (\cancel, \overline, \underline), braces and extensible arrows.
+// KaTeX's MathML builders for enclosures (\cancel, \overline, \underline), braces, extensible arrows,
+// and the padded boxes of \vphantom and \smash.
 #include "math/tex/MathmlBuilder.h"
 #include "math/tex/TexErrors.h"
 
@@ -75,6 +76,7 @@ MathmlNode buildEnclose(const Node& node, const BuildOptions& options) {
     MathmlNode enclose = MathmlNode::element("menclose", {buildGroup(node.base.get(), options)});
     const QString notation = node.text == u"\\cancel"    ? QStringLiteral("updiagonalstrike")
                              : node.text == u"\\bcancel" ? QStringLiteral("downdiagonalstrike")
+                             : node.text == u"\\fbox"    ? QStringLiteral("box")
                              : node.text == u"\\xcancel"
                                  ? QStringLiteral("updiagonalstrike downdiagonalstrike")
                                  : QStringLiteral("horizontalstrike");
@@ -97,6 +99,22 @@ MathmlNode buildXArrow(const Node& node, const BuildOptions& options) {
             "munderover",
             {std::move(arrow), padded({buildGroup(node.sub.get(), options)}), std::move(upper)});
     return MathmlNode::element("mover", {std::move(arrow), std::move(upper)});
+}
+
+MathmlNode buildVPhantom(const Node& node, const BuildOptions& options) {
+    MathmlNode phantom = MathmlNode::element("mphantom", buildExpression(node.body, options));
+    MathmlNode padded = MathmlNode::element("mpadded", {std::move(phantom)});
+    padded.setAttribute("width", QStringLiteral("0px"));
+    return padded;
+}
+
+MathmlNode buildSmash(const Node& node, const BuildOptions& options) {
+    MathmlNode padded = MathmlNode::element("mpadded", {buildGroup(node.base.get(), options)});
+    if (node.smashHeight)
+        padded.setAttribute("height", QStringLiteral("0px"));
+    if (node.smashDepth)
+        padded.setAttribute("depth", QStringLiteral("0px"));
+    return padded;
 }
 
 } // namespace noravi::math::tex

@@ -145,6 +145,15 @@ MathmlNode buildStyling(const Node& node, const BuildOptions& options) {
     return style;
 }
 
+// The body for the style in force, which KaTeX's MathML builders change only through styling commands.
+MathmlNode buildMathChoice(const Node& node, const BuildOptions& options) {
+    const size_t index = options.style == StyleSize::Display        ? 0
+                         : options.style == StyleSize::Script       ? 2
+                         : options.style == StyleSize::ScriptScript ? 3
+                                                                    : 1;
+    return buildExpressionRow(node.choices[index], options);
+}
+
 MathmlNode buildColor(const Node& node, const BuildOptions& options) {
     MathmlNode style = MathmlNode::element("mstyle", buildExpression(node.body, options));
     style.setAttribute("mathcolor", node.text);
@@ -215,17 +224,32 @@ MathmlNode buildAccent(const Node& node, const BuildOptions& options) {
     return over;
 }
 
-// An ordinary or a relation class around its body; a single character keeps its element, renamed.
+// A class around its body; a single character keeps its element, renamed. The spacing is what the class
+// most likely has beside its neighbours.
 MathmlNode buildMClass(const Node& node, const BuildOptions& options) {
     std::vector<MathmlNode> inner = buildExpression(node.body, options);
-    const char* type = node.mclass == u"mord" ? "mi" : "mo";
-    if (!node.symbol)
-        return MathmlNode::element(type, std::move(inner));
-    if (inner.empty() || inner.front().kind != MathmlNode::Kind::Element)
-        throw Decline{};
-    MathmlNode first = std::move(inner.front());
-    first.type = type;
-    return first;
+    const bool ord = node.mclass == u"mord";
+    const char* type = ord ? "mi" : "mo";
+    MathmlNode result;
+    if (!node.symbol) {
+        result = MathmlNode::element(type, std::move(inner));
+    } else {
+        if (inner.empty() || inner.front().kind != MathmlNode::Kind::Element)
+            throw Decline{};
+        result = std::move(inner.front());
+        result.type = type;
+    }
+    if (node.mclass == u"mbin") {
+        result.setAttribute("lspace", QStringLiteral("0.22em"));
+        result.setAttribute("rspace", QStringLiteral("0.22em"));
+    } else if (node.mclass == u"mpunct") {
+        result.setAttribute("lspace", QStringLiteral("0em"));
+        result.setAttribute("rspace", QStringLiteral("0.17em"));
+    } else if (node.mclass == u"mopen" || node.mclass == u"mclose") {
+        result.setAttribute("lspace", QStringLiteral("0em"));
+        result.setAttribute("rspace", QStringLiteral("0em"));
+    }
+    return result;
 }
 
 MathmlNode buildKern(const Node& node, const BuildOptions& options) {

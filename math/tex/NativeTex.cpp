@@ -6,11 +6,14 @@
 namespace noravi::math::tex {
 
 NativeConversion convertNatively(const QString& tex) {
+    TexParser parser(tex);
     try {
-        TexParser parser(tex);
         const NodeList tree = parser.parse();
         return {NativeConversion::Status::Converted, buildMathml(tree)};
     } catch (const ParseError& error) {
+        // An error in or after a macro's expansion may point into TeX the writer never saw: KaTeX words it.
+        if (parser.expandedMacros())
+            return {};
         return {NativeConversion::Status::ParseError, error.message};
     } catch (const Decline&) {
         return {};

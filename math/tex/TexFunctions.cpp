@@ -248,7 +248,7 @@ NodePtr namedOperator(TexParser& parser, const Token& token, QStringView) {
 }
 
 NodePtr operatorName(TexParser& parser, const Token&, QStringView) {
-    if (parser.fetch().text == u"*")
+    if (parser.peekUnexpanded() == u"*")
         throw Decline{};
     auto node = makeNode(NodeKind::OperatorName, parser.mode());
     node->body = ordArgument(parser.parseArgument());
@@ -364,6 +364,97 @@ NodePtr boldSymbol(TexParser& parser, const Token&, QStringView) {
     return node;
 }
 
+// \kern and its kin, in math units or ems: the spacing mhchem and the pre-pass write.
+NodePtr explicitKern(TexParser& parser, const Token&, QStringView) {
+    auto node = makeNode(NodeKind::Kern, parser.mode());
+    node->width = parser.parseKernSize();
+    node->symbol = true;
+    // A script would take the kern as its base.
+    parser.consumeSpaces();
+    const QStringView next = parser.fetch().text;
+    if (next == u"^" || next == u"_" || next == u"'" || next == u"\\limits" || next == u"\\nolimits")
+        throw Decline{};
+    return node;
+}
+
+NodePtr vphantom(TexParser& parser, const Token&, QStringView) {
+    auto node = makeNode(NodeKind::VPhantom, parser.mode());
+    node->body = ordArgument(parser.parseArgument());
+    return node;
+}
+
+// \smash[t] hides the height, [b] the depth, no option both; any other letter neither.
+NodePtr smash(TexParser& parser, const Token&, QStringView) {
+    auto node = makeNode(NodeKind::Smash, parser.mode());
+    const NodePtr option = parser.parseOptionalArgument();
+    if (option) {
+        for (const NodePtr& letter : option->body) {
+            const bool symbol = letter->kind == NodeKind::MathOrd || letter->kind == NodeKind::TextOrd;
+            if (symbol && letter->text == u"t") {
+                node->smashHeight = true;
+            } else if (symbol && letter->text == u"b") {
+                node->smashDepth = true;
+            } else {
+                node->smashHeight = node->smashDepth = false;
+                break;
+            }
+        }
+    } else {
+        node->smashHeight = node->smashDepth = true;
+    }
+    node->base = parser.parseArgument();
+    return node;
+}
+
+// \mathchoice and the class commands are primitives: each argument is one group, read as it is parsed.
+NodePtr mathChoice(TexParser& parser, const Token& token, QStringView) {
+    auto node = makeNode(NodeKind::MathChoice, parser.mode());
+    for (int i = 0; i < 4; ++i)
+        node->choices.push_back(ordArgument(parser.parsePrimitive(token.text)));
+    return node;
+}
+
+// \rm: the old font switch, for the rest of the group.
+NodePtr oldFont(TexParser& parser, const Token& token, QStringView breakOn) {
+    auto node = makeNode(NodeKind::Font, parser.mode());
+    node->text = QStringLiteral("math") + token.text.mid(1).toString();
+    node->base = makeNode(NodeKind::OrdGroup, parser.mode());
+    node->base->body = parser.parseExpression(true, breakOn);
+    return node;
+}
+
+// \mathbin and its kin: the argument set as an atom of that class.
+NodePtr mathClass(TexParser& parser, const Token& token, QStringView) {
+    auto node = makeNode(NodeKind::MClass, parser.mode());
+    node->mclass = QStringLiteral("m") + token.text.mid(5).toString();
+    NodePtr body = parser.parsePrimitive(token.text);
+    const Node* base = baseElement(body.get());
+    node->symbol =
+        base->kind == NodeKind::MathOrd || base->kind == NodeKind::TextOrd || base->kind == NodeKind::Atom;
+    node->body = ordArgument(std::move(body));
+    return node;
+}
+
+// \boxed{x} is \fbox{$\displaystyle{x}$}: a box around a text box holding display-style math.
+NodePtr boxed(TexParser& parser, const Token&, QStringView) {
+    parser.noteMacro();
+    auto display = makeNode(NodeKind::Styling, Mode::Math);
+    display->size = StyleSize::Display;
+    display->body.push_back(parser.parseArgument());
+    auto math = makeNode(NodeKind::Styling, Mode::Text);
+    math->size = StyleSize::Text;
+    math->body.push_back(std::move(display));
+    auto text = makeNode(NodeKind::OrdGroup, Mode::Text);
+    text->body.push_back(std::move(math));
+    auto hbox = makeNode(NodeKind::Styling, Mode::Text);
+    hbox->size = StyleSize::Text;
+    hbox->body.push_back(std::move(text));
+    auto node = makeNode(NodeKind::Enclose, parser.mode());
+    node->text = QStringLiteral("\\fbox");
+    node->base = std::move(hbox);
+    return node;
+}
+
 using Table = std::unordered_map<std::u16string_view, FunctionSpec>;
 
 Table makeTable() {
@@ -406,6 +497,14 @@ Table makeTable() {
         {accent, false, false});
     add({u"\\,", u"\\:", u"\\>", u"\\;", u"\\!", u"\\quad", u"\\qquad"}, {kern, true, false});
     add({u"~"}, {tilde, true, true});
+    add({u"\\mskip", u"\\mkern", u"\\kern", u"\\hskip"}, {explicitKern, false, false});
+    add({u"\\vphantom"}, {vphantom, false, false});
+    add({u"\\mathchoice"}, {mathChoice, false, false});
+    add({u"\\rm"}, {oldFont, false, false});
+    add({u"\\mathord", u"\\mathbin", u"\\mathrel", u"\\mathopen", u"\\mathclose", u"\\mathpunct"},
+        {mathClass, false, false});
+    add({u"\\boxed"}, {boxed, false, false});
+    add({u"\\smash"}, {smash, false, false});
     add({u"\\begin"}, {beginEnvironment, false, false});
     add({u"\\neq", u"\\ne", u"\\notin"}, {charRelation, false, false});
     add({u"\\boldsymbol", u"\\bm"}, {boldSymbol, false, false});

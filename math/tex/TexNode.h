@@ -35,6 +35,9 @@ enum class NodeKind {
     XArrow,
     Tag,
     MClass,
+    VPhantom,
+    Smash,
+    MathChoice,
 };
 
 enum class StyleSize { Auto, Display, Text, Script, ScriptScript };
@@ -85,6 +88,11 @@ struct Node {
     // Where a symbol came from, for delimiter errors.
     qsizetype start = -1;
     qsizetype end = -1;
+    // \mathchoice: the bodies for display, text, script and scriptscript style.
+    std::vector<NodeList> choices;
+    // \smash: which of its base's dimensions it hides.
+    bool smashHeight = false;
+    bool smashDepth = false;
     // Set by a script around an operator (KaTeX wraps the operator's name then).
     bool parentIsSupSub = false;
 

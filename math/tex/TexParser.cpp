@@ -1,5 +1,7 @@
 #include "math/tex/TexParser.h"
 
+#include "math/tex/ChemistryTex.h"
+
 #include <algorithm>
 #include <iterator>
 #include <string_view>
@@ -9,6 +11,20 @@ namespace {
 
 // Deeper nesting goes to KaTeX, which has its own limits and messages for it.
 constexpr int maxDepth = 100;
+// KaTeX stops after 1000 macro expansions; well below that, KaTeX decides.
+constexpr int maxExpansions = 200;
+
+// KaTeX's macros for modular arithmetic, with \pod expanded into \pmod. `#1` is the argument.
+struct Macro {
+    const char16_t* name;
+    const char16_t* expansion;
+};
+const Macro macros[] = {
+    {u"\\pmod",
+     u"\\allowbreak\\mathchoice{\\mkern18mu}{\\mkern8mu}{\\mkern8mu}{\\mkern8mu}({\\rm mod}\\mkern6mu#1)"},
+    {u"\\bmod", u"\\mathchoice{\\mskip1mu}{\\mskip1mu}{\\mskip5mu}{\\mskip5mu}\\mathbin{\\rm "
+                u"mod}\\mathchoice{\\mskip1mu}{\\mskip1mu}{\\mskip5mu}{\\mskip5mu}"},
+};
 
 const char16_t* const knownCommands[] = {
 #include "math/tex/KnownCommands.inc"
@@ -84,9 +100,74 @@ Token TexParser::futureToken() {
 const Token& TexParser::fetch() {
     if (!m_hasNext) {
         m_next = popToken();
+        while (expandMacro(m_next))
+            m_next = popToken();
         m_hasNext = true;
     }
     return m_next;
+}
+
+bool TexParser::expandMacro(const Token& token) {
+    if (!token.text.startsWith(u'\\'))
+        return false;
+    if (token.text == u"\\ce") {
+        expandChemistry();
+        return true;
+    }
+    for (const Macro& macro : macros) {
+        if (token.text != QStringView(macro.name))
+            continue;
+        if (++m_expansionCount > maxExpansions)
+            throw Decline{};
+        const QStringView expansion(macro.expansion);
+        std::vector<Token> argument;
+        if (expansion.contains(u'#')) {
+            Token start, end;
+            argument = consumeArg({}, start, end);
+        }
+        pushExpansion(expansion, argument);
+        return true;
+    }
+    return false;
+}
+
+void TexParser::pushExpansion(QStringView tex, const std::vector<Token>& argument) {
+    TexLexer lexer(tex);
+    std::vector<Token> expansion;
+    for (Token token = lexer.lex(); token.text != u"EOF"; token = lexer.lex()) {
+        if (token.text == u"#") {
+            lexer.lex(); // the parameter's number: there is only #1
+            expansion.insert(expansion.end(), argument.begin(), argument.end());
+        } else {
+            expansion.push_back(token);
+        }
+    }
+    m_stack.insert(m_stack.end(), expansion.rbegin(), expansion.rend());
+}
+
+QStringView TexParser::peekUnexpanded() {
+    return m_hasNext ? m_next.text : futureToken().text;
+}
+
+void TexParser::expandChemistry() {
+    if (++m_expansionCount > maxExpansions)
+        throw Decline{};
+    Token start, end;
+    const std::vector<Token> tokens = consumeArg({}, start, end);
+    // mhchem rebuilds its argument from the tokens: one space wherever the lexer skipped something.
+    QString source;
+    qsizetype expected = tokens.empty() ? 0 : tokens.front().start;
+    for (const Token& token : tokens) {
+        if (token.start > expected)
+            source += u' ';
+        source += token.text;
+        expected = token.start + token.text.size();
+    }
+    std::optional<QString> tex = chemistryToTex(source);
+    if (!tex)
+        throw Decline{};
+    m_expansions.push_back(std::move(*tex));
+    pushExpansion(m_expansions.back(), {});
 }
 
 void TexParser::consumeSpaces() {
@@ -413,6 +494,46 @@ QString TexParser::parseStringArgument(qsizetype& from, qsizetype& to) {
     from = start.start;
     to = end.end;
     return text;
+}
+
+double TexParser::parseKernSize() {
+    if (m_hasNext) {
+        m_stack.push_back(m_next);
+        m_hasNext = false;
+    }
+    while (futureToken().text == u" ")
+        m_stack.pop_back();
+    const auto isDigit = [this] {
+        const QStringView text = futureToken().text;
+        return text.size() == 1 && text[0] >= u'0' && text[0] <= u'9';
+    };
+    QString number;
+    while (isDigit()) {
+        number += futureToken().text;
+        m_stack.pop_back();
+    }
+    if (futureToken().text == u".") {
+        number += u'.';
+        m_stack.pop_back();
+        while (isDigit()) {
+            number += futureToken().text;
+            m_stack.pop_back();
+        }
+    }
+    // Signs, spaces before the unit, other units and braced sizes are KaTeX's to read.
+    if (number.isEmpty() || number == u".")
+        throw Decline{};
+    const QStringView first = futureToken().text;
+    if (first != u"m" && first != u"e")
+        throw Decline{};
+    m_stack.pop_back();
+    const bool mu = first == u"m";
+    if (futureToken().text != (mu ? u"u" : u"m"))
+        throw Decline{};
+    m_stack.pop_back();
+    while (futureToken().text == u" ")
+        m_stack.pop_back();
+    return mu ? number.toDouble() / 18 : number.toDouble();
 }
 
 NodePtr TexParser::parsePrimitive(QStringView func) {

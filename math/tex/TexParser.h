@@ -4,6 +4,7 @@
 #include "math/tex/TexLexer.h"
 #include "math/tex/TexNode.h"
 
+#include <deque>
 #include <vector>
 
 namespace noravi::math::tex {
@@ -21,6 +22,8 @@ public:
     Mode mode() const { return m_mode; }
     QStringView input() const { return m_lexer.input(); }
     const Token& fetch();
+    // The next token's text without expanding a macro there, as KaTeX peeks before raw arguments.
+    QStringView peekUnexpanded();
     void consume() { m_hasNext = false; }
     void consumeSpaces();
     void expect(QStringView text, bool consumeIt = true);
@@ -36,6 +39,12 @@ public:
     QString parseStringArgument(qsizetype& start, qsizetype& end);
     // A primitive argument that must exist.
     NodePtr parsePrimitive(QStringView func);
+    // A kern's size written without braces ("2mu", "0.5em"), in ems at text size.
+    double parseKernSize();
+    // Whether a macro expanded: its TeX is not the source, so error positions would not be KaTeX's.
+    bool expandedMacros() const { return m_expansionCount > 0; }
+    // For a macro built directly rather than expanded (\boxed): its errors are KaTeX's to word too.
+    void noteMacro() { ++m_expansionCount; }
     int leftRightDepth = 0;
     // The colour \color set in the current group (KaTeX's \current@color), for \right.
     QString currentColor;
@@ -52,6 +61,11 @@ private:
     std::vector<Token> consumeArg(QStringView closing, Token& start, Token& end);
     // Parses the tokens an argument was read as, up to `end`, into a group in the current mode.
     NodePtr parseTokensAsGroup(const std::vector<Token>& tokens, const Token& end);
+    // Replaces a macro by its expansion if `token` names one the native parser expands.
+    bool expandMacro(const Token& token);
+    // mhchem's \ce macro: its argument as it rebuilds it, turned into TeX that then replaces it.
+    void expandChemistry();
+    void pushExpansion(QStringView tex, const std::vector<Token>& argument);
 
     TexLexer m_lexer;
     std::vector<Token> m_stack; // pushed-back tokens, the next one last
@@ -59,6 +73,9 @@ private:
     bool m_hasNext = false;
     Mode m_mode = Mode::Math;
     int m_depth = 0;
+    int m_expansionCount = 0;
+    // The TeX of expanded macros, which their tokens point into.
+    std::deque<QString> m_expansions;
 };
 
 // The function table: a handler reads its own arguments.

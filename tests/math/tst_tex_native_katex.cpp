@@ -3,7 +3,6 @@
 // Where the native parser takes a formula it must give KaTeX's MathML tree or KaTeX's error message;
 // what it declines goes to KaTeX and is only counted.
 #include "MathmlComparison.h"
-#include "math/TexPrepass.h"
 #include "math/TexToMathml.h"
 #include "math/tex/NativeTex.h"
 #ifdef NORAVI_HAVE_DEMO_REPLIES
@@ -22,8 +21,9 @@ using Status = tex::NativeConversion::Status;
 
 namespace {
 
-QStringList studentFormulas() {
-    QFile file(qEnvironmentVariable("NORAVI_SOURCE_DIR") + QStringLiteral("/tests/math/corpus/students.tex"));
+QStringList corpusFormulas(const char* name) {
+    QFile file(qEnvironmentVariable("NORAVI_SOURCE_DIR") + QStringLiteral("/tests/math/corpus/") +
+               QLatin1String(name));
     if (!file.open(QIODevice::ReadOnly))
         return {};
     QStringList formulas;
@@ -31,6 +31,10 @@ QStringList studentFormulas() {
         if (!line.trimmed().isEmpty())
             formulas << line;
     return formulas;
+}
+
+QStringList studentFormulas() {
+    return corpusFormulas("students.tex");
 }
 
 QStringList screenshotFormulas() {
@@ -73,6 +77,8 @@ private slots:
     void corporaMatchKatex();
     void faultyInputMatchesKatex_data();
     void faultyInputMatchesKatex();
+    void macrosMatchKatex_data();
+    void macrosMatchKatex();
     void studentFormulasAreNative();
     void cleanupTestCase();
 
@@ -86,6 +92,7 @@ private:
 void TexNativeKatexTest::initTestCase() {
     m_katex.setNativeParser(false);
     QVERIFY2(!studentFormulas().isEmpty(), "tests/math/corpus/students.tex is missing (NORAVI_SOURCE_DIR)");
+    QVERIFY2(!corpusFormulas("medical.tex").isEmpty(), "tests/math/corpus/medical.tex is missing");
     QVERIFY2(!screenshotFormulas().isEmpty(), NORAVI_SHARED_MATH_CORPUS " is missing");
 #ifdef NORAVI_HAVE_DEMO_REPLIES
     QVERIFY(!replyFormulas().isEmpty());
@@ -93,9 +100,10 @@ void TexNativeKatexTest::initTestCase() {
 }
 
 void TexNativeKatexTest::compare(const QString& tex) {
-    // A source the pre-pass rewrites goes to KaTeX, which applies it; the native parser never sees it.
+    // The native parser sees the source KaTeX is given after the pre-pass, or nothing.
+    const std::optional<QString> source = TexToMathml::nativeSource(tex);
     const tex::NativeConversion native =
-        prepassRewrites(tex) ? tex::NativeConversion{Status::Declined, {}} : tex::convertNatively(tex);
+        source ? tex::convertNatively(*source) : tex::NativeConversion{Status::Declined, {}};
     if (native.status == Status::Declined) {
         ++m_declined;
         return;
@@ -118,6 +126,7 @@ void TexNativeKatexTest::corporaMatchKatex_data() {
             QTest::addRow("%s %lld", corpus, static_cast<long long>(i + 1)) << formulas[i];
     };
     add("students", studentFormulas());
+    add("medical", corpusFormulas("medical.tex"));
     add("screenshots", screenshotFormulas());
     add("replies", replyFormulas());
 }
@@ -168,11 +177,112 @@ void TexNativeKatexTest::faultyInputMatchesKatex() {
     compare(tex);
 }
 
+// Macros the native parser expands: \ce for the shapes reaction equations have in replies (the rest is
+// mhchem's), \pmod, \bmod and \boxed, with the commands and kerns their expansions use. Whatever is taken
+// must give the tree KaTeX gives after its own expansion.
+void TexNativeKatexTest::macrosMatchKatex_data() {
+    QTest::addColumn<QString>("tex");
+    QTest::addColumn<bool>("native");
+    const struct {
+        const char* tex;
+        bool native;
+    } cases[] = {
+        {"\\ce{H2O}", true},
+        {"\\ce{HCO3^- + H+ <=> H2CO3 <=> CO2 + H2O}", true},
+        {"\\ce{Na+ + Cl- -> NaCl}", true},
+        {"\\ce{Ca^2+ + SO4^{2-} -> CaSO4 v}", true},
+        {"\\ce{[Fe(CN)6]^3-}", true},
+        {"\\ce{K4[Fe(CN)6]}", true},
+        {"\\ce{(NH4)2SO4}", true},
+        {"\\ce{2H2 + O2 -> 2H2O}", true},
+        {"\\ce{2 H2O}", true},
+        {"\\ce{NaCl(s) -> Na+(aq) + Cl^-(aq)}", true},
+        {"\\ce{CO2(g) + H2O(l)}", true},
+        {"\\ce{Fe^{2+}(aq) + 2e- -> Fe(s)}", true},
+        {"\\ce{A <- B}", true},
+        {"\\ce{A <-> B}", true},
+        {"\\ce{A <=>> B}", true},
+        {"\\ce{A <<=> B}", true},
+        {"\\ce{A <--> B}", true},
+        {"\\ce{A ->[catalizador] B}", true},
+        {"\\ce{A ->[\\text{enzima}][\\text{calor}] B}", true},
+        {"\\ce{A ->[][H2O] B}", true},
+        {"\\ce{A ->[\\text{catálisis}] B}", true},
+        {"\\ce{E + S <=>[k_1][k_{-1}] ES ->[k_2] E + P}", true},
+        {"\\ce{2H2O2 -> 2H2O + O2 ^}", true},
+        {"\\ce{CH3-CH3}", true},
+        {"\\ce{CH2=CH2}", true},
+        {"\\ce{HC#CH}", true},
+        {"\\ce{ATP + H2O -> ADP + P_i}", true},
+        {"\\ce{  H2O  }", true},
+        {"\\ce {H2O}", true},
+        {"\\ce H", true},
+        {"\\ce{}", true},
+        {"\\ce{H2O}^2", true},
+        {"\\frac{\\ce{H+}}{\\ce{OH-}}", true},
+        {"\\text{agua: } \\ce{H2O}", true},
+        // Fractions, Greek letters, commas, isotopes, escapes to math, units: mhchem's.
+        {"\\ce{1/2 O2}", false},
+        {"\\ce{\\alpha-D-glucosa}", false},
+        {"\\ce{H2O, CO2}", false},
+        {"\\ce{^{14}C}", false},
+        {"\\ce{$x$ H2O}", false},
+        {"\\ce{Fe^{II}}", false},
+        {"\\ce{A ->[\\Delta] B}", false},
+        {"\\pu{123 kJ/mol}", false},
+        // Errors around a \ce: KaTeX words them.
+        {"\\ce{H2O", false},
+        {"\\ce", false},
+        {"\\text{\\ce{H2O}}", false},
+        {"\\ce{H2O} x^", false},
+        // Kerns as mhchem and the pre-pass write them.
+        {"\\kern0.5em x \\kern.5em y \\mkern3mu z \\hskip1em w \\mskip1.5mu", true},
+        {"\\begin{array}{c|c} a & b \\\\ \\hline c & d \\end{array}", true},
+        {"\\kern-1em x", false},
+        {"\\kern{1em} x", false},
+        {"\\kern 2 em x", false},
+        {"\\kern2pt x", false},
+        {"\\mkern2mu^2", false},
+        // \pmod and \bmod pick their spacing by style.
+        {"a \\equiv b \\pmod{n}", true},
+        {"\\pmod n", true},
+        {"x^{\\pmod{n}}", true},
+        {"\\textstyle a \\equiv b \\pmod{n+1}", true},
+        {"a \\bmod n", true},
+        {"\\textstyle a \\bmod n", true},
+        {"\\scriptstyle a \\bmod n", false},
+        {"\\mathchoice{a}{b}{c}{d} \\textstyle \\mathchoice{a}{b}{c}{d}", true},
+        {"{\\rm mod} + {\\rm x}y", true},
+        {"a \\mathbin{\\star} b \\mathrel{x} \\mathopen{(} c \\mathclose{)} \\mathpunct{,} \\mathord{+}",
+         true},
+        {"a \\mathbin{x y} b", true},
+        {"\\pmod", false},
+        // \boxed is a box around display-style math in a text box.
+        {"\\boxed{E = mc^2}", true},
+        {"\\boxed{\\frac12} + \\boxed{\\ce{H2O}}", true},
+        {"\\boxed{\\sum_{i=1}^n i}", true},
+        {"x^\\boxed{1}", false},
+        {"\\text{\\boxed{x}}", false},
+        {"\\boxed", false},
+        {"\\boxed{x^}", false},
+        {"\\pmod{x^}", true},
+        {"\\pmod{x}^", false},
+    };
+    for (const auto& row : cases)
+        QTest::newRow(row.tex) << QString::fromUtf8(row.tex) << row.native;
+}
+
+void TexNativeKatexTest::macrosMatchKatex() {
+    QFETCH(QString, tex);
+    QFETCH(bool, native);
+    QCOMPARE(tex::convertNatively(tex).status != Status::Declined, native);
+    compare(tex);
+}
+
 // The student corpus is what replies write: it all goes native except what math/tex/README.md lists as
 // left to KaTeX (chemistry, and macros the native parser does not reproduce).
 void TexNativeKatexTest::studentFormulasAreNative() {
-    static const QRegularExpression leftToKatex(
-        QStringLiteral(R"(\\(ce|pmod|bmod|boxed|not|tag|cdots|dots)\b)"));
+    static const QRegularExpression leftToKatex(QStringLiteral(R"(\\(not|tag|cdots|dots)\b)"));
     for (const QString& tex : studentFormulas()) {
         if (tex.contains(leftToKatex))
             continue;

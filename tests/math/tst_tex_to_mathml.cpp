@@ -144,8 +144,10 @@ void TexToMathmlTest::loadsLazily() {
     QVERIFY(converter.convert(QStringLiteral("\\frac{a}{b}")).ok);
     QVERIFY(
         converter.convert(QStringLiteral("x^")).text.startsWith(QStringLiteral("Expected group after '^'")));
+    QVERIFY(converter.convert(QStringLiteral("\\ce{H2O + CO2 <=> H2CO3}")).ok);
     QVERIFY(!converter.isLoaded());
-    QVERIFY(converter.convert(QStringLiteral("\\ce{H2O}")).ok);
+    // An isotope is beyond the chemistry the native parser writes: mhchem's.
+    QVERIFY(converter.convert(QStringLiteral("\\ce{^{14}C}")).ok);
     QVERIFY(converter.isLoaded());
 }
 
