@@ -117,13 +117,4 @@ QString prepareTex(const QString& tex) {
     return out;
 }
 
-bool prepassRewrites(const QString& tex) {
-    if (tex.contains(QLatin1String("{array}")) || rowGapsAsStruts(tex) != tex)
-        return true;
-    for (const TexMacro& macro : prepassMacros())
-        if (tex.contains(QLatin1String(macro.name)))
-            return true;
-    return false;
-}
-
 } // namespace noravi::math

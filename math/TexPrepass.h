@@ -21,7 +21,4 @@ std::span<const TexMacro> prepassMacros();
 // table; a "\\[len]" row ends in a strut as deep as TeX makes the row.
 QString prepareTex(const QString& tex);
 
-// Whether the pre-pass changes what a converter sees for this source (a macro it defines, or a rewrite).
-bool prepassRewrites(const QString& tex);
-
 } // namespace noravi::math
