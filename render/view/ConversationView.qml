@@ -43,6 +43,7 @@ ListView {
     flickableDirection: Flickable.VerticalFlick
     // Rows above and below the visible area kept built, so that a flick shows finished rows.
     cacheBuffer: 600
+    reuseItems: true
 
     onMovementEnded: ++scrolls
 
@@ -64,6 +65,10 @@ ListView {
         // Also later: a change of the list's extent can build the row before the reveal has handed over.
         onAdoptedChanged: if (adopted) view.adopt(this)
         Component.onCompleted: if (adopted) view.adopt(this)
+        // A row parked for reuse stays where it was: out of sight, of the pointer and of the screen reader
+        // until it shows another message.
+        ListView.onPooled: visible = false
+        ListView.onReused: visible = true
     }
 
     footer: Item {
