@@ -67,7 +67,10 @@ ListView {
         Component.onCompleted: if (adopted) view.adopt(this)
         // A row parked for reuse stays where it was: out of sight, of the pointer and of the screen reader
         // until it shows another message.
-        ListView.onPooled: visible = false
+        ListView.onPooled: {
+            visible = false;
+            view.release(this);
+        }
         ListView.onReused: visible = true
     }
 
@@ -174,6 +177,15 @@ ListView {
         finished.highlightWords = Qt.binding(() => row.highlightWords);
         finished.copyRequested.connect(row.copyRequested);
         finished.visible = true;
+    }
+
+    // A row parked for reuse will show another message: the reveal it took over goes, and it may take over
+    // the next one.
+    function release(row) {
+        if (!row.adopted)
+            return;
+        row.adopted.destroy();
+        row.adopted = Qt.binding(() => row.isUser ? null : view.finishedRowFor(row.index, row.text));
     }
 
     // A reveal cut short, or a committed message built later than its frame, is not kept.
