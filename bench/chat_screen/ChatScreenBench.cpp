@@ -150,23 +150,35 @@ void BM_ScrollThroughConversationOf500(benchmark::State& state) {
     s.waitForFrame();
     QQuickItem* view = s.find(QStringLiteral("conversationView"));
     QList<qint64> frames;
+    QList<qint64> framesCpu;
     for (auto _ : state) {
         state.PauseTiming();
         QMetaObject::invokeMethod(view, "positionViewAtEnd");
         s.waitForFrame();
+        // The student scrolls away from the end: the view stops following it, as a drag or the wheel makes
+        // it do.
+        view->setProperty("followingEnd", false);
         state.ResumeTiming();
         while (!view->property("atYBeginning").toBool()) {
             const qint64 start = s.now();
+            const qint64 startCpu = threadCpuNs();
             view->setProperty("contentY", view->property("contentY").toReal() - view->height());
             s.waitForFrame();
             frames.append(s.frameTimes().constLast() - start);
+            framesCpu.append(threadCpuNs() - startCpu);
         }
     }
     std::sort(frames.begin(), frames.end());
+    std::sort(framesCpu.begin(), framesCpu.end());
     state.counters["frames"] = frames.size();
     state.counters["frame_p50_ms"] = frames.isEmpty() ? 0 : frames[frames.size() / 2] / 1e6;
     state.counters["frame_p95_ms"] = frames.isEmpty() ? 0 : frames[frames.size() * 95 / 100] / 1e6;
     state.counters["frame_max_ms"] = frames.isEmpty() ? 0 : frames.constLast() / 1e6;
+    // This thread's processor time for the same frames: the steadier figure when the machine is loaded.
+    state.counters["frame_cpu_p50_ms"] = framesCpu.isEmpty() ? 0 : framesCpu[framesCpu.size() / 2] / 1e6;
+    state.counters["frame_cpu_p95_ms"] =
+        framesCpu.isEmpty() ? 0 : framesCpu[framesCpu.size() * 95 / 100] / 1e6;
+    state.counters["frame_cpu_max_ms"] = framesCpu.isEmpty() ? 0 : framesCpu.constLast() / 1e6;
     state.counters["peak_rss_mb"] = megabytes(bench::peakResidentBytes());
     state.counters["rss_mb"] = megabytes(bench::residentBytes());
 }

@@ -43,6 +43,7 @@ ListView {
     flickableDirection: Flickable.VerticalFlick
     // Rows above and below the visible area kept built, so that a flick shows finished rows.
     cacheBuffer: 600
+    reuseItems: true
 
     onMovementEnded: ++scrolls
 
@@ -66,6 +67,13 @@ ListView {
         // Also later: a change of the list's extent can build the row before the reveal has handed over.
         onAdoptedChanged: if (adopted) view.adopt(this)
         Component.onCompleted: if (adopted) view.adopt(this)
+        // A row parked for reuse stays where it was: out of sight, of the pointer and of the screen reader
+        // until it shows another message.
+        ListView.onPooled: {
+            visible = false;
+            view.release(this);
+        }
+        ListView.onReused: visible = true
     }
 
     footer: Item {
@@ -174,6 +182,15 @@ ListView {
         finished.highlightWords = Qt.binding(() => row.highlightWords);
         finished.copyRequested.connect(row.copyRequested);
         finished.visible = true;
+    }
+
+    // A row parked for reuse will show another message: the reveal it took over goes, and it may take over
+    // the next one.
+    function release(row) {
+        if (!row.adopted)
+            return;
+        row.adopted.destroy();
+        row.adopted = Qt.binding(() => row.isUser ? null : view.finishedRowFor(row.index, row.text));
     }
 
     // A reveal cut short, or a committed message built later than its frame, is not kept.

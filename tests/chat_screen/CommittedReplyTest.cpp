@@ -103,6 +103,58 @@ private slots:
         QTRY_VERIFY(row->height() > height);
     }
 
+    // The row that took over the reveal is parked and reused for other messages when the student scrolls
+    // away: it lets the reveal go, and every row on screen shows its own message, up and back down.
+    void aRowThatTookOverTheRevealShowsOtherMessagesWhenReused() {
+        ProgramWindow w;
+        QList<ChatMessage> messages;
+        for (int i = 0; i < 40; ++i) {
+            messages.append(userMessage(QStringLiteral("Pregunta %1").arg(i)));
+            ChatMessage reply;
+            reply.text = QStringLiteral("## Respuesta %1\n- punto uno\n- punto dos").arg(i);
+            messages.append(reply);
+        }
+        messages.append(userMessage(QStringLiteral("¿Y el ciclo celular?")));
+        w.openConversation(messages);
+        QCoro::waitFor(w.state().setTypingSpeedTask(0));
+        QCoro::waitFor(w.state().typeAssistantResponse(w.state().currentConversation(), longReply));
+        w.settle();
+        const QList<ChatMessage> stored = w.state().messages();
+        QCOMPARE(stored.constLast().text, longReply);
+
+        QQuickItem* view = w.find(QStringLiteral("conversationView"));
+        auto* content = view->property("contentItem").value<QQuickItem*>();
+        auto checkRows = [&] {
+            const qreal top = view->property("contentY").toReal();
+            for (QQuickItem* row : content->childItems()) {
+                if (!row->isVisible() || row->objectName() != u"assistantMessageRow" ||
+                    row->y() + row->height() <= top || row->y() >= top + view->height())
+                    continue;
+                const QString text = stored.at(row->property("index").toInt()).text;
+                QCOMPARE(row->property("text").toString(), text);
+                const auto shown =
+                    testing::onScreen(testing::findAllIn(row, QStringLiteral("formattedContent")));
+                QCOMPARE(shown.size(), 1);
+                QCOMPARE(shown[0]->property("text").toString(), text);
+            }
+        };
+        for (int direction : {-1, 1}) {
+            for (int step = 0; step < 200; ++step) {
+                const char* edge = direction < 0 ? "atYBeginning" : "atYEnd";
+                if (view->property(edge).toBool())
+                    break;
+                view->setProperty("followingEnd", false);
+                view->setProperty("contentY",
+                                  view->property("contentY").toReal() + direction * view->height());
+                w.settle();
+                checkRows();
+                if (QTest::currentTestFailed())
+                    return;
+            }
+        }
+        QVERIFY(view->property("atYEnd").toBool());
+    }
+
     void aSecondReplyLeavesTheFirstRowAlone() {
         ProgramWindow w;
         w.openConversation({userMessage(QStringLiteral("¿Qué es la mitosis?"))});

@@ -1,6 +1,8 @@
 // The open conversation on screen: student bubbles, assistant rows, attachments in their three forms, the
 // typing dots and the reply being revealed, in the real window.
 
+#include "render/parsing/ReplyBlocks.h"
+#include "render/view/ReplyBlockModel.h"
 #include "support/window/ProgramWindow.h"
 #include "support/window/TestFiles.h"
 
@@ -15,7 +17,9 @@
 
 using namespace noravi;
 using noravi::testing::findIn;
+using noravi::testing::onScreen;
 using noravi::testing::ProgramWindow;
+using noravi::testing::textOf;
 
 namespace {
 
@@ -412,6 +416,92 @@ private slots:
             }
         }
         QVERIFY(lastShown);
+    }
+
+    // Rows leave the view and come back as the student scrolls up through a long conversation of replies of
+    // many shapes and back down: every row on screen shows its own message, block for block, and the rows
+    // follow each other without gaps or overlaps.
+    void rowsBroughtBackByScrollingShowTheirOwnMessage() {
+        ProgramWindow w;
+        const QStringList replies = {
+            QStringLiteral("## Tema %1\nUn párrafo con $x_{%1}$ y **negrita**.\n- uno\n- dos"),
+            QStringLiteral("Respuesta corta %1."),
+            QStringLiteral("1. primero %1\n2. segundo\n\n$$\n\\frac{%1}{2}\n$$\nCierre."),
+            QStringLiteral("### Título %1\n$$\n\\sqrt{%1}\n$$"),
+            QStringLiteral("Línea larga %1 que ocupa más de un renglón en la columna de la respuesta, ")
+                    .repeated(4) +
+                QStringLiteral("\n- viñeta `código`"),
+        };
+        QList<ChatMessage> messages;
+        for (int i = 0; i < 90; ++i) {
+            messages.append(userMessage(QStringLiteral("Pregunta %1").arg(i).repeated(1 + i % 3 * 20)));
+            messages.append(assistantMessage(replies[(i * 7) % replies.size()].arg(i)));
+        }
+        w.openConversation(messages);
+        auto* view = w.find(QStringLiteral("conversationView"));
+        QTRY_VERIFY(w.state().chatScroll()->hasView());
+        auto* content = view->property("contentItem").value<QQuickItem*>();
+        // Each step moves as a drag or the wheel does, which ends the view's following of the end.
+        auto scrollBy = [&](qreal dy) {
+            view->setProperty("followingEnd", false);
+            view->setProperty("contentY", view->property("contentY").toReal() + dy);
+            w.settle();
+        };
+
+        auto checkRows = [&] {
+            QMap<int, QQuickItem*> shown;
+            for (QQuickItem* row : content->childItems()) {
+                const QString name = row->objectName();
+                if (!row->isVisible() || (name != u"userMessageRow" && name != u"assistantMessageRow"))
+                    continue;
+                // What the student sees: rows still being built ahead of the scroll are not placed yet.
+                const qreal top = view->property("contentY").toReal();
+                if (row->y() + row->height() <= top || row->y() >= top + view->height())
+                    continue;
+                const int index = row->property("index").toInt();
+                QVERIFY(!shown.contains(index));
+                shown.insert(index, row);
+                const ChatMessage& message = messages.at(index);
+                QCOMPARE(row->property("text").toString(), message.text);
+                QCOMPARE(row->property("isUser").toBool(), message.isUser);
+                if (message.isUser) {
+                    QCOMPARE(textOf(findIn(row, QStringLiteral("userMessageText"))), message.text);
+                    continue;
+                }
+                QList<ReplyBlock> expected = parseBlocks(message.text);
+                const auto blocks = onScreen(testing::findAllIn(row, QStringLiteral("replyBlock")));
+                QCOMPARE(blocks.size(), expected.size());
+                for (qsizetype b = 0; b < blocks.size(); ++b) {
+                    QCOMPARE(blocks[b]->property("kind").toString(),
+                             ReplyBlockModel::kindName(expected[b].kind));
+                    QCOMPARE(blocks[b]->property("text").toString(), expected[b].text);
+                }
+            }
+            QVERIFY(!shown.isEmpty());
+            for (auto it = shown.begin(); std::next(it) != shown.end(); ++it) {
+                if (!shown.contains(it.key() + 1))
+                    continue;
+                QQuickItem* row = it.value();
+                QCOMPARE(shown[it.key() + 1]->y(), row->y() + row->height());
+                QCOMPARE(row->height(), row->implicitHeight());
+            }
+        };
+
+        int steps = 0;
+        while (!view->property("atYBeginning").toBool() && steps++ < 400) {
+            scrollBy(-view->height() * 0.7);
+            checkRows();
+            if (QTest::currentTestFailed())
+                return;
+        }
+        QVERIFY(view->property("atYBeginning").toBool());
+        while (!view->property("atYEnd").toBool() && steps++ < 800) {
+            scrollBy(view->height() * 0.7);
+            checkRows();
+            if (QTest::currentTestFailed())
+                return;
+        }
+        QVERIFY(view->property("atYEnd").toBool());
     }
 
     void scrollRequestsMoveTheViewToItsEnd() {
