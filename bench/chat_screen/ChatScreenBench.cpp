@@ -61,7 +61,9 @@ public:
     void waitForFrame() {
         const int seen = m_frames;
         window()->update();
-        QTest::qWaitFor([&] { return m_frames > seen; }, 10000);
+        // A figure taken after a wait that ran out would be the timeout's, not the screen's.
+        if (!QTest::qWaitFor([&] { return m_frames > seen; }, 10000))
+            qFatal("no frame came within 10 s");
     }
     int frames() const { return m_frames; }
     QList<qint64> frameTimes() const { return m_frameTimes; }
@@ -122,7 +124,8 @@ void BM_OpenConversationOf500(benchmark::State& state) {
         const int seen = s.frames();
         const qint64 start = s.now();
         s.state().openConversation(id);
-        QTest::qWaitFor([&] { return s.frames() > seen; }, 10000);
+        if (!QTest::qWaitFor([&] { return s.frames() > seen; }, 10000))
+            qFatal("the opened conversation drew no frame within 10 s");
         const qint64 elapsed = s.frameTimes().constLast() - start;
         state.SetIterationTime(double(elapsed) / 1e9);
 
@@ -273,15 +276,17 @@ void BM_OpenConversationWithLargePicture(benchmark::State& state) {
         const int seen = s.frames();
         const qint64 start = s.now();
         s.state().openConversation(id);
-        QTest::qWaitFor([&] { return s.frames() > seen; }, 10000);
+        if (!QTest::qWaitFor([&] { return s.frames() > seen; }, 10000))
+            qFatal("the opened conversation drew no frame within 10 s");
         state.SetIterationTime(double(s.frameTimes().constLast() - start) / 1e9);
 
         state.PauseTiming();
         QQuickItem* preview = nullptr;
-        QTest::qWaitFor([&] {
-            preview = s.find(QStringLiteral("attachmentImagePreview"));
-            return preview && preview->property("status").toInt() == 1;
-        });
+        if (!QTest::qWaitFor([&] {
+                preview = s.find(QStringLiteral("attachmentImagePreview"));
+                return preview && preview->property("status").toInt() == 1;
+            }))
+            qFatal("the picture's preview did not load");
         untilReady += s.now() - start;
         state.counters["decoded_width"] = preview ? preview->property("implicitWidth").toReal() : 0;
         state.counters["decoded_height"] = preview ? preview->property("implicitHeight").toReal() : 0;
