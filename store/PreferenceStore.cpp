@@ -3,6 +3,7 @@
 #include <QCoroFuture>
 #include <QDir>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QtConcurrent>
 #include <future>
 #include <sqlite3.h>
@@ -48,16 +49,15 @@ struct PreferenceStore::Connection {
         // The pages of a large value are copied from a mapping of the file rather than read one system
         // call each. Only for this read: with a mapping, a failing disk is a crash instead of an error.
         exec("PRAGMA mmap_size=1073741824");
+        const auto unmap = qScopeGuard([this] { exec("PRAGMA mmap_size=0"); });
         if (!exec("BEGIN"))
             throw PreferenceError(error.toStdString());
         try {
             std::map<QString, Stored> values = readEachValue();
             exec("COMMIT");
-            exec("PRAGMA mmap_size=0");
             return values;
         } catch (...) {
             exec("ROLLBACK");
-            exec("PRAGMA mmap_size=0");
             throw;
         }
     }
