@@ -6,6 +6,7 @@
 #include "store/ChatJsonWriter.h"
 #include "store/HistoryCodec.h"
 #include "store/HistoryDirectReader.h"
+#include "tests/store/RecordComparison.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -20,32 +21,13 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     return 0;
 }
 
-namespace {
-
-// Timestamps that both fell back to the clock (at or after `clockFrom`) count as equal.
-bool sameRecords(const std::vector<noravi::Conversation>& a, const std::vector<noravi::Conversation>& b,
-                 qint64 clockFrom) {
-    const auto sameTime = [clockFrom](noravi::Timestamp x, noravi::Timestamp y) {
-        return x == y || (x.microsSinceEpoch() >= clockFrom && y.microsSinceEpoch() >= clockFrom);
-    };
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (a[i].id != b[i].id || a[i].title != b[i].title || a[i].messages != b[i].messages ||
-            !sameTime(a[i].createdAt, b[i].createdAt) || !sameTime(a[i].updatedAt, b[i].updatedAt))
-            return false;
-    return true;
-}
-
-} // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view stored(reinterpret_cast<const char*>(data), size);
     const qint64 clockFrom = noravi::Timestamp::now().microsSinceEpoch();
     if (const auto direct = noravi::readHistoryDirectly(stored)) {
         const noravi::DecodedHistory tree = noravi::readHistoryThroughTree(stored);
         if (tree.status != noravi::DecodedHistory::Status::Ok ||
-            !sameRecords(*direct, tree.conversations, clockFrom))
+            !noravi::testing::sameRecords(*direct, tree.conversations, clockFrom))
             std::abort();
     }
     const noravi::DecodedHistory first = noravi::decodeHistory(stored);

@@ -1,5 +1,6 @@
 #include "store/HistoryDirectReader.h"
 
+#include "RecordComparison.h"
 #include "store/ChatJsonWriter.h"
 #include "store/HistoryCodec.h"
 
@@ -11,20 +12,6 @@ namespace {
 
 std::string_view viewOf(const QByteArray& bytes) {
     return std::string_view(bytes.constData(), std::size_t(bytes.size()));
-}
-
-// Field for field; timestamps that both fell back to the clock (at or after `clockFrom`) count as equal.
-bool sameRecords(const std::vector<Conversation>& a, const std::vector<Conversation>& b, qint64 clockFrom) {
-    const auto sameTime = [clockFrom](Timestamp x, Timestamp y) {
-        return x == y || (x.microsSinceEpoch() >= clockFrom && y.microsSinceEpoch() >= clockFrom);
-    };
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (a[i].id != b[i].id || a[i].title != b[i].title || a[i].messages != b[i].messages ||
-            !sameTime(a[i].createdAt, b[i].createdAt) || !sameTime(a[i].updatedAt, b[i].updatedAt))
-            return false;
-    return true;
 }
 
 QByteArray withMessage(const char* message) {
@@ -138,7 +125,7 @@ private slots:
         QCOMPARE(read.has_value(), direct);
         if (read) {
             QCOMPARE(tree.status, DecodedHistory::Status::Ok);
-            QVERIFY(sameRecords(*read, tree.conversations, clockFrom));
+            QVERIFY(testing::sameRecords(*read, tree.conversations, clockFrom));
         }
         if (tree.status == DecodedHistory::Status::Ok && !tree.conversations.empty()) {
             const QList<ChatMessage>& messages = tree.conversations.front().messages;
