@@ -263,6 +263,14 @@ NodePtr accent(TexParser& parser, const Token& token, QStringView) {
 }
 
 // \, \: \; \! and the quads: KaTeX's macros end in a kern of these widths (in ems at text size).
+// Leaves the formula to KaTeX when a script, or a limits switch, comes next.
+void declineBeforeAScript(TexParser& parser) {
+    parser.consumeSpaces();
+    const QStringView next = parser.fetch().text;
+    if (next == u"^" || next == u"_" || next == u"'" || next == u"\\limits" || next == u"\\nolimits")
+        throw Decline{};
+}
+
 NodePtr kern(TexParser& parser, const Token& token, QStringView) {
     auto node = makeNode(NodeKind::Kern, parser.mode());
     const QStringView name = token.text;
@@ -281,12 +289,8 @@ NodePtr kern(TexParser& parser, const Token& token, QStringView) {
         node->width = 2;
     node->symbol = math; // mu-based in math: its size follows the style
     // The macros end in \relax, which takes a script that follows (and KaTeX then fails to build it).
-    if (math) {
-        parser.consumeSpaces();
-        const QStringView next = parser.fetch().text;
-        if (next == u"^" || next == u"_" || next == u"'" || next == u"\\limits" || next == u"\\nolimits")
-            throw Decline{};
-    }
+    if (math)
+        declineBeforeAScript(parser);
     return node;
 }
 
@@ -370,10 +374,7 @@ NodePtr explicitKern(TexParser& parser, const Token&, QStringView) {
     node->width = parser.parseKernSize();
     node->symbol = true;
     // A script would take the kern as its base.
-    parser.consumeSpaces();
-    const QStringView next = parser.fetch().text;
-    if (next == u"^" || next == u"_" || next == u"'" || next == u"\\limits" || next == u"\\nolimits")
-        throw Decline{};
+    declineBeforeAScript(parser);
     return node;
 }
 
