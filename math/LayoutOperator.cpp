@@ -55,12 +55,27 @@ float texDelimiterStep(float target, QStringView text, const Style& style) {
     return (stacked.minimumEm + steps * stacked.stepEm) * style.fontSize;
 }
 
-// TeX's \ldots and \cdots are glyphs 1.172 em wide with the dots centred; the math font's are only the
-// dots, so lists of dots would stand 1/3 em narrower than TeX's.
+// TeX's \ldots and \cdots are three dots, each but the last followed by a thin space, 1.172 em in all;
+// the math font's glyphs hold the dots closer, so lists of dots would look cramped and stand narrower.
 constexpr float texEllipsisWidthEm = 1.172f;
 
 bool isTexEllipsis(const QString& text) {
     return text == u"\u2026" || text == u"\u22EF";
+}
+
+Box texEllipsis(const MathmlNode& node, const Style& style, LayoutContext& context) {
+    const QString dot = node.text == u"\u2026" ? QStringLiteral(".") : QStringLiteral("\u22C5");
+    const auto shaped = context.shaper.shape(dot, variantOf(node), style.scriptLevel);
+    const float advance = shaped->advance * style.fontSize;
+    const float width = std::max(texEllipsisWidthEm * style.fontSize, 3 * advance);
+    const float gap = (width - 3 * advance) / 2;
+    Box box;
+    for (int i = 0; i < 3; ++i)
+        appendShaped(box, *shaped, i * (advance + gap), 0, style);
+    box.width = width;
+    box.ascent = shaped->inkTop * style.fontSize;
+    box.descent = shaped->inkBottom * style.fontSize;
+    return box;
 }
 
 // TeX gives the minus the box of the plus (0.583 em above, 0.083 em below the baseline), well beyond its
@@ -76,18 +91,16 @@ void takePlusBox(Box& box, const QString& text, const Style& style, const Layout
     }
 }
 
-Box plainOperator(const ShapedText& shaped, const Style& style, float minWidth = 0) {
+Box plainOperator(const ShapedText& shaped, const Style& style) {
     Box box;
-    const float advance = shaped.advance * style.fontSize;
-    const float bearing = std::max(0.0f, (minWidth - advance) / 2);
-    box.width = appendShaped(box, shaped, bearing, 0, style) + 2 * bearing;
+    box.width = appendShaped(box, shaped, 0, 0, style);
     box.ascent = shaped.inkTop * style.fontSize;
     box.descent = shaped.inkBottom * style.fontSize;
-    box.isCharacter = shaped.mathGlyph.has_value() && bearing == 0;
+    box.isCharacter = shaped.mathGlyph.has_value();
     box.glyph = shaped.mathGlyph;
     box.glyphSize = style.fontSize;
     if (shaped.topAccentAttachment)
-        box.topAccentAttachment = *shaped.topAccentAttachment * style.fontSize + bearing;
+        box.topAccentAttachment = *shaped.topAccentAttachment * style.fontSize;
     return box;
 }
 
@@ -329,8 +342,9 @@ Box layoutOperator(const MathmlNode& node, const Style& style, LayoutContext& co
                                           : stretchedHorizontally(op, glyph, stretch->width, style, context);
         }
     }
-    Box box =
-        plainOperator(*shaped, style, isTexEllipsis(node.text) ? texEllipsisWidthEm * style.fontSize : 0);
+    if (isTexEllipsis(node.text))
+        return texEllipsis(node, style, context);
+    Box box = plainOperator(*shaped, style);
     takePlusBox(box, node.text, style, context);
     return box;
 }

@@ -975,7 +975,8 @@ void MathLayoutTest::logosRaiseTheirAAndLowerTheirE() {
 }
 
 void MathLayoutTest::ellipsesTakeTexWidths() {
-    // TeX's \\ldots and \\cdots are 1.172 em wide, their dots centred; the font's are only the dots.
+    // TeX's \\ldots and \\cdots are 1.172 em wide: three dots, each but the last followed by a thin space
+    // (a dot's cell is 0.278 em), so the dots stand 0.445 em apart; the font's glyphs hold them closer.
     for (const char* tex : {"1, \\dots, n", "a \\cdots b", "x_1, \\ldots, x_n"}) {
         const LayoutProbe probe = LayoutProbe::fromTex(QString::fromLatin1(tex), size);
         QVERIFY2(probe.ok(), qPrintable(probe.error()));
@@ -985,6 +986,14 @@ void MathLayoutTest::ellipsesTakeTexWidths() {
         QVERIFY2(dots, tex);
         QVERIFY2(qAbs(dots.box->width - 1.172f * size) < 1,
                  qPrintable(QStringLiteral("%1: %2").arg(QString::fromLatin1(tex)).arg(dots.box->width)));
+        std::vector<float> xs;
+        for (const DrawItem& item : dots.box->items)
+            if (const auto* glyph = std::get_if<GlyphItem>(&item.shape))
+                xs.push_back(float(glyph->position.x()));
+        QCOMPARE(xs.size(), std::size_t(3));
+        for (std::size_t i = 1; i < xs.size(); ++i)
+            QVERIFY2(qAbs(xs[i] - xs[i - 1] - 0.445f * size) < 0.02f * size,
+                     qPrintable(QStringLiteral("%1: dots at %2 and %3").arg(tex).arg(xs[i - 1]).arg(xs[i])));
     }
 }
 
