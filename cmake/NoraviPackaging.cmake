@@ -48,6 +48,7 @@ preparadas, para probar el programa sin un servidor real.")
         qml6-module-qtqml-workerscript
         qml6-module-qtqml-models
         qml6-module-qt-labs-folderlistmodel
+        qml6-module-qt-labs-qmlmodels
         qml6-module-qt-labs-platform
         qml6-module-qtquick-shapes)
     string(REPLACE ";" ", " CPACK_DEBIAN_PACKAGE_DEPENDS "${NORAVI_QML_RUNTIME_PACKAGES}")

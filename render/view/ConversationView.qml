@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import Qt.labs.qmlmodels
 import Noravi.Exchange
 
 // The open conversation from oldest to newest, rows built only near the visible area. After the messages
@@ -47,7 +48,8 @@ ListView {
 
     onMovementEnded: ++scrolls
 
-    delegate: MessageRow {
+    // A row of a message of the list's model.
+    component MessageDelegate: MessageRow {
         required hasAttachment
         required attachmentName
         required attachmentPath
@@ -74,6 +76,20 @@ ListView {
             view.release(this);
         }
         ListView.onReused: visible = true
+    }
+
+    // Students' messages and replies are parked for reuse apart: a row taken from the pool is always of the
+    // kind it was built as, and never builds its other form while the list scrolls.
+    delegate: DelegateChooser {
+        role: "isUser"
+        DelegateChoice {
+            roleValue: true
+            MessageDelegate {}
+        }
+        DelegateChoice {
+            roleValue: false
+            MessageDelegate {}
+        }
     }
 
     footer: Item {
