@@ -42,6 +42,16 @@ bool isEndOfExpression(QStringView text) {
     return text == u"}" || text == u"\\endgroup" || text == u"\\end" || text == u"\\right" || text == u"&";
 }
 
+// KaTeX's accents of text, which take one primitive argument in either mode.
+bool isTextAccent(QStringView text) {
+    for (QStringView name : {u"\\'", u"\\`", u"\\^", u"\\~", u"\\=", u"\\u", u"\\.", u"\\\"", u"\\c", u"\\r",
+                             u"\\H", u"\\v", u"\\textcircled"}) {
+        if (text == name)
+            return true;
+    }
+    return false;
+}
+
 // Unicode sub- and superscript characters, which KaTeX turns into scripts.
 bool isUnicodeScript(QStringView text) {
     if (text.size() != 1)
@@ -326,6 +336,22 @@ NodePtr TexParser::parseGroup(QStringView name, QStringView breakOnTokenText) {
 
 NodePtr TexParser::parseFunction(QStringView breakOnTokenText, QStringView name) {
     const Token token = fetch();
+    // KaTeX's switches into math are refused inside math. A reveal shows the first "$" of a display
+    // formula's closing "$$" for a step: KaTeX must not be loaded for that.
+    if (m_mode == Mode::Math && (token.text == u"$" || token.text == u"\\(")) {
+        if (!name.isEmpty() && name != u"atom")
+            throw Decline{};
+        fail(QStringLiteral("Can't use function '%1' in math mode").arg(token.text), token);
+    }
+    // Text accents are KaTeX's to draw. Only one without its argument is refused here, since a reveal shows
+    // the "\r" of "\right" or the "\c" of "\cdot" for a step.
+    if (isTextAccent(token.text)) {
+        if (!name.isEmpty() && name != u"atom")
+            throw Decline{};
+        consume();
+        parsePrimitive(token.text);
+        throw Decline{};
+    }
     const FunctionSpec* spec = findFunction(token.text);
     if (!spec)
         return nullptr;

@@ -77,6 +77,8 @@ private slots:
     void corporaMatchKatex();
     void faultyInputMatchesKatex_data();
     void faultyInputMatchesKatex();
+    void halfTypedFormulasAreNative_data();
+    void halfTypedFormulasAreNative();
     void macrosMatchKatex_data();
     void macrosMatchKatex();
     void studentFormulasAreNative();
@@ -175,6 +177,23 @@ void TexNativeKatexTest::faultyInputMatchesKatex_data() {
 void TexNativeKatexTest::faultyInputMatchesKatex() {
     QFETCH(QString, tex);
     compare(tex);
+}
+
+// What a reveal shows of a formula for a step (the first dollar of the closing pair, the "\\r" of
+// "\\right", the "\\c" of "\\cdot") is refused natively: KaTeX is not loaded on the window's thread for it.
+void TexNativeKatexTest::halfTypedFormulasAreNative_data() {
+    QTest::addColumn<QString>("tex");
+    for (const char* tex : {"R = \\frac{8\\eta l}{\\pi r^4}\n$", "a $ b", "\\sqrt{x$}", "{a \\(x}", "\\r",
+                            "\\left[(P_{GC} - P_{B}) - (\\pi_{GC} - \\pi_{B})\\r", "a \\c ", "\\frac{a}{\\v",
+                            "x^{\\u", "\\textcircled"})
+        QTest::newRow(tex) << QString::fromUtf8(tex);
+}
+
+void TexNativeKatexTest::halfTypedFormulasAreNative() {
+    QFETCH(QString, tex);
+    const int declined = m_declined;
+    compare(tex);
+    QCOMPARE(m_declined, declined);
 }
 
 // Macros the native parser expands: \ce for the shapes reaction equations have in replies (the rest is
