@@ -72,18 +72,26 @@ void ReplyBlockModel::setText(const QString& text) {
     while (tail < shorter - head && m_blocks[oldCount - 1 - tail] == next[newCount - 1 - tail])
         ++tail;
 
-    // In the changed middle, a row that keeps its kind is updated in place (only its text or label
-    // differs); the first change of kind ends that and the rest is replaced.
-    const qsizetype oldEnd = oldCount - tail;
-    const qsizetype newEnd = newCount - tail;
+    // In the changed middle, rows that keep their kind are updated in place (only their text or label
+    // differs), from the top down to the first change of kind and from the bottom up to the last: a row
+    // reused for another reply with one block more or less builds only that block. The rest is replaced.
+    const auto sameKind = [](const ReplyBlock& a, const ReplyBlock& b) {
+        return a.kind == b.kind && a.headingLevel == b.headingLevel;
+    };
+    qsizetype oldEnd = oldCount - tail;
+    qsizetype newEnd = newCount - tail;
     qsizetype same = head;
-    while (same < oldEnd && same < newEnd && m_blocks[same].kind == next[same].kind &&
-           m_blocks[same].headingLevel == next[same].headingLevel)
+    while (same < oldEnd && same < newEnd && sameKind(m_blocks[same], next[same]))
         ++same;
     for (qsizetype i = head; i < same; ++i)
         m_blocks[i] = next[i];
     if (same > head)
         emit dataChanged(index(int(head)), index(int(same - 1)), {TextRole, LabelRole});
+    const qsizetype keptBelow = newEnd;
+    while (oldEnd > same && newEnd > same && sameKind(m_blocks[oldEnd - 1], next[newEnd - 1])) {
+        --oldEnd;
+        --newEnd;
+    }
 
     if (oldEnd > same) {
         beginRemoveRows({}, int(same), int(oldEnd - 1));
@@ -95,6 +103,11 @@ void ReplyBlockModel::setText(const QString& text) {
         m_blocks.insert(same, newEnd - same, ReplyBlock{});
         std::move(next.begin() + same, next.begin() + newEnd, m_blocks.begin() + same);
         endInsertRows();
+    }
+    if (keptBelow > newEnd) {
+        for (qsizetype i = newEnd; i < keptBelow; ++i)
+            m_blocks[i] = std::move(next[i]);
+        emit dataChanged(index(int(newEnd)), index(int(keptBelow - 1)), {TextRole, LabelRole});
     }
     if (oldCount != newCount)
         emit countChanged();

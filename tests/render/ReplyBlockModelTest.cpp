@@ -92,6 +92,12 @@ void ReplyBlockModelTest::updatesOnlyTheRowsThatChanged_data() {
                                         << "" << QStringList{"removed 0-2"};
     QTest::newRow("from nothing") << ""
                                   << "a\n\nb" << QStringList{"inserted 0-2"};
+    QTest::newRow("a block less, the last of the same kind kept")
+        << "# T\n- a\n- b\nfin"
+        << "# T\n- a\nfin 2" << QStringList{"removed 2-2", "changed 2-2"};
+    QTest::newRow("a block more, the last of the same kind kept")
+        << "# T\nfin"
+        << "# T\n- a\nfin 2" << QStringList{"inserted 1-1", "changed 2-2"};
     QTest::newRow("same blocks, different text") << "a  "
                                                  << "a" << QStringList{};
 }
