@@ -419,8 +419,9 @@ private slots:
     }
 
     // Rows leave the view and come back as the student scrolls up through a long conversation of replies of
-    // many shapes and back down: every row on screen shows its own message, block for block, and the rows
-    // follow each other without gaps or overlaps.
+    // many shapes and back down: every row on screen shows its own message, block for block, a reused row
+    // shows a message of the kind it was built for, and the rows follow each other without gaps or
+    // overlaps.
     void rowsBroughtBackByScrollingShowTheirOwnMessage() {
         ProgramWindow w;
         const QStringList replies = {
@@ -464,6 +465,12 @@ private slots:
                 const ChatMessage& message = messages.at(index);
                 QCOMPARE(row->property("text").toString(), message.text);
                 QCOMPARE(row->property("isUser").toBool(), message.isUser);
+                // A row parked for reuse comes back for a message of its own kind: it never builds its
+                // other form while the student scrolls.
+                if (const QVariant first = row->property("firstShownAsUser"); first.isValid())
+                    QCOMPARE(first.toBool(), message.isUser);
+                else
+                    row->setProperty("firstShownAsUser", message.isUser);
                 if (message.isUser) {
                     QCOMPARE(textOf(findIn(row, QStringLiteral("userMessageText"))), message.text);
                     continue;
