@@ -145,6 +145,11 @@ void TexToMathmlTest::loadsLazily() {
     QVERIFY(
         converter.convert(QStringLiteral("x^")).text.startsWith(QStringLiteral("Expected group after '^'")));
     QVERIFY(converter.convert(QStringLiteral("\\ce{H2O + CO2 <=> H2CO3}")).ok);
+    // What a reveal shows of a formula for a step: half the closing delimiter, the start of \right.
+    QVERIFY(converter.convert(QStringLiteral("\\frac{a}{b}\n$"))
+                .text.startsWith(QStringLiteral("Can't use function '$' in math mode")));
+    QVERIFY(converter.convert(QStringLiteral("\\left( a \\r"))
+                .text.startsWith(QStringLiteral("Expected group as argument to '\\r'")));
     QVERIFY(!converter.isLoaded());
     // An isotope is beyond the chemistry the native parser writes: mhchem's.
     QVERIFY(converter.convert(QStringLiteral("\\ce{^{14}C}")).ok);
