@@ -11,6 +11,7 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextLayout>
+#include <algorithm>
 
 namespace noravi {
 
@@ -279,21 +280,23 @@ bool RichTextLineDocument::replaceTail(const QList<Segment>& next) {
     QTextDocument* doc = m_textDocument->textDocument();
     if (m_pieces.isEmpty())
         return false;
-    // What stays: the runs the line still starts with, and the start of the first one that changed if it
-    // only grew.
+    // What stays: the runs the line still starts with, and what the first one that changed still starts
+    // with if it keeps its kind (it grew, or a marker closed after it).
     const qsizetype shorter = std::min(m_segments.size(), next.size());
     qsizetype same = 0;
     int kept = 0;
     while (same < shorter && m_segments[same] == next[same])
         kept += int(m_segments[same++].shown.size());
-    int grown = 0;
+    int partly = 0;
     if (same < shorter) {
-        const Segment& was = m_segments[same];
-        const Segment& now = next[same];
-        if (was.kind == now.kind && was.kind != Segment::Kind::Formula && now.shown.startsWith(was.shown))
-            grown = int(was.shown.size());
+        const QString& was = m_segments[same].shown;
+        const QString& now = next[same].shown;
+        if (m_segments[same].kind == next[same].kind && next[same].kind != Segment::Kind::Formula) {
+            const qsizetype n = std::min(was.size(), now.size());
+            partly = int(std::mismatch(was.begin(), was.begin() + n, now.begin()).first - was.begin());
+        }
     }
-    kept += grown;
+    kept += partly;
     if (kept < m_tailShownStart)
         return false;
     const int position = m_tailPosition + (kept - m_tailShownStart);
@@ -307,8 +310,9 @@ bool RichTextLineDocument::replaceTail(const QList<Segment>& next) {
     cursor.removeSelectedText();
     dropPiecesFrom(position);
     qsizetype from = same;
-    if (grown > 0) {
-        insert(cursor, next[from], next[from].shown.mid(grown));
+    if (partly > 0) {
+        if (partly < next[from].shown.size())
+            insert(cursor, next[from], next[from].shown.mid(partly));
         ++from;
     }
     for (; from < next.size(); ++from)

@@ -178,6 +178,9 @@ void GrowingLineTest::revealedLineLooksAsTheWholeLine_data() {
     QTest::newRow("one unbroken word, narrow") << longWord(3000) << 97.0;
     QTest::newRow("prose with formulas, bold and code") << longProse(6000) << 640.0;
     QTest::newRow("prose, narrow") << longProse(3000) << 150.0;
+    // The closing marker turns what was shown as plain text back to the line's start into bold.
+    QTest::newRow("bold closing far from where it opened")
+        << QStringLiteral("**%1** %2").arg(longWord(3000), longProse(2000)) << 640.0;
 }
 
 void GrowingLineTest::revealedLineLooksAsTheWholeLine() {
@@ -203,6 +206,7 @@ void GrowingLineTest::revealedLineLooksAsTheWholeLine() {
         QVERIFY(wholeLine);
         QCOMPARE(documentOf(wholeLine)->blockCount(), 1);
         QCOMPARE(shownLinesOf(line), shownLinesOf(wholeLine));
+        QCOMPARE(line->property("plainText").toString(), wholeLine->property("plainText").toString());
         QCOMPARE(line->implicitHeight(), wholeLine->implicitHeight());
         QCOMPARE(content->height(), whole->height());
     }
