@@ -17,7 +17,9 @@ namespace noravi {
 
 // Fills the document of a read-only TextEdit with the runs of one reply line. Text goes in through a text
 // cursor, never as HTML, so whatever a reply contains is shown literally and loads nothing; inline formulas
-// go in as objects drawn by InlineFormulaObject.
+// go in as objects drawn by InlineFormulaObject. A new text that extends the old one changes the document
+// only from where they differ, and a long line is kept in blocks that end where its lines end (see
+// wrapWidth), so that a step of a reveal lays out only the line's last lines.
 class RichTextLineDocument : public QObject, public QQmlParserStatus {
     Q_OBJECT
     QML_ELEMENT

@@ -41,7 +41,8 @@ int splitTailBlock(QTextDocument* document, int longerThan, int keep) {
     if (textLength <= longerThan || !(document->textWidth() > 0))
         return -1;
     const QList<LineSpan> lines = linesOf(document, tail);
-    // The last line stays in the tail: text appended to its last word may move where that word starts.
+    // Appending text leaves every line but the last as it is (a word that outgrows the last line moves
+    // down alone), so the cut may go anywhere before the last line.
     qsizetype cut = lines.size() - 1;
     for (qsizetype i = 1; i < lines.size(); ++i) {
         if (lines[i].start >= textLength - keep) {
