@@ -348,6 +348,7 @@ void RichTextLineDocument::splitLongTail() {
     }
     m_tailShownStart += at - m_tailPosition;
     m_tailPosition = at + 1;
+    m_noSplitBelow = 0;
     doc->lastBlock().layout()->setCacheEnabled(true);
     doc->lastBlock().previous().layout()->setCacheEnabled(true);
 }
