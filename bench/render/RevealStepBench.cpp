@@ -138,14 +138,28 @@ void BM_RevealStepAtEndWithSoftwareRaster(benchmark::State& state) {
 }
 BENCHMARK(BM_RevealStepAtEndWithSoftwareRaster)->Unit(benchmark::kMicrosecond);
 
-// A reply that is one word of 9,000 characters with no space to break at, as a broken server can send.
-void BM_RevealStepOfUnbrokenWord(benchmark::State& state) {
+// A reply that is one word with no space to break at, as a broken server can send.
+QString unbrokenWord(qsizetype length) {
     QString word;
-    while (word.size() < 9000)
+    while (word.size() < length)
         word += QStringLiteral("desoxirribonucleico");
-    revealSteps(state, false, word.first(9000));
+    return word.first(length);
+}
+
+void BM_RevealStepOfUnbrokenWord(benchmark::State& state) {
+    revealSteps(state, false, unbrokenWord(9000));
 }
 BENCHMARK(BM_RevealStepOfUnbrokenWord)->Unit(benchmark::kMicrosecond);
+
+// The same at other lengths: how a step's cost grows with what was revealed before it.
+void BM_RevealStepOfUnbrokenWordByLength(benchmark::State& state) {
+    revealSteps(state, false, unbrokenWord(state.range(0)));
+}
+BENCHMARK(BM_RevealStepOfUnbrokenWordByLength)
+    ->Arg(2250)
+    ->Arg(4500)
+    ->Arg(18000)
+    ->Unit(benchmark::kMicrosecond);
 
 // The parsing part alone: blocks of the whole reply and the runs of every line.
 void BM_ParseWholeReply(benchmark::State& state) {

@@ -61,6 +61,9 @@ TextEdit {
         formulaPixelSize: Theme.fontBody
         color: edit.color
         formulaColor: Theme.bodyText
+        wrapWidth: edit.width
+        // Search marks are found a block at a time; a word must not straddle two.
+        keepWhole: edit.highlightWords.length > 0
     }
 
     SearchHighlighter {

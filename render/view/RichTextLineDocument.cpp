@@ -2,6 +2,7 @@
 
 #include "render/view/FontPixels.h"
 #include "render/view/InlineFormulaObject.h"
+#include "render/view/TailBlockSplit.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -10,8 +11,18 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextLayout>
+#include <algorithm>
 
 namespace noravi {
+
+namespace {
+
+// A last block longer than this is split where one of its lines starts, leaving about kTailKeep
+// characters in it, so that a step of a reveal lays out at most about this much of the line.
+constexpr int kSplitAbove = 1500;
+constexpr int kTailKeep = 400;
+
+} // namespace
 
 RichTextLineDocument::RichTextLineDocument(QObject* parent) : QObject(parent) {
 }
@@ -29,7 +40,7 @@ void RichTextLineDocument::setText(const QString& text) {
         return;
     m_text = text;
     emit textChanged();
-    rebuild();
+    refill();
 }
 
 void RichTextLineDocument::setFontFamily(const QString& family) {
@@ -88,6 +99,25 @@ void RichTextLineDocument::setFormulaPixelSize(qreal size) {
     rebuild();
 }
 
+void RichTextLineDocument::setWrapWidth(qreal width) {
+    if (width == m_wrapWidth)
+        return;
+    m_wrapWidth = width;
+    emit wrapWidthChanged();
+    // Block ends that were line ends at the old width would now end lines early.
+    if (m_textDocument && m_textDocument->textDocument()->blockCount() > 1)
+        rebuild();
+}
+
+void RichTextLineDocument::setKeepWhole(bool whole) {
+    if (whole == m_keepWhole)
+        return;
+    m_keepWhole = whole;
+    emit keepWholeChanged();
+    if (whole && m_textDocument && m_textDocument->textDocument()->blockCount() > 1)
+        rebuild();
+}
+
 QFont RichTextLineDocument::font() const {
     return FontPixels::font(m_fontFamily, m_pixelSize);
 }
@@ -129,6 +159,83 @@ void RichTextLineDocument::componentComplete() {
     rebuild();
 }
 
+QList<RichTextLineDocument::Segment> RichTextLineDocument::segmentsOf(const QString& text) const {
+    QList<Segment> out;
+    for (const InlineRun& run : richText(text)) {
+        Segment segment;
+        switch (run.kind) {
+        case InlineRun::Kind::Plain:
+            segment = {Segment::Kind::Plain, run.text, {}};
+            break;
+        case InlineRun::Kind::Bold:
+            segment = {Segment::Kind::Bold, run.text, {}};
+            break;
+        case InlineRun::Kind::Code:
+            segment = {Segment::Kind::Code, run.text, {}};
+            break;
+        case InlineRun::Kind::Formula:
+            if (QString error = InlineFormulaObject::errorLineFor(run.text, m_formulaPixelSize);
+                !error.isEmpty())
+                segment = {Segment::Kind::FormulaError, std::move(error), {}};
+            else
+                segment = {Segment::Kind::Formula, QString(QChar::ObjectReplacementCharacter), run.text};
+            break;
+        }
+        if (!segment.shown.isEmpty())
+            out.append(std::move(segment));
+    }
+    return out;
+}
+
+QTextCharFormat RichTextLineDocument::formatOf(const Segment& segment) const {
+    QTextCharFormat format;
+    switch (segment.kind) {
+    case Segment::Kind::Formula:
+        return InlineFormulaObject::objectFormat(segment.tex, m_formulaPixelSize, m_formulaColor, font());
+    case Segment::Kind::FormulaError:
+        // A formula the engine rejects shows its error line in the body style, which the reply's text size
+        // does not change.
+        format.setFont(FontPixels::font(m_fontFamily, m_formulaPixelSize));
+        format.setForeground(m_formulaColor);
+        return format;
+    case Segment::Kind::Plain:
+    case Segment::Kind::Bold:
+    case Segment::Kind::Code:
+        break;
+    }
+    format.setFont(font());
+    format.setForeground(m_color);
+    if (segment.kind == Segment::Kind::Bold)
+        format.setFontWeight(QFont::Bold);
+    else if (segment.kind == Segment::Kind::Code)
+        format.setFontFamilies(QStringList{m_codeFontFamily, QStringLiteral("monospace")});
+    return format;
+}
+
+void RichTextLineDocument::insert(QTextCursor& cursor, const Segment& segment, const QString& shown) {
+    const int start = cursor.position();
+    cursor.insertText(shown, formatOf(segment));
+    const int length = cursor.position() - start;
+    const bool isFormula = segment.kind == Segment::Kind::Formula;
+    if (!isFormula && !m_pieces.isEmpty() && !m_pieces.last().isFormula &&
+        m_pieces.last().start + m_pieces.last().length == start) {
+        m_pieces.last().length += length;
+        m_pieces.last().copyText += shown;
+        return;
+    }
+    m_pieces.append({start, length, isFormula ? u'$' + segment.tex + u'$' : shown, isFormula});
+}
+
+void RichTextLineDocument::dropPiecesFrom(int position) {
+    while (!m_pieces.isEmpty() && m_pieces.last().start >= position)
+        m_pieces.removeLast();
+    if (!m_pieces.isEmpty() && m_pieces.last().start + m_pieces.last().length > position) {
+        Piece& cut = m_pieces.last();
+        cut.length = position - cut.start;
+        cut.copyText.truncate(cut.length);
+    }
+}
+
 void RichTextLineDocument::rebuild() {
     if (!m_complete || !m_textDocument)
         return;
@@ -136,19 +243,11 @@ void RichTextLineDocument::rebuild() {
     doc->setUndoRedoEnabled(false);
     InlineFormulaObject::installOn(doc);
 
-    QTextCharFormat plain;
-    plain.setFont(font());
-    plain.setForeground(m_color);
-    QTextCharFormat bold = plain;
-    bold.setFontWeight(QFont::Bold);
-    QTextCharFormat code = plain;
-    code.setFontFamilies(QStringList{m_codeFontFamily, QStringLiteral("monospace")});
-    // A formula the engine rejects shows its error line in the body style, which the reply's text size
-    // does not change.
-    QTextCharFormat formulaError;
-    formulaError.setFont(FontPixels::font(m_fontFamily, m_formulaPixelSize));
-    formulaError.setForeground(m_formulaColor);
-
+    m_segments = segmentsOf(m_text);
+    m_pieces.clear();
+    m_tailPosition = 0;
+    m_tailShownStart = 0;
+    m_noSplitBelow = 0;
     QTextCursor cursor(doc);
     cursor.beginEditBlock();
     cursor.select(QTextCursor::Document);
@@ -156,46 +255,102 @@ void RichTextLineDocument::rebuild() {
     QTextBlockFormat block;
     block.setLineHeight(m_pixelSize * m_lineHeight, QTextBlockFormat::MinimumHeight);
     cursor.setBlockFormat(block);
-    cursor.setBlockCharFormat(plain);
-
-    m_pieces.clear();
-    auto append = [&](const QString& shown, const QTextCharFormat& format, QString copyText, bool isFormula) {
-        if (shown.isEmpty())
-            return;
-        const int start = cursor.position();
-        cursor.insertText(shown, format);
-        m_pieces.append({start, cursor.position() - start, std::move(copyText), isFormula});
-    };
-    for (const InlineRun& run : richText(m_text)) {
-        switch (run.kind) {
-        case InlineRun::Kind::Plain:
-            append(run.text, plain, run.text, false);
-            break;
-        case InlineRun::Kind::Bold:
-            append(run.text, bold, run.text, false);
-            break;
-        case InlineRun::Kind::Code:
-            append(run.text, code, run.text, false);
-            break;
-        case InlineRun::Kind::Formula: {
-            const QString error = InlineFormulaObject::errorLineFor(run.text, m_formulaPixelSize);
-            if (!error.isEmpty()) {
-                append(error, formulaError, error, false);
-            } else {
-                const QTextCharFormat object =
-                    InlineFormulaObject::objectFormat(run.text, m_formulaPixelSize, m_formulaColor, font());
-                append(QString(QChar::ObjectReplacementCharacter), object, u'$' + run.text + u'$', true);
-            }
-            break;
-        }
-        }
-    }
+    cursor.setBlockCharFormat(formatOf({}));
+    for (const Segment& segment : std::as_const(m_segments))
+        insert(cursor, segment, segment.shown);
     // Keep the shaped glyphs after layout: the text item asks for them again to build its nodes, and without
     // the cache the whole line would be shaped twice per change.
-    for (QTextBlock b = doc->begin(); b.isValid(); b = b.next())
-        b.layout()->setCacheEnabled(true);
+    doc->lastBlock().layout()->setCacheEnabled(true);
     cursor.endEditBlock();
     emit contentChanged();
+}
+
+void RichTextLineDocument::refill() {
+    if (!m_complete || !m_textDocument)
+        return;
+    if (!replaceTail(segmentsOf(m_text))) {
+        rebuild();
+        return;
+    }
+    splitLongTail();
+    emit contentChanged();
+}
+
+bool RichTextLineDocument::replaceTail(const QList<Segment>& next) {
+    QTextDocument* doc = m_textDocument->textDocument();
+    if (m_pieces.isEmpty())
+        return false;
+    // What stays: the runs the line still starts with, and what the first one that changed still starts
+    // with if it keeps its kind (it grew, or a marker closed after it).
+    const qsizetype shorter = std::min(m_segments.size(), next.size());
+    qsizetype same = 0;
+    int kept = 0;
+    while (same < shorter && m_segments[same] == next[same])
+        kept += int(m_segments[same++].shown.size());
+    int partly = 0;
+    if (same < shorter) {
+        const QString& was = m_segments[same].shown;
+        const QString& now = next[same].shown;
+        if (m_segments[same].kind == next[same].kind && next[same].kind != Segment::Kind::Formula) {
+            const qsizetype n = std::min(was.size(), now.size());
+            partly = int(std::mismatch(was.begin(), was.begin() + n, now.begin()).first - was.begin());
+        }
+    }
+    kept += partly;
+    if (kept < m_tailShownStart)
+        return false;
+    const int position = m_tailPosition + (kept - m_tailShownStart);
+    if (position >= doc->characterCount())
+        return false;
+
+    QTextCursor cursor(doc);
+    cursor.beginEditBlock();
+    cursor.setPosition(position);
+    cursor.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
+    cursor.removeSelectedText();
+    dropPiecesFrom(position);
+    qsizetype from = same;
+    if (partly > 0) {
+        if (partly < next[from].shown.size())
+            insert(cursor, next[from], next[from].shown.mid(partly));
+        ++from;
+    }
+    for (; from < next.size(); ++from)
+        insert(cursor, next[from], next[from].shown);
+    cursor.endEditBlock();
+    m_segments = next;
+    return true;
+}
+
+void RichTextLineDocument::splitLongTail() {
+    QTextDocument* doc = m_textDocument->textDocument();
+    const QTextBlock tail = doc->lastBlock();
+    const int length = tail.length() - 1;
+    if (m_keepWhole || length <= kSplitAbove || length < m_noSplitBelow)
+        return;
+    const int at = splitTailBlock(doc, kSplitAbove, kTailKeep);
+    if (at < 0) {
+        m_noSplitBelow = length + kTailKeep;
+        return;
+    }
+    // The separator is one position of the document that no piece covers.
+    for (qsizetype i = 0; i < m_pieces.size(); ++i) {
+        Piece& p = m_pieces[i];
+        if (p.start >= at) {
+            ++p.start;
+        } else if (p.start + p.length > at) {
+            const int head = at - p.start;
+            Piece rest{at + 1, p.length - head, p.copyText.mid(head), false};
+            p.length = head;
+            p.copyText.truncate(head);
+            m_pieces.insert(++i, std::move(rest));
+        }
+    }
+    m_tailShownStart += at - m_tailPosition;
+    m_tailPosition = at + 1;
+    m_noSplitBelow = 0;
+    doc->lastBlock().layout()->setCacheEnabled(true);
+    doc->lastBlock().previous().layout()->setCacheEnabled(true);
 }
 
 } // namespace noravi

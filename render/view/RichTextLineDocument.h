@@ -8,13 +8,18 @@
 #include <QPointer>
 #include <QQmlParserStatus>
 #include <QQuickTextDocument>
+#include <QTextCharFormat>
 #include <QtQml/qqmlregistration.h>
+
+class QTextCursor;
 
 namespace noravi {
 
 // Fills the document of a read-only TextEdit with the runs of one reply line. Text goes in through a text
 // cursor, never as HTML, so whatever a reply contains is shown literally and loads nothing; inline formulas
-// go in as objects drawn by InlineFormulaObject.
+// go in as objects drawn by InlineFormulaObject. A new text that extends the old one changes the document
+// only from where they differ, and a long line is kept in blocks that end where its lines end (see
+// wrapWidth), so that a step of a reveal lays out only the line's last lines.
 class RichTextLineDocument : public QObject, public QQmlParserStatus {
     Q_OBJECT
     QML_ELEMENT
@@ -30,6 +35,8 @@ class RichTextLineDocument : public QObject, public QQmlParserStatus {
     Q_PROPERTY(
         qreal formulaPixelSize READ formulaPixelSize WRITE setFormulaPixelSize NOTIFY formulaPixelSizeChanged)
     Q_PROPERTY(QColor formulaColor READ formulaColor WRITE setFormulaColor NOTIFY formulaColorChanged)
+    Q_PROPERTY(qreal wrapWidth READ wrapWidth WRITE setWrapWidth NOTIFY wrapWidthChanged)
+    Q_PROPERTY(bool keepWhole READ keepWhole WRITE setKeepWhole NOTIFY keepWholeChanged)
     Q_PROPERTY(QFont font READ font NOTIFY fontChanged)
     Q_PROPERTY(QString plainText READ plainText NOTIFY contentChanged)
     Q_PROPERTY(int formulaCount READ formulaCount NOTIFY contentChanged)
@@ -56,6 +63,14 @@ public:
     // Formulas and their error lines take the window's body colour, not the reply text's.
     QColor formulaColor() const { return m_formulaColor; }
     void setFormulaColor(const QColor& color);
+    // The width the text item wraps the line to. A long line that grows at its end is kept in blocks that
+    // end where its lines end at this width, so that a step lays out only its last lines; another width
+    // puts it back in one block.
+    qreal wrapWidth() const { return m_wrapWidth; }
+    void setWrapWidth(qreal width);
+    // Keeps the line in one block of the document, for what looks at a block at a time (search marks).
+    bool keepWhole() const { return m_keepWhole; }
+    void setKeepWhole(bool whole);
 
     // The font of the plain runs.
     QFont font() const;
@@ -78,9 +93,19 @@ signals:
     void colorChanged();
     void formulaPixelSizeChanged();
     void formulaColorChanged();
+    void wrapWidthChanged();
+    void keepWholeChanged();
     void contentChanged();
 
 private:
+    // One run as it goes into the document.
+    struct Segment {
+        enum class Kind { Plain, Bold, Code, FormulaError, Formula };
+        Kind kind = Kind::Plain;
+        QString shown;
+        QString tex; // of a formula
+        bool operator==(const Segment&) const = default;
+    };
     // One stretch of the document and what copying it gives.
     struct Piece {
         int start = 0;
@@ -89,7 +114,15 @@ private:
         bool isFormula = false;
     };
 
+    QList<Segment> segmentsOf(const QString& text) const;
+    QTextCharFormat formatOf(const Segment& segment) const;
+    void insert(QTextCursor& cursor, const Segment& segment, const QString& shown);
+    // Replaces what changed at the end of the last block; false when the change starts before it.
+    bool replaceTail(const QList<Segment>& next);
+    void splitLongTail();
+    void dropPiecesFrom(int position);
     void rebuild();
+    void refill();
 
     QPointer<QQuickTextDocument> m_textDocument;
     QString m_text;
@@ -100,8 +133,17 @@ private:
     QColor m_color = QColor::fromRgba(0xFF282B2A);
     qreal m_formulaPixelSize = 14;
     QColor m_formulaColor = QColor::fromRgba(0xFF171D1B);
+    qreal m_wrapWidth = 0;
+    bool m_keepWhole = false;
     bool m_complete = true;
+    QList<Segment> m_segments;
     QList<Piece> m_pieces;
+    // Where the last block of the document starts, as a position and in units of the line's shown text
+    // (the block separators before it are not shown text).
+    int m_tailPosition = 0;
+    int m_tailShownStart = 0;
+    // The tail is not split again before it is this long (a split that would move a line was undone).
+    int m_noSplitBelow = 0;
 };
 
 } // namespace noravi
