@@ -57,10 +57,12 @@ std::shared_ptr<const Formula> FormulaRenderer::render(const QString& tex, float
     if (auto cached = m_cache.find(tex, pixelSize, true))
         return cached;
     std::shared_ptr<const Formula> formula;
-    const TexConversion conversion = m_converter.convert(tex);
+    const TexConversion conversion = m_converter.convert(tex, TexToMathml::Output::Tree);
     if (!conversion.ok)
         formula = std::make_shared<const Formula>(
             Formula::error((conversion.buildFailure ? buildException : parserError) + conversion.text));
+    else if (conversion.row)
+        formula = layOut(readMathml(*conversion.row), pixelSize);
     else
         formula = renderMathml(conversion.text, pixelSize);
     m_cache.insert(tex, pixelSize, true, formula);
@@ -68,9 +70,12 @@ std::shared_ptr<const Formula> FormulaRenderer::render(const QString& tex, float
 }
 
 std::shared_ptr<const Formula> FormulaRenderer::renderMathml(const QString& mathml, float pixelSize) {
+    return layOut(readMathml(mathml), pixelSize);
+}
+
+std::shared_ptr<const Formula> FormulaRenderer::layOut(ReadResult read, float pixelSize) {
     pixelSize = saneSize(pixelSize);
     try {
-        const ReadResult read = readMathml(mathml);
         if (!read.root)
             return std::make_shared<const Formula>(Formula::error(buildException + read.error));
         normalizeMathml(*read.root);

@@ -12,6 +12,7 @@ class QThread;
 namespace noravi::math {
 
 class TextShaper;
+struct ReadResult;
 
 // TeX → picture, the formula element's one entry point. Every input ends in a formula or an error line:
 // "Parser Error: " and KaTeX's description when the TeX does not parse, "Build Exception: " and ours when
@@ -39,6 +40,8 @@ public:
     FormulaCache& cache() { return m_cache; }
 
 private:
+    std::shared_ptr<const Formula> layOut(ReadResult read, float pixelSize);
+
     TexToMathml m_converter;
     FormulaCache m_cache;
     std::unique_ptr<TextShaper> m_shaper;

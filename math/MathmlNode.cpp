@@ -1,6 +1,7 @@
 #include "math/MathmlNode.h"
 
 #include <array>
+#include <cstring>
 
 namespace noravi::math {
 namespace {
@@ -81,9 +82,25 @@ std::optional<Element> elementFromName(QStringView name) {
     return std::nullopt;
 }
 
+std::optional<Element> elementFromName(const char* name) {
+    for (const auto& entry : elementNames) {
+        if (std::strcmp(name, entry.name) == 0)
+            return entry.element;
+    }
+    return std::nullopt;
+}
+
 std::optional<Attribute> attributeFromName(QStringView name) {
     for (const auto& entry : attributeNames) {
         if (name == QLatin1String(entry.name))
+            return entry.attribute;
+    }
+    return std::nullopt;
+}
+
+std::optional<Attribute> attributeFromName(const char* name) {
+    for (const auto& entry : attributeNames) {
+        if (std::strcmp(name, entry.name) == 0)
             return entry.attribute;
     }
     return std::nullopt;

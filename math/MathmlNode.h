@@ -78,7 +78,9 @@ enum class Attribute : std::uint8_t {
 };
 
 std::optional<Element> elementFromName(QStringView name);
+std::optional<Element> elementFromName(const char* name);
 std::optional<Attribute> attributeFromName(QStringView name);
+std::optional<Attribute> attributeFromName(const char* name);
 const char* elementName(Element element);
 
 bool isTokenElement(Element element);

@@ -109,7 +109,7 @@ std::optional<QString> TexToMathml::nativeSource(const QString& tex) {
     return prepareTex(tex);
 }
 
-TexConversion TexToMathml::convert(const QString& tex) {
+TexConversion TexToMathml::convert(const QString& tex, Output output) {
     if (tex.size() > maxTexLength)
         return {
             false,
@@ -117,9 +117,11 @@ TexConversion TexToMathml::convert(const QString& tex) {
     // The native parser builds KaTeX's MathML of the very source KaTeX would be given.
     const std::optional<QString> source = m_native ? nativeSource(tex) : std::nullopt;
     if (source) {
-        tex::NativeConversion native = tex::convertNatively(*source);
+        tex::NativeConversion native = tex::convertNatively(
+            *source, output == Output::Tree ? tex::NativeOutput::Tree : tex::NativeOutput::Markup);
         if (native.status != tex::NativeConversion::Status::Declined)
-            return {native.status == tex::NativeConversion::Status::Converted, std::move(native.text)};
+            return {native.status == tex::NativeConversion::Status::Converted, std::move(native.text), false,
+                    std::move(native.row)};
     }
     load();
     if (!m_loadError.isEmpty())
