@@ -139,18 +139,23 @@ void cachedRerender(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * lines.size());
 }
 
+// What the formula element does with a new formula: a picture of the formula's size, cleared and painted.
+void renderAndPaint(FormulaRenderer& renderer, const QString& tex) {
+    const auto formula = renderer.render(tex, pixelSize);
+    if (formula->isError())
+        return;
+    QImage image = canvasFor(*formula, 1);
+    paint(image, *formula);
+}
+
 // TeX in, picture out, nothing cached between rounds: what the comparison with KaTeX measures.
 void wholePipeline(benchmark::State& state) {
     FormulaRenderer& renderer = FormulaRenderer::instance();
     const QStringList& lines = corpus();
-    QImage image(1200, 200, QImage::Format_ARGB32_Premultiplied);
     for (auto _ : state) {
         renderer.cache().clear();
-        for (const QString& tex : lines) {
-            const auto formula = renderer.render(tex, pixelSize);
-            if (!formula->isError())
-                paint(image, *formula);
-        }
+        for (const QString& tex : lines)
+            renderAndPaint(renderer, tex);
     }
     state.SetItemsProcessed(state.iterations() * lines.size());
 }
@@ -163,14 +168,10 @@ void wholePipelineNativeShare(benchmark::State& state) {
         if (const auto source = TexToMathml::nativeSource(tex);
             source && tex::convertNatively(*source).status != tex::NativeConversion::Status::Declined)
             lines << tex;
-    QImage image(1200, 200, QImage::Format_ARGB32_Premultiplied);
     for (auto _ : state) {
         renderer.cache().clear();
-        for (const QString& tex : lines) {
-            const auto formula = renderer.render(tex, pixelSize);
-            if (!formula->isError())
-                paint(image, *formula);
-        }
+        for (const QString& tex : lines)
+            renderAndPaint(renderer, tex);
     }
     state.SetItemsProcessed(state.iterations() * lines.size());
 }
