@@ -3,6 +3,7 @@
 #include "math/tex/MathmlBuilder.h"
 
 #include <QXmlStreamReader>
+#include <algorithm>
 #include <cstring>
 
 namespace noravi::math {
@@ -15,6 +16,8 @@ bool isXmlSpace(QChar c) {
 // MathML token content: leading and trailing XML whitespace removed, inner runs collapsed to one space.
 // Unicode spaces (U+00A0, U+2009…) are content and stay.
 QString collapseWhitespace(const QString& text) {
+    if (std::none_of(text.begin(), text.end(), isXmlSpace))
+        return text;
     QString out;
     out.reserve(text.size());
     bool pendingSpace = false;
@@ -145,6 +148,8 @@ bool isXmlText(const QString& text) {
 
 // An XML parser's attribute-value normalisation: line ends and tabs read as spaces.
 QString attributeValue(const QString& value) {
+    if (std::none_of(value.begin(), value.end(), isXmlSpace))
+        return value.trimmed();
     QString normalized = value;
     if (normalized.contains(u'\r')) {
         normalized.replace(QLatin1String("\r\n"), QLatin1String("\n"));
@@ -221,6 +226,8 @@ private:
             element->attributes.emplace_back(Attribute::Width, tex::makeEm(node.width));
         } else {
             element->element = elementFromName(node.type).value_or(Element::Unknown);
+            element->attributes.reserve(node.attributes.size());
+            element->children.reserve(node.children.size());
             for (const auto& [name, value] : node.attributes)
                 if (const auto key = attributeFromName(name))
                     element->attributes.emplace_back(*key, attributeValue(value));
