@@ -9,6 +9,7 @@
 #include <QCoreApplication>
 #include <QThread>
 #include <cmath>
+#include <fontconfig/fontconfig.h>
 
 namespace noravi::math {
 namespace {
@@ -42,6 +43,16 @@ FormulaRenderer& FormulaRenderer::instance() {
     Q_ASSERT_X(QThread::currentThread() == renderer->m_thread, "FormulaRenderer::instance",
                "formulas are rendered on the thread that rendered the first one");
     return *renderer;
+}
+
+std::shared_future<void> FormulaRenderer::prepareInBackground() {
+    // Started once; the future's destructor at exit waits for the thread, so nothing it touches is
+    // released under it.
+    static const std::shared_future<void> prepared = std::async(std::launch::async, [] {
+                                                         FcInit();
+                                                         FontCollection::shared();
+                                                     }).share();
+    return prepared;
 }
 
 void FormulaRenderer::warmUp() {

@@ -5,6 +5,7 @@
 #include "math/TexToMathml.h"
 
 #include <QString>
+#include <future>
 #include <memory>
 
 class QThread;
@@ -32,6 +33,11 @@ public:
     std::shared_ptr<const Formula> render(const QString& tex, float pixelSize);
     // MathML straight to a formula, uncached (tests, the fuzz target).
     std::shared_ptr<const Formula> renderMathml(const QString& mathml, float pixelSize);
+    // Loads, on a thread of its own, what the first formula needs and any thread may load: the fonts'
+    // data and MATH table, and fontconfig's configuration, which the first raw font would otherwise read
+    // on the user-interface thread (about 5 ms). Call it once at start-up, before the window loads; the
+    // future is ready when it is done. Anything that needs these before then waits for them.
+    static std::shared_future<void> prepareInBackground();
     // Loads the fonts and the native parser's tables ahead of the first formula (a few milliseconds);
     // call it once the window shows. KaTeX itself loads only when a formula needs it (about 100 ms).
     void warmUp();
