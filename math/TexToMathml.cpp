@@ -8,6 +8,7 @@
 #include <QJSEngine>
 #include <QJSValue>
 #include <QLoggingCategory>
+#include <vector>
 
 namespace noravi::math {
 namespace {
@@ -103,8 +104,15 @@ void TexToMathml::load() {
 }
 
 std::optional<QString> TexToMathml::nativeSource(const QString& tex) {
-    for (const TexMacro& macro : prepassMacros())
-        if (tex.contains(QLatin1String(macro.name)))
+    // As UTF-16 once: a Latin-1 needle is converted again on every search.
+    static const std::vector<QString> macroNames = [] {
+        std::vector<QString> names;
+        for (const TexMacro& macro : prepassMacros())
+            names.push_back(QString::fromLatin1(macro.name));
+        return names;
+    }();
+    for (const QString& name : macroNames)
+        if (tex.contains(name))
             return std::nullopt;
     return prepareTex(tex);
 }
