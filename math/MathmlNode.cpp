@@ -1,5 +1,6 @@
 #include "math/MathmlNode.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 
@@ -161,6 +162,12 @@ std::optional<bool> MathmlNode::flag(Attribute name) const {
     if (value->compare(QLatin1String("false"), Qt::CaseInsensitive) == 0)
         return false;
     return std::nullopt;
+}
+
+bool operator==(const MathmlNode& a, const MathmlNode& b) {
+    return a.element == b.element && a.text == b.text && a.attributes == b.attributes &&
+           std::equal(a.children.begin(), a.children.end(), b.children.begin(), b.children.end(),
+                      [](const auto& x, const auto& y) { return *x == *y; });
 }
 
 } // namespace noravi::math

@@ -99,6 +99,8 @@ struct MathmlNode {
     bool hasAttribute(Attribute name) const { return attribute(name) != nullptr; }
     // "true"/"false" attributes; nullopt when absent or anything else.
     std::optional<bool> flag(Attribute name) const;
+    // The same element, text and attributes, and children equal in turn.
+    friend bool operator==(const MathmlNode& a, const MathmlNode& b);
 };
 
 } // namespace noravi::math

@@ -226,7 +226,10 @@ void MathmlReaderTest::readsNativeCorporaAsTheirMarkup() {
         ++native;
         const tex::NativeConversion markup = tex::convertNatively(*source);
         QVERIFY(tree.row && tree.text.isEmpty());
-        QCOMPARE(describe(readMathml(*tree.row)), describe(readMathml(markup.text)));
+        const ReadResult fromTree = readMathml(*tree.row);
+        const ReadResult fromMarkup = readMathml(markup.text);
+        QVERIFY2(fromTree.root && fromMarkup.root && *fromTree.root == *fromMarkup.root,
+                 qPrintable(formula + u'\n' + describe(fromTree) + u'\n' + describe(fromMarkup)));
     }
     QVERIFY2(native > 200, qPrintable(QString::number(native)));
 }
