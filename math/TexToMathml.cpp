@@ -104,16 +104,19 @@ void TexToMathml::load() {
 }
 
 std::optional<QString> TexToMathml::nativeSource(const QString& tex) {
-    // As UTF-16 once: a Latin-1 needle is converted again on every search.
     static const std::vector<QString> macroNames = [] {
         std::vector<QString> names;
         for (const TexMacro& macro : prepassMacros())
             names.push_back(QString::fromLatin1(macro.name));
         return names;
     }();
-    for (const QString& name : macroNames)
-        if (tex.contains(name))
-            return std::nullopt;
+    // One pass over the backslashes instead of a search per macro.
+    for (qsizetype at = tex.indexOf(u'\\'); at >= 0; at = tex.indexOf(u'\\', at + 1)) {
+        const QStringView rest = QStringView(tex).mid(at);
+        for (const QString& name : macroNames)
+            if (rest.startsWith(name))
+                return std::nullopt;
+    }
     return prepareTex(tex);
 }
 
