@@ -1,5 +1,6 @@
 // The formula engine over the student corpus (tests/math/corpus/students.tex), one stage at a time:
-// TeX → MathML (the native parser, KaTeX for what it declines; each alone as well), MathML → layout
+// TeX → MathML (the native parser, KaTeX for what it declines; each alone as well), TeX → the tree layout
+// reads (as the program runs it), MathML → layout
 // (reading, layout, flattening), layout → paint
 // (a 14 px formula into an image), a cached re-render, and the whole uncached pipeline. Items are
 // formulas, so items_per_second is formulas per second and the time per formula is its inverse.
@@ -72,6 +73,17 @@ void texToMathml(benchmark::State& state) {
     for (auto _ : state) {
         for (const QString& tex : lines)
             benchmark::DoNotOptimize(converter.convert(tex));
+    }
+    state.SetItemsProcessed(state.iterations() * lines.size());
+}
+
+// TeX → what layout reads, as the program runs it: the native parser's tree, KaTeX's markup for the rest.
+void texToTree(benchmark::State& state) {
+    TexToMathml& converter = FormulaRenderer::instance().converter();
+    const QStringList& lines = corpus();
+    for (auto _ : state) {
+        for (const QString& tex : lines)
+            benchmark::DoNotOptimize(converter.convert(tex, TexToMathml::Output::Tree));
     }
     state.SetItemsProcessed(state.iterations() * lines.size());
 }
@@ -179,6 +191,7 @@ void wholePipelineNativeShare(benchmark::State& state) {
 } // namespace
 
 BENCHMARK(texToMathml)->Unit(benchmark::kMillisecond);
+BENCHMARK(texToTree)->Unit(benchmark::kMillisecond);
 BENCHMARK(texToMathmlKatexOnly)->Unit(benchmark::kMillisecond);
 BENCHMARK(nativeParser)->Unit(benchmark::kMicrosecond);
 BENCHMARK(mathmlToLayout)->Unit(benchmark::kMillisecond);
