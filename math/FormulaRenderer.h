@@ -36,7 +36,8 @@ public:
     // Loads, on a thread of its own, what the first formula needs and any thread may load: the fonts'
     // data and MATH table, and fontconfig's configuration, which the first raw font would otherwise read
     // on the user-interface thread (about 5 ms). Call it once at start-up, before the window loads; the
-    // future is ready when it is done. Anything that needs these before then waits for them.
+    // future is ready when it is done. A formula that comes first waits for the fonts or loads
+    // fontconfig itself; both are safe to share between threads.
     static std::shared_future<void> prepareInBackground();
     // Loads the fonts and the native parser's tables ahead of the first formula (a few milliseconds);
     // call it once the window shows. KaTeX itself loads only when a formula needs it (about 100 ms).
