@@ -28,6 +28,8 @@ NoraviIAApp::~NoraviIAApp() {
 }
 
 bool NoraviIAApp::show() {
+    // Fonts and fontconfig load while the window does, off this thread.
+    math::FormulaRenderer::prepareInBackground();
     // Placed before the window first shows, so that it never opens past a small screen's edge.
     QVariantMap initial{{QStringLiteral("homeState"), QVariant::fromValue(m_state)}};
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {

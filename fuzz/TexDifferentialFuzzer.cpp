@@ -2,9 +2,11 @@
 // input, both must give the same MathML tree (under the differential test's normalisation) or the same
 // error message. Each input byte picks a fragment from a dictionary of the commands the native parser
 // covers, their neighbours it declines, and the characters that break them (chemistry's formulas, charges,
-// states and arrows among them); a byte past the dictionary adds the next byte as a character.
+// states and arrows among them); a byte past the dictionary adds the next byte as a character. Layout is
+// handed the native parser's tree unwritten: read, it must be the tree its markup reads into.
 
 #include "MathmlComparison.h"
+#include "math/MathmlReader.h"
 #include "math/TexToMathml.h"
 #include "math/tex/NativeTex.h"
 
@@ -267,6 +269,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const tex::NativeConversion native = tex::convertNatively(*source);
     if (native.status == tex::NativeConversion::Status::Declined)
         return 0;
+    if (native.status == tex::NativeConversion::Status::Converted) {
+        const tex::NativeConversion tree = tex::convertNatively(*source, tex::NativeOutput::Tree);
+        const ReadResult fromTree = readMathml(*tree.row);
+        const ReadResult fromMarkup = readMathml(native.text);
+        const bool sameTree = fromTree.root && fromMarkup.root ? *fromTree.root == *fromMarkup.root
+                                                               : fromTree.error == fromMarkup.error;
+        if (!sameTree) {
+            std::fprintf(stderr, "TeX: %s\nthe tree reads unlike its markup: %s\n", qPrintable(tex),
+                         qPrintable(native.text));
+            std::abort();
+        }
+    }
     const TexConversion reference = katex->convert(tex);
     if (reference.text.startsWith(QLatin1String("Formula took too long")))
         return 0;

@@ -131,7 +131,16 @@ QRawFont FontFace::rawFont(qreal pixelSize) const {
         return *found;
     // Vertical hinting only: it puts horizontal stems on whole pixels (the painter snaps baselines) and
     // leaves advances, so the positions the layout computed, alone.
-    QRawFont font(m_data, pixelSize, QFont::PreferVerticalHinting);
+    // Loading from data reads the font and asks fontconfig for its rendering settings, a millisecond or
+    // more each time; other sizes are copies of the first font, which share its face and settings.
+    QRawFont font;
+    if (!m_prototype.isValid()) {
+        m_prototype = QRawFont(m_data, pixelSize, QFont::PreferVerticalHinting);
+        font = m_prototype;
+    } else {
+        font = m_prototype;
+        font.setPixelSize(pixelSize);
+    }
     if (m_rawFonts.size() > 64)
         m_rawFonts.clear();
     m_rawFonts.insert(key, font);

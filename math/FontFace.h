@@ -57,6 +57,7 @@ private:
     mutable QHash<std::uint32_t, QPainterPath> m_outlines;
     mutable QHash<QByteArray, QPainterPath> m_mergedOutlines;
     mutable QHash<int, QRawFont> m_rawFonts;
+    mutable QRawFont m_prototype;
 };
 
 } // namespace noravi::math

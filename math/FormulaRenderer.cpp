@@ -9,6 +9,7 @@
 #include <QCoreApplication>
 #include <QThread>
 #include <cmath>
+#include <fontconfig/fontconfig.h>
 
 namespace noravi::math {
 namespace {
@@ -44,6 +45,16 @@ FormulaRenderer& FormulaRenderer::instance() {
     return *renderer;
 }
 
+std::shared_future<void> FormulaRenderer::prepareInBackground() {
+    // Started once; the future's destructor at exit waits for the thread, so nothing it touches is
+    // released under it.
+    static const std::shared_future<void> prepared = std::async(std::launch::async, [] {
+                                                         FcInit();
+                                                         FontCollection::shared();
+                                                     }).share();
+    return prepared;
+}
+
 void FormulaRenderer::warmUp() {
     // A small native formula through parse and layout loads the parser's tables, the math font, its
     // MATH table and the shaper; KaTeX stays unloaded.
@@ -57,10 +68,12 @@ std::shared_ptr<const Formula> FormulaRenderer::render(const QString& tex, float
     if (auto cached = m_cache.find(tex, pixelSize, true))
         return cached;
     std::shared_ptr<const Formula> formula;
-    const TexConversion conversion = m_converter.convert(tex);
+    const TexConversion conversion = m_converter.convert(tex, TexToMathml::Output::Tree);
     if (!conversion.ok)
         formula = std::make_shared<const Formula>(
             Formula::error((conversion.buildFailure ? buildException : parserError) + conversion.text));
+    else if (conversion.row)
+        formula = layOut(readMathml(*conversion.row), pixelSize);
     else
         formula = renderMathml(conversion.text, pixelSize);
     m_cache.insert(tex, pixelSize, true, formula);
@@ -68,9 +81,12 @@ std::shared_ptr<const Formula> FormulaRenderer::render(const QString& tex, float
 }
 
 std::shared_ptr<const Formula> FormulaRenderer::renderMathml(const QString& mathml, float pixelSize) {
+    return layOut(readMathml(mathml), pixelSize);
+}
+
+std::shared_ptr<const Formula> FormulaRenderer::layOut(ReadResult read, float pixelSize) {
     pixelSize = saneSize(pixelSize);
     try {
-        const ReadResult read = readMathml(mathml);
         if (!read.root)
             return std::make_shared<const Formula>(Formula::error(buildException + read.error));
         normalizeMathml(*read.root);

@@ -5,6 +5,7 @@
 #include "math/TexToMathml.h"
 
 #include <QString>
+#include <future>
 #include <memory>
 
 class QThread;
@@ -12,6 +13,7 @@ class QThread;
 namespace noravi::math {
 
 class TextShaper;
+struct ReadResult;
 
 // TeX → picture, the formula element's one entry point. Every input ends in a formula or an error line:
 // "Parser Error: " and KaTeX's description when the TeX does not parse, "Build Exception: " and ours when
@@ -31,6 +33,12 @@ public:
     std::shared_ptr<const Formula> render(const QString& tex, float pixelSize);
     // MathML straight to a formula, uncached (tests, the fuzz target).
     std::shared_ptr<const Formula> renderMathml(const QString& mathml, float pixelSize);
+    // Loads, on a thread of its own, what the first formula needs and any thread may load: the fonts'
+    // data and MATH table, and fontconfig's configuration, which the first raw font would otherwise read
+    // on the user-interface thread (about 5 ms). Call it once at start-up, before the window loads; the
+    // future is ready when it is done. A formula that comes first waits for the fonts or loads
+    // fontconfig itself; both are safe to share between threads.
+    static std::shared_future<void> prepareInBackground();
     // Loads the fonts and the native parser's tables ahead of the first formula (a few milliseconds);
     // call it once the window shows. KaTeX itself loads only when a formula needs it (about 100 ms).
     void warmUp();
@@ -39,6 +47,8 @@ public:
     FormulaCache& cache() { return m_cache; }
 
 private:
+    std::shared_ptr<const Formula> layOut(ReadResult read, float pixelSize);
+
     TexToMathml m_converter;
     FormulaCache m_cache;
     std::unique_ptr<TextShaper> m_shaper;

@@ -1,6 +1,8 @@
 #include "math/MathmlNode.h"
 
+#include <algorithm>
 #include <array>
+#include <cstring>
 
 namespace noravi::math {
 namespace {
@@ -81,9 +83,25 @@ std::optional<Element> elementFromName(QStringView name) {
     return std::nullopt;
 }
 
+std::optional<Element> elementFromName(const char* name) {
+    for (const auto& entry : elementNames) {
+        if (std::strcmp(name, entry.name) == 0)
+            return entry.element;
+    }
+    return std::nullopt;
+}
+
 std::optional<Attribute> attributeFromName(QStringView name) {
     for (const auto& entry : attributeNames) {
         if (name == QLatin1String(entry.name))
+            return entry.attribute;
+    }
+    return std::nullopt;
+}
+
+std::optional<Attribute> attributeFromName(const char* name) {
+    for (const auto& entry : attributeNames) {
+        if (std::strcmp(name, entry.name) == 0)
             return entry.attribute;
     }
     return std::nullopt;
@@ -144,6 +162,12 @@ std::optional<bool> MathmlNode::flag(Attribute name) const {
     if (value->compare(QLatin1String("false"), Qt::CaseInsensitive) == 0)
         return false;
     return std::nullopt;
+}
+
+bool operator==(const MathmlNode& a, const MathmlNode& b) {
+    return a.element == b.element && a.text == b.text && a.attributes == b.attributes &&
+           std::equal(a.children.begin(), a.children.end(), b.children.begin(), b.children.end(),
+                      [](const auto& x, const auto& y) { return *x == *y; });
 }
 
 } // namespace noravi::math

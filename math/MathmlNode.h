@@ -78,7 +78,9 @@ enum class Attribute : std::uint8_t {
 };
 
 std::optional<Element> elementFromName(QStringView name);
+std::optional<Element> elementFromName(const char* name);
 std::optional<Attribute> attributeFromName(QStringView name);
+std::optional<Attribute> attributeFromName(const char* name);
 const char* elementName(Element element);
 
 bool isTokenElement(Element element);
@@ -97,6 +99,8 @@ struct MathmlNode {
     bool hasAttribute(Attribute name) const { return attribute(name) != nullptr; }
     // "true"/"false" attributes; nullopt when absent or anything else.
     std::optional<bool> flag(Attribute name) const;
+    // The same element, text and attributes, and children equal in turn.
+    friend bool operator==(const MathmlNode& a, const MathmlNode& b);
 };
 
 } // namespace noravi::math

@@ -1,6 +1,10 @@
 #include "math/MathmlReader.h"
 
+#include "math/tex/MathmlBuilder.h"
+
 #include <QXmlStreamReader>
+#include <algorithm>
+#include <cstring>
 
 namespace noravi::math {
 namespace {
@@ -12,6 +16,8 @@ bool isXmlSpace(QChar c) {
 // MathML token content: leading and trailing XML whitespace removed, inner runs collapsed to one space.
 // Unicode spaces (U+00A0, U+2009…) are content and stay.
 QString collapseWhitespace(const QString& text) {
+    if (std::none_of(text.begin(), text.end(), isXmlSpace))
+        return text;
     QString out;
     out.reserve(text.size());
     bool pendingSpace = false;
@@ -106,7 +112,158 @@ void mergeSingleRow(MathmlNode& node) {
     }
 }
 
+// What the reader does to an element once its children are read.
+void finishElement(MathmlNode& node) {
+    composeTextAccent(node);
+    mergeAdjacentText(node);
+    mergeSingleRow(node);
+}
+
+QString tooManyNodes(const ReadLimits& limits) {
+    return QStringLiteral("formula too large (more than %1 elements)").arg(limits.maxNodes);
+}
+
+QString tooDeep(const ReadLimits& limits) {
+    return QStringLiteral("formula nested too deeply (more than %1 levels)").arg(limits.maxDepth);
+}
+
+// XML 1.0's characters; markup holding any other does not parse.
+bool isXmlText(const QString& text) {
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        if (c < 0x20 && c != u'\t' && c != u'\n' && c != u'\r')
+            return false;
+        if (c == 0xFFFE || c == 0xFFFF)
+            return false;
+        if (QChar::isHighSurrogate(c)) {
+            if (i + 1 == text.size() || !QChar::isLowSurrogate(text[i + 1].unicode()))
+                return false;
+            ++i;
+        } else if (QChar::isLowSurrogate(c)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// An XML parser's attribute-value normalisation: line ends and tabs read as spaces.
+QString attributeValue(const QString& value) {
+    if (std::none_of(value.begin(), value.end(), isXmlSpace))
+        return value.trimmed();
+    QString normalized = value;
+    if (normalized.contains(u'\r')) {
+        normalized.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+        normalized.replace(u'\r', u'\n');
+    }
+    normalized.replace(u'\n', u' ');
+    normalized.replace(u'\t', u' ');
+    return normalized.trimmed();
+}
+
+// The native parser's tree read as readMathml reads its markup, without writing and parsing the markup.
+class TreeReader {
+public:
+    // NotXml: the markup would not parse (a character XML does not allow); let the XML reader say why.
+    enum class Outcome { Read, Refused, NotXml };
+
+    explicit TreeReader(const ReadLimits& limits) : m_limits(limits) {}
+
+    Outcome read(const tex::MathmlNode& row, ReadResult& result) {
+        auto math = std::make_unique<MathmlNode>();
+        math->element = Element::Math;
+        math->attributes.emplace_back(Attribute::Display, QStringLiteral("block"));
+        Outcome outcome = enter(0, result);
+        QString pending;
+        if (outcome == Outcome::Read)
+            outcome = add(row, *math, 1, pending, result);
+        if (outcome != Outcome::Read)
+            return outcome;
+        finishElement(*math);
+        result.root = std::move(math);
+        return outcome;
+    }
+
+private:
+    Outcome enter(int depth, ReadResult& result) {
+        if (++m_nodes > m_limits.maxNodes)
+            result.error = tooManyNodes(m_limits);
+        else if (depth >= m_limits.maxDepth)
+            result.error = tooDeep(m_limits);
+        return result.error.isEmpty() ? Outcome::Read : Outcome::Refused;
+    }
+
+    // Adds what `node` writes to `parent`, whose children sit at `depth`; `pending` is the parent's
+    // character data since its last child element, which is what a token keeps.
+    Outcome add(const tex::MathmlNode& node, MathmlNode& parent, int depth, QString& pending,
+                ReadResult& result) {
+        using Kind = tex::MathmlNode::Kind;
+        if (node.kind == Kind::Text) {
+            if (!isXmlText(node.text))
+                return Outcome::NotXml;
+            if (isTokenElement(parent.element))
+                pending += node.text;
+            return Outcome::Read;
+        }
+        const bool isElement = node.kind == Kind::Element;
+        if (node.kind == Kind::Fragment || (isElement && std::strcmp(node.type, "semantics") == 0))
+            return addChildren(node, parent, depth, pending, result);
+        if (isElement &&
+            (std::strcmp(node.type, "annotation") == 0 || std::strcmp(node.type, "annotation-xml") == 0))
+            return Outcome::Read;
+        if (isElement)
+            for (const auto& attribute : node.attributes)
+                if (!isXmlText(attribute.second))
+                    return Outcome::NotXml;
+        if (const Outcome outcome = enter(depth, result); outcome != Outcome::Read)
+            return outcome;
+
+        auto element = std::make_unique<MathmlNode>();
+        if (!isElement && !node.text.isEmpty()) {
+            element->element = Element::Mtext;
+            element->text = node.text;
+        } else if (!isElement) {
+            element->element = Element::Mspace;
+            element->attributes.emplace_back(Attribute::Width, tex::makeEm(node.width));
+        } else {
+            element->element = elementFromName(node.type).value_or(Element::Unknown);
+            element->attributes.reserve(node.attributes.size());
+            element->children.reserve(node.children.size());
+            for (const auto& [name, value] : node.attributes)
+                if (const auto key = attributeFromName(name))
+                    element->attributes.emplace_back(*key, attributeValue(value));
+            QString text;
+            if (const Outcome outcome = addChildren(node, *element, depth + 1, text, result);
+                outcome != Outcome::Read)
+                return outcome;
+            if (isTokenElement(element->element))
+                element->text = collapseWhitespace(text);
+        }
+        finishElement(*element);
+        parent.children.push_back(std::move(element));
+        pending.clear();
+        return Outcome::Read;
+    }
+
+    Outcome addChildren(const tex::MathmlNode& node, MathmlNode& parent, int depth, QString& pending,
+                        ReadResult& result) {
+        for (const tex::MathmlNode& child : node.children)
+            if (const Outcome outcome = add(child, parent, depth, pending, result); outcome != Outcome::Read)
+                return outcome;
+        return Outcome::Read;
+    }
+
+    const ReadLimits& m_limits;
+    int m_nodes = 0;
+};
+
 } // namespace
+
+ReadResult readMathml(const tex::MathmlNode& row, const ReadLimits& limits) {
+    ReadResult result;
+    if (TreeReader(limits).read(row, result) == TreeReader::Outcome::NotXml)
+        return readMathml(tex::mathmlDocument(row), limits);
+    return result;
+}
 
 ReadResult readMathml(const QString& xml, const ReadLimits& limits) {
     // Setting up a reader costs about as much as reading a short formula: keep one per thread.
@@ -141,10 +298,9 @@ ReadResult readMathml(const QString& xml, const ReadLimits& limits) {
                 continue;
             }
             if (++nodes > limits.maxNodes)
-                return fail(QStringLiteral("formula too large (more than %1 elements)").arg(limits.maxNodes));
+                return fail(tooManyNodes(limits));
             if (static_cast<int>(stack.size()) >= limits.maxDepth)
-                return fail(
-                    QStringLiteral("formula nested too deeply (more than %1 levels)").arg(limits.maxDepth));
+                return fail(tooDeep(limits));
 
             auto node = std::make_unique<MathmlNode>();
             node->element = elementFromName(name).value_or(Element::Unknown);
@@ -172,9 +328,7 @@ ReadResult readMathml(const QString& xml, const ReadLimits& limits) {
             if (isTokenElement(node->element))
                 node->text = collapseWhitespace(pendingText);
             pendingText.clear();
-            composeTextAccent(*node);
-            mergeAdjacentText(*node);
-            mergeSingleRow(*node);
+            finishElement(*node);
             if (stack.empty())
                 break;
         } else if (token == QXmlStreamReader::Characters) {

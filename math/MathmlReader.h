@@ -1,6 +1,7 @@
 #pragma once
 
 #include "math/MathmlNode.h"
+#include "math/tex/MathmlTree.h"
 
 #include <QString>
 #include <QStringView>
@@ -24,5 +25,8 @@ struct ReadResult {
 // text-mode accents (<mover accent="true"><mtext>a</mtext><mo>ˊ</mo></mover>) become precomposed text and
 // neighbouring <mtext> runs one text.
 ReadResult readMathml(const QString& xml, const ReadLimits& limits = {});
+// The native parser's row read as readMathml reads the markup it writes (tex::mathmlDocument), without
+// writing it: the same tree, the same limits and errors.
+ReadResult readMathml(const tex::MathmlNode& row, const ReadLimits& limits = {});
 
 } // namespace noravi::math

@@ -8,6 +8,7 @@
 #include <QJSEngine>
 #include <QJSValue>
 #include <QLoggingCategory>
+#include <vector>
 
 namespace noravi::math {
 namespace {
@@ -103,13 +104,23 @@ void TexToMathml::load() {
 }
 
 std::optional<QString> TexToMathml::nativeSource(const QString& tex) {
-    for (const TexMacro& macro : prepassMacros())
-        if (tex.contains(QLatin1String(macro.name)))
-            return std::nullopt;
+    static const std::vector<QString> macroNames = [] {
+        std::vector<QString> names;
+        for (const TexMacro& macro : prepassMacros())
+            names.push_back(QString::fromLatin1(macro.name));
+        return names;
+    }();
+    // One pass over the backslashes instead of a search per macro.
+    for (qsizetype at = tex.indexOf(u'\\'); at >= 0; at = tex.indexOf(u'\\', at + 1)) {
+        const QStringView rest = QStringView(tex).mid(at);
+        for (const QString& name : macroNames)
+            if (rest.startsWith(name))
+                return std::nullopt;
+    }
     return prepareTex(tex);
 }
 
-TexConversion TexToMathml::convert(const QString& tex) {
+TexConversion TexToMathml::convert(const QString& tex, Output output) {
     if (tex.size() > maxTexLength)
         return {
             false,
@@ -117,9 +128,11 @@ TexConversion TexToMathml::convert(const QString& tex) {
     // The native parser builds KaTeX's MathML of the very source KaTeX would be given.
     const std::optional<QString> source = m_native ? nativeSource(tex) : std::nullopt;
     if (source) {
-        tex::NativeConversion native = tex::convertNatively(*source);
+        tex::NativeConversion native = tex::convertNatively(
+            *source, output == Output::Tree ? tex::NativeOutput::Tree : tex::NativeOutput::Markup);
         if (native.status != tex::NativeConversion::Status::Declined)
-            return {native.status == tex::NativeConversion::Status::Converted, std::move(native.text)};
+            return {native.status == tex::NativeConversion::Status::Converted, std::move(native.text), false,
+                    std::move(native.row)};
     }
     load();
     if (!m_loadError.isEmpty())

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "math/tex/MathmlTree.h"
+
 #include <QString>
 #include <chrono>
 #include <memory>
@@ -19,6 +21,8 @@ struct TexConversion {
     bool ok = false;
     QString text;
     bool buildFailure = false;
+    // Converted by the native parser for layout (Output::Tree): the row inside <math>, and no text.
+    std::optional<tex::MathmlNode> row = std::nullopt;
 };
 
 // TeX → MathML: the native parser (math/tex) for what it covers, otherwise KaTeX and mhchem in one
@@ -35,7 +39,9 @@ public:
     TexToMathml(const TexToMathml&) = delete;
     TexToMathml& operator=(const TexToMathml&) = delete;
 
-    TexConversion convert(const QString& tex);
+    // Markup, or for layout the native parser's tree where it converts (KaTeX's output is markup either way).
+    enum class Output { Markup, Tree };
+    TexConversion convert(const QString& tex, Output output = Output::Markup);
     // What the native parser is given for `tex`: the source as KaTeX receives it after the pre-pass, or
     // nothing when the pre-pass defines macros for it, which only KaTeX applies.
     static std::optional<QString> nativeSource(const QString& tex);

@@ -53,16 +53,6 @@ bool isCombiningMark(char32_t c) {
            category == QChar::Mark_SpacingCombining;
 }
 
-QString cacheKey(const QString& text, MathVariant variant, int scriptLevel, bool isText) {
-    QString key;
-    key.reserve(text.size() + 3);
-    key.append(QChar(u'0' + static_cast<int>(variant)));
-    key.append(QChar(u'0' + scriptLevel));
-    key.append(isText ? u't' : u'm');
-    key.append(text);
-    return key;
-}
-
 } // namespace
 
 TextShaper::TextShaper(FontCollection& fonts) : m_fonts(fonts), m_buffer(hb_buffer_create()) {
@@ -229,7 +219,7 @@ void TextShaper::shapeSystem(const Segment& segment, MathVariant variant, Shaped
 std::shared_ptr<const ShapedText> TextShaper::shape(const QString& text, MathVariant variant, int scriptLevel,
                                                     bool isText) {
     scriptLevel = std::clamp(scriptLevel, 0, 2);
-    const QString key = cacheKey(text, variant, scriptLevel, isText);
+    const CacheKey key{text, variant, scriptLevel, isText};
     if (const auto found = m_cache.constFind(key); found != m_cache.constEnd())
         return *found;
 

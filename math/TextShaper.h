@@ -62,9 +62,21 @@ private:
     void shapeSystem(const Segment& segment, MathVariant variant, ShapedText& out, float& pen);
     void addInk(ShapedText& out, float left, float right, float top, float bottom, bool first);
 
+    // The text itself, not a copy with the options folded in: a lookup allocates nothing.
+    struct CacheKey {
+        QString text;
+        MathVariant variant;
+        int scriptLevel;
+        bool isText;
+        bool operator==(const CacheKey&) const = default;
+    };
+    friend size_t qHash(const CacheKey& key, size_t seed) {
+        return qHashMulti(seed, key.text, static_cast<int>(key.variant), key.scriptLevel, key.isText);
+    }
+
     FontCollection& m_fonts;
     hb_buffer_t* m_buffer;
-    QHash<QString, std::shared_ptr<const ShapedText>> m_cache;
+    QHash<CacheKey, std::shared_ptr<const ShapedText>> m_cache;
 };
 
 } // namespace noravi::math

@@ -1,5 +1,6 @@
 // The formula engine over the student corpus (tests/math/corpus/students.tex), one stage at a time:
-// TeX → MathML (the native parser, KaTeX for what it declines; each alone as well), MathML → layout
+// TeX → MathML (the native parser, KaTeX for what it declines; each alone as well), TeX → the tree layout
+// reads (as the program runs it), MathML → layout
 // (reading, layout, flattening), layout → paint
 // (a 14 px formula into an image), a cached re-render, and the whole uncached pipeline. Items are
 // formulas, so items_per_second is formulas per second and the time per formula is its inverse.
@@ -76,6 +77,17 @@ void texToMathml(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * lines.size());
 }
 
+// TeX → what layout reads, as the program runs it: the native parser's tree, KaTeX's markup for the rest.
+void texToTree(benchmark::State& state) {
+    TexToMathml& converter = FormulaRenderer::instance().converter();
+    const QStringList& lines = corpus();
+    for (auto _ : state) {
+        for (const QString& tex : lines)
+            benchmark::DoNotOptimize(converter.convert(tex, TexToMathml::Output::Tree));
+    }
+    state.SetItemsProcessed(state.iterations() * lines.size());
+}
+
 // KaTeX in QJSEngine for every formula, as before the native parser.
 void texToMathmlKatexOnly(benchmark::State& state) {
     static TexToMathml katex;
@@ -139,18 +151,23 @@ void cachedRerender(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * lines.size());
 }
 
+// What the formula element does with a new formula: a picture of the formula's size, cleared and painted.
+void renderAndPaint(FormulaRenderer& renderer, const QString& tex) {
+    const auto formula = renderer.render(tex, pixelSize);
+    if (formula->isError())
+        return;
+    QImage image = canvasFor(*formula, 1);
+    paint(image, *formula);
+}
+
 // TeX in, picture out, nothing cached between rounds: what the comparison with KaTeX measures.
 void wholePipeline(benchmark::State& state) {
     FormulaRenderer& renderer = FormulaRenderer::instance();
     const QStringList& lines = corpus();
-    QImage image(1200, 200, QImage::Format_ARGB32_Premultiplied);
     for (auto _ : state) {
         renderer.cache().clear();
-        for (const QString& tex : lines) {
-            const auto formula = renderer.render(tex, pixelSize);
-            if (!formula->isError())
-                paint(image, *formula);
-        }
+        for (const QString& tex : lines)
+            renderAndPaint(renderer, tex);
     }
     state.SetItemsProcessed(state.iterations() * lines.size());
 }
@@ -163,14 +180,10 @@ void wholePipelineNativeShare(benchmark::State& state) {
         if (const auto source = TexToMathml::nativeSource(tex);
             source && tex::convertNatively(*source).status != tex::NativeConversion::Status::Declined)
             lines << tex;
-    QImage image(1200, 200, QImage::Format_ARGB32_Premultiplied);
     for (auto _ : state) {
         renderer.cache().clear();
-        for (const QString& tex : lines) {
-            const auto formula = renderer.render(tex, pixelSize);
-            if (!formula->isError())
-                paint(image, *formula);
-        }
+        for (const QString& tex : lines)
+            renderAndPaint(renderer, tex);
     }
     state.SetItemsProcessed(state.iterations() * lines.size());
 }
@@ -178,6 +191,7 @@ void wholePipelineNativeShare(benchmark::State& state) {
 } // namespace
 
 BENCHMARK(texToMathml)->Unit(benchmark::kMillisecond);
+BENCHMARK(texToTree)->Unit(benchmark::kMillisecond);
 BENCHMARK(texToMathmlKatexOnly)->Unit(benchmark::kMillisecond);
 BENCHMARK(nativeParser)->Unit(benchmark::kMicrosecond);
 BENCHMARK(mathmlToLayout)->Unit(benchmark::kMillisecond);

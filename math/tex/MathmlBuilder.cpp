@@ -283,20 +283,27 @@ MathmlNode buildGroup(const Node* node, const BuildOptions& options) {
     }
 }
 
-QString buildMathml(const NodeList& tree) {
+MathmlNode buildMathmlRow(const NodeList& tree) {
     BuildOptions options;
     std::vector<MathmlNode> expression = buildExpression(tree, options);
-    MathmlNode wrapper = expression.size() == 1 && (expression.front().isElement("mrow") ||
-                                                    expression.front().isElement("mtable"))
-                             ? std::move(expression.front())
-                             : MathmlNode::element("mrow", std::move(expression));
+    return expression.size() == 1 &&
+                   (expression.front().isElement("mrow") || expression.front().isElement("mtable"))
+               ? std::move(expression.front())
+               : MathmlNode::element("mrow", std::move(expression));
+}
+
+QString mathmlDocument(const MathmlNode& row) {
     QString out;
     out.reserve(256);
     out += QLatin1String("<span class=\"katex\"><math xmlns=\"http://www.w3.org/1998/Math/MathML\" "
                          "display=\"block\"><semantics>");
-    wrapper.appendMarkup(out);
+    row.appendMarkup(out);
     out += QLatin1String("</semantics></math></span>");
     return out;
+}
+
+QString buildMathml(const NodeList& tree) {
+    return mathmlDocument(buildMathmlRow(tree));
 }
 
 } // namespace noravi::math::tex

@@ -52,5 +52,8 @@ MathmlNode buildMathChoice(const Node& node, const BuildOptions& options);
 
 // The whole formula as TexToMathml returns KaTeX's: the math element in KaTeX's span, no annotation.
 QString buildMathml(const NodeList& tree);
+// The same as a tree: the row KaTeX puts inside <math display="block"><semantics>, and its markup.
+MathmlNode buildMathmlRow(const NodeList& tree);
+QString mathmlDocument(const MathmlNode& row);
 
 } // namespace noravi::math::tex

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "math/tex/MathmlTree.h"
+
 #include <QString>
+#include <optional>
 
 namespace noravi::math::tex {
 
@@ -11,8 +14,13 @@ struct NativeConversion {
     Status status = Status::Declined;
     // MathML as TexToMathml returns KaTeX's, or KaTeX's parse error message without its prefix.
     QString text;
+    // Converted with NativeOutput::Tree: the row inside <math>, unwritten; `text` stays empty.
+    std::optional<MathmlNode> row = std::nullopt;
 };
 
-NativeConversion convertNatively(const QString& tex);
+// Markup for comparing with KaTeX; a tree for layout, which then need not write and re-read it.
+enum class NativeOutput { Markup, Tree };
+
+NativeConversion convertNatively(const QString& tex, NativeOutput output = NativeOutput::Markup);
 
 } // namespace noravi::math::tex

@@ -1,6 +1,13 @@
 // Reading KaTeX's MathML into the tree the layout works on.
 #include "math/MathmlReader.h"
+#include "math/TexToMathml.h"
+#include "math/tex/MathmlBuilder.h"
+#include "math/tex/NativeTex.h"
 
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QTest>
 
 using namespace noravi::math;
@@ -15,7 +22,62 @@ QString wrap(const QString& body) {
                "<annotation encoding=\"application/x-tex\">x &lt; y</annotation></semantics></math></span>");
 }
 
+// The whole tree as one line, so that a difference shows where it is.
+QString describe(const ReadResult& result) {
+    if (!result.root)
+        return QStringLiteral("error: ") + result.error;
+    QString out;
+    const auto walk = [&out](const auto& self, const MathmlNode& node) -> void {
+        out += QLatin1String(elementName(node.element));
+        for (const auto& [key, value] : node.attributes)
+            out += QStringLiteral(" %1=\"%2\"").arg(int(key)).arg(value);
+        if (!node.text.isNull())
+            out += QStringLiteral(" '%1'").arg(node.text);
+        out += u'(';
+        for (const auto& child : node.children)
+            self(self, *child);
+        out += u')';
+    };
+    walk(walk, *result.root);
+    return out;
+}
+
+QStringList corpus() {
+    QStringList formulas;
+    for (const char* name : {"students.tex", "medical.tex"}) {
+        QFile file(qEnvironmentVariable("NORAVI_SOURCE_DIR") + QStringLiteral("/tests/math/corpus/") +
+                   QLatin1String(name));
+        if (file.open(QIODevice::ReadOnly))
+            formulas += QString::fromUtf8(file.readAll()).split(u'\n', Qt::SkipEmptyParts);
+    }
+    QFile screenshots(QStringLiteral(NORAVI_SHARED_MATH_CORPUS "/katex-screenshotter.json"));
+    if (screenshots.open(QIODevice::ReadOnly))
+        for (const QJsonValue entry : QJsonDocument::fromJson(screenshots.readAll()).array())
+            formulas << entry.toObject().value(QStringLiteral("tex")).toString();
+    return formulas;
+}
+
+tex::MathmlNode element(const char* type, std::vector<tex::MathmlNode> children,
+                        std::vector<std::pair<const char*, QString>> attributes = {}) {
+    tex::MathmlNode node = tex::MathmlNode::element(type, std::move(children));
+    node.attributes = std::move(attributes);
+    return node;
+}
+
+tex::MathmlNode text(const QString& characters) {
+    return tex::MathmlNode::textNode(characters);
+}
+
+tex::MathmlNode nested(const char* type, int depth) {
+    tex::MathmlNode node = element("mi", {text(QStringLiteral("x"))});
+    for (int i = 0; i < depth; ++i)
+        node = element(type, {std::move(node)});
+    return node;
+}
+
 } // namespace
+
+Q_DECLARE_METATYPE(tex::MathmlNode)
 
 class MathmlReaderTest : public QObject {
     Q_OBJECT
@@ -29,6 +91,9 @@ private slots:
     void refusesBrokenInput_data();
     void refusesBrokenInput();
     void boundsDepthAndSize();
+    void readsNativeCorporaAsTheirMarkup();
+    void readsNativeTreesAsTheirMarkup_data();
+    void readsNativeTreesAsTheirMarkup();
 };
 
 void MathmlReaderTest::readsKatexOutput() {
@@ -144,6 +209,95 @@ void MathmlReaderTest::boundsDepthAndSize() {
     QVERIFY(!tooLarge.root);
     QVERIFY(tooLarge.error.contains(QStringLiteral("too large")));
     QVERIFY(readMathml(wide).root);
+}
+
+// Layout is handed the native parser's tree instead of its markup: what it reads must not differ.
+void MathmlReaderTest::readsNativeCorporaAsTheirMarkup() {
+    const QStringList formulas = corpus();
+    QVERIFY2(formulas.size() > 300, "a corpus is missing (NORAVI_SOURCE_DIR, the shared corpus)");
+    int native = 0;
+    for (const QString& formula : formulas) {
+        const auto source = TexToMathml::nativeSource(formula);
+        if (!source)
+            continue;
+        const tex::NativeConversion tree = tex::convertNatively(*source, tex::NativeOutput::Tree);
+        if (tree.status != tex::NativeConversion::Status::Converted)
+            continue;
+        ++native;
+        const tex::NativeConversion markup = tex::convertNatively(*source);
+        QVERIFY(tree.row && tree.text.isEmpty());
+        const ReadResult fromTree = readMathml(*tree.row);
+        const ReadResult fromMarkup = readMathml(markup.text);
+        QVERIFY2(fromTree.root && fromMarkup.root && *fromTree.root == *fromMarkup.root,
+                 qPrintable(formula + u'\n' + describe(fromTree) + u'\n' + describe(fromMarkup)));
+    }
+    QVERIFY2(native > 200, qPrintable(QString::number(native)));
+}
+
+void MathmlReaderTest::readsNativeTreesAsTheirMarkup_data() {
+    QTest::addColumn<tex::MathmlNode>("row");
+    QTest::addColumn<int>("maxNodes");
+    const auto mtext = [](const QString& characters) { return element("mtext", {text(characters)}); };
+    QTest::newRow("xml spaces in text")
+        << element("mrow", {mtext(QStringLiteral("\r\n  a \t\r b \n"))}) << 1000;
+    QTest::newRow("xml spaces in attributes")
+        << element("mstyle", {mtext(QStringLiteral("a"))},
+                   {{"mathcolor", QStringLiteral(" #f00\t\r\n0 ")}, {"unknown", QStringLiteral("x")}})
+        << 1000;
+    QTest::newRow("escaped characters")
+        << element("mrow",
+                   {element("mo", {text(QStringLiteral("<&>\"'"))}, {{"lspace", QStringLiteral("a&<\"")}})})
+        << 1000;
+    // XML forbids these: the markup does not parse, and the tree must fail the same way.
+    QTest::newRow("control character") << element("mrow", {mtext(QStringLiteral("a\u0001b"))}) << 1000;
+    QTest::newRow("lone surrogate") << element("mrow", {mtext(QString(QChar(0xD800)))}) << 1000;
+    QTest::newRow("forbidden attribute")
+        << element("mstyle", {mtext(QStringLiteral("a"))}, {{"mathcolor", QStringLiteral("\u0008")}}) << 1000;
+    QTest::newRow("surrogate pair") << element("mrow", {element("mi", {text(QStringLiteral("\U0001D400"))})})
+                                    << 1000;
+    // A token keeps the character data after its last child element; other elements keep none.
+    QTest::newRow("text around elements")
+        << element("mrow",
+                   {text(QStringLiteral("lost")),
+                    element("mo", {text(QStringLiteral("a")), element("mi", {text(QStringLiteral("b"))}),
+                                   text(QStringLiteral(" c ")), text(QStringLiteral("d"))})})
+        << 1000;
+    QTest::newRow("fragments and spaces")
+        << element("mrow",
+                   {tex::MathmlNode::fragment({mtext(QStringLiteral("a")), tex::MathmlNode::space(0.1666667),
+                                               tex::MathmlNode::fragment({tex::MathmlNode::space(0.5)})}),
+                    element("mi", {tex::MathmlNode::fragment({text(QStringLiteral("x"))})})})
+        << 1000;
+    QTest::newRow("semantics and annotation")
+        << element("mrow", {element("semantics", {element("mi", {text(QStringLiteral("x"))}),
+                                                  element("annotation", {text(QStringLiteral("x"))})})})
+        << 1000;
+    QTest::newRow("rows, texts and accents merged")
+        << element(
+               "mrow",
+               {element("mrow", {element("mrow", {mtext(QStringLiteral("a")), mtext(QStringLiteral("b")),
+                                                  element("mover",
+                                                          {mtext(QStringLiteral("n")),
+                                                           element("mo", {text(QStringLiteral("\u02DC"))})},
+                                                          {{"accent", QStringLiteral("true")}})})})})
+        << 1000;
+    QTest::newRow("unknown element") << element("mrow", {element("mglyph", {}), element("mlabeledtr", {})})
+                                     << 1000;
+    QTest::newRow("too deep") << nested("msqrt", 300) << 1000;
+    QTest::newRow("deepest allowed") << nested("msqrt", 254) << 1000;
+    QTest::newRow("too many elements")
+        << element("mrow", std::vector<tex::MathmlNode>(50, element("mi", {text(QStringLiteral("x"))})))
+        << 40;
+    QTest::newRow("forbidden character past the limit")
+        << element("mrow", {element("mi", {}), element("mi", {}), mtext(QStringLiteral("\u0001"))}) << 2;
+}
+
+void MathmlReaderTest::readsNativeTreesAsTheirMarkup() {
+    QFETCH(tex::MathmlNode, row);
+    QFETCH(int, maxNodes);
+    ReadLimits limits;
+    limits.maxNodes = maxNodes;
+    QCOMPARE(describe(readMathml(row, limits)), describe(readMathml(tex::mathmlDocument(row), limits)));
 }
 
 QTEST_GUILESS_MAIN(MathmlReaderTest)
