@@ -8,6 +8,7 @@
 #include "HistoryFixture.h"
 #include "ProcessMemory.h"
 #include "store/ChatJsonWriter.h"
+#include "store/ConversationListModel.h"
 #include "store/HistoryCodec.h"
 #include "store/HistoryService.h"
 #include "store/PreferenceStore.h"
@@ -16,6 +17,7 @@
 #include <QCoroTask>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <algorithm>
@@ -102,10 +104,21 @@ int runChild(const QString& mode, const QString& path) {
     // Kept past the measurement: their destruction is not part of the load.
     std::optional<PreferenceStore> store;
     std::optional<DecodedHistory> decoded;
+    Lifetime lifetime(true);
+    ConversationListModel conversations;
+    std::optional<HistoryService> service;
     if (mode == QLatin1String("read")) {
         check = readPlainFile(path);
     } else if (mode == QLatin1String("mmap")) {
         check = touchMappedFile(path);
+    } else if (mode == QLatin1String("load")) {
+        // As the program loads it: decoded while it is read, sorted, handed to the list.
+        service.emplace(QFileInfo(path).absolutePath(), &conversations, lifetime.guard());
+        QCoro::waitFor(service->load());
+        if (conversations.isEmpty())
+            return 2;
+        check = std::size_t(conversations.count());
+        retained = bench::residentBytes() - baseline;
     } else {
         store.emplace(path);
         QCoro::waitFor(store->ready());
@@ -113,16 +126,10 @@ int runChild(const QString& mode, const QString& path) {
         if (!text)
             return 2;
         check = (*text)->size();
-        if (mode == QLatin1String("load")) {
-            decoded = decodeHistory(**text);
-            check += decoded->conversations.size();
-            retained = bench::residentBytes() - baseline;
-        } else if (mode == QLatin1String("tree")) {
-            // How every history was decoded before the direct reader.
+        if (mode == QLatin1String("tree")) {
+            // How every history was decoded before the direct reader, the text read whole first.
             decoded = readHistoryThroughTree(**text, true);
-            std::stable_sort(
-                decoded->conversations.begin(), decoded->conversations.end(),
-                [](const Conversation& a, const Conversation& b) { return a.updatedAt > b.updatedAt; });
+            sortLatestFirst(decoded->conversations);
             check += decoded->conversations.size();
             retained = bench::residentBytes() - baseline;
         }
@@ -195,7 +202,7 @@ int main(int argc, char** argv) {
         {"floor: read() into fresh memory", QStringLiteral("read")},
         {"floor: mmap, touch every page", QStringLiteral("mmap")},
         {"store: open and read the value", QStringLiteral("store")},
-        {"store: read, decode and sort", QStringLiteral("load")},
+        {"the load: read, decode while read, sort", QStringLiteral("load")},
         {"the same through the document tree", QStringLiteral("tree")},
     };
     std::vector<Figures> figures(modes.size());
