@@ -1,5 +1,7 @@
 #include "store/PreferenceStore.h"
 
+#include "store/MappedReadVfs.h"
+
 #include <QCoroFuture>
 #include <QDir>
 #include <QFileInfo>
@@ -36,7 +38,7 @@ struct PreferenceStore::Connection {
         }
         if (sqlite3_open_v2(path.toUtf8().constData(), &db,
                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
-                            nullptr) != SQLITE_OK) {
+                            mappedReadVfs()) != SQLITE_OK) {
             error = QString::fromUtf8(db ? sqlite3_errmsg(db) : "out of memory");
             return false;
         }
@@ -129,12 +131,18 @@ struct PreferenceStore::Connection {
         }
     }
 
-    // The text or blob of `key`, in one read transaction. Without a mapping of the file: its pages would
-    // count as the process's memory while the read lasts, as much again as the value.
+    // The text or blob of `key`, in one read transaction. Its pages are copied from a window of the file
+    // moved along the value (SQLite's own mapping of the file would hold as much again as the value
+    // while the read lasts; a read() per page costs a system call each).
     void readText(const QString& key, TextReceiver& receiver) {
         if (!exec("BEGIN"))
             throw PreferenceError(error.toStdString());
         const auto end = qScopeGuard([this] { exec("COMMIT"); });
+        const bool mapped = setMappedReads(db, true);
+        const auto unmap = qScopeGuard([this, mapped] {
+            if (mapped)
+                setMappedReads(db, false);
+        });
         sqlite3_stmt* statement = nullptr;
         if (sqlite3_prepare_v2(db, "SELECT rowid FROM preferences WHERE key = ?1", -1, &statement, nullptr) !=
             SQLITE_OK)
@@ -275,13 +283,20 @@ std::optional<PreferenceStore::Text> PreferenceStore::getText(const QString& key
     if (std::holds_alternative<InFile>(it->second)) {
         auto whole = std::make_shared<WholeText>(textPadding);
         auto outcome = std::make_shared<TextRead>();
-        QtConcurrent::run(&m_worker, [connection = m_connection, key, whole, outcome] {
-            try {
-                connection->readText(key, *whole);
-            } catch (...) {
-                outcome->error = std::current_exception();
-            }
-        }).waitForFinished();
+        // Waited for through a promise: QFuture::waitForFinished would run a task that has not started
+        // on this thread, ahead of the writes queued before it and beside the one running.
+        auto done = std::make_shared<std::promise<void>>();
+        std::future<void> read = done->get_future();
+        const QFuture<void> reading =
+            QtConcurrent::run(&m_worker, [connection = m_connection, key, whole, outcome, done] {
+                try {
+                    connection->readText(key, *whole);
+                } catch (...) {
+                    outcome->error = std::current_exception();
+                }
+                done->set_value();
+            });
+        read.wait();
         if (outcome->error)
             std::rethrow_exception(outcome->error);
         return std::make_shared<const std::string>(whole->take());

@@ -3,7 +3,7 @@
 // Each measurement runs in a child process of its own; the parent prints min / median / max.
 //
 //   bench_history_cold [runs]
-//   bench_history_cold --child read|mmap|store|load|tree <file>   one measurement
+//   bench_history_cold --child read|mmap|store|stream|load|tree <file>   one measurement
 //   bench_history_cold --write <file>                        a store holding that history
 #include "HistoryFixture.h"
 #include "ProcessMemory.h"
@@ -11,6 +11,7 @@
 #include "store/ConversationListModel.h"
 #include "store/HistoryCodec.h"
 #include "store/HistoryService.h"
+#include "store/HistoryStreamDecoder.h"
 #include "store/PreferenceStore.h"
 
 #include <QCoreApplication>
@@ -119,6 +120,20 @@ int runChild(const QString& mode, const QString& path) {
             return 2;
         check = std::size_t(conversations.count());
         retained = bench::residentBytes() - baseline;
+    } else if (mode == QLatin1String("stream")) {
+        // The same decoding while the value is read, without the list.
+        store.emplace(path);
+        QCoro::waitFor(store->ready());
+        auto decoder = std::make_shared<HistoryStreamDecoder>();
+        QCoro::waitFor(store->readText(HistoryService::historyKey, decoder));
+        auto records = decoder->finish();
+        if (!records)
+            return 2;
+        decoded.emplace();
+        decoded->conversations = std::move(*records);
+        sortLatestFirst(decoded->conversations);
+        check = decoded->conversations.size();
+        retained = bench::residentBytes() - baseline;
     } else {
         store.emplace(path);
         QCoro::waitFor(store->ready());
@@ -155,7 +170,7 @@ void report(const char* what, Figures f, double valueMiB) {
     const auto [cmin, cmed, cmax] = stats(f.cpu);
     const auto [pmin, pmed, pmax] = stats(f.peak);
     const auto [rmin, rmed, rmax] = stats(f.retained);
-    std::printf("%-34s wall %7.1f / %7.1f / %7.1f ms   cpu %7.1f ms   peak +%6.1f MiB (%.2f × value)   "
+    std::printf("%-38s wall %7.1f / %7.1f / %7.1f ms   cpu %7.1f ms   peak +%6.1f MiB (%.2f × value)   "
                 "after +%6.1f MiB\n",
                 what, wmin, wmed, wmax, cmed, pmax, pmax / valueMiB, rmed);
     (void)cmin, (void)cmax, (void)pmin, (void)pmed, (void)rmin, (void)rmax;
@@ -202,7 +217,8 @@ int main(int argc, char** argv) {
         {"floor: read() into fresh memory", QStringLiteral("read")},
         {"floor: mmap, touch every page", QStringLiteral("mmap")},
         {"store: open and read the value", QStringLiteral("store")},
-        {"the load: read, decode while read, sort", QStringLiteral("load")},
+        {"store: read, decode and sort", QStringLiteral("stream")},
+        {"the load, into the conversation list", QStringLiteral("load")},
         {"the same through the document tree", QStringLiteral("tree")},
     };
     std::vector<Figures> figures(modes.size());
