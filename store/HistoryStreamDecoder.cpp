@@ -14,7 +14,7 @@ namespace {
 // How the writer separates two conversations; a run ends after its "},".
 constexpr std::string_view boundary = R"(},{"id":)";
 // Runs read but not yet decoded stop the reading past this, so that they never add up to much.
-constexpr std::size_t unreadLimit = 4 << 20;
+constexpr std::size_t unreadLimit = 3 << 20;
 
 } // namespace
 

@@ -21,7 +21,7 @@ namespace {
 // An opcode of our own for sqlite3_file_control, far from SQLite's.
 constexpr int mappedReadsControl = 0x4E520001;
 // Large enough that mapping it costs little per page, small enough not to count.
-constexpr off_t windowSize = 4 << 20;
+constexpr off_t windowSize = 2 << 20;
 
 struct MappedFile {
     sqlite3_file base;

@@ -1,6 +1,7 @@
 #include "store/HistoryStreamDecoder.h"
 
 #include "RecordComparison.h"
+#include "SampleHistory.h"
 #include "StreamedHistory.h"
 #include "store/ChatJsonWriter.h"
 #include "store/HistoryDirectReader.h"
@@ -22,23 +23,6 @@ QByteArray encoded(const std::vector<Conversation>& history) {
     return QByteArray(text.data(), qsizetype(text.size()));
 }
 
-std::vector<Conversation> history(int count, int messages, int textLength) {
-    std::vector<Conversation> list;
-    for (int c = 0; c < count; ++c) {
-        Conversation conversation;
-        conversation.id = QString::number(1735700000000000 + c);
-        conversation.title = QStringLiteral("Consulta %1: \"sodio\", ñandú 😀 },{\"id\":").arg(c);
-        conversation.createdAt = Timestamp(1735700000000000 + c);
-        conversation.updatedAt = Timestamp(1735700000000000 + (c * 7919) % count * 1000);
-        for (int m = 0; m < messages; ++m)
-            conversation.messages.append(
-                {QStringLiteral("Respuesta %1\n$$E_K$$ ").arg(m) + QString(textLength, QChar(u'á' + m % 3)),
-                 m % 2 == 0, std::nullopt, std::nullopt, std::nullopt});
-        list.push_back(std::move(conversation));
-    }
-    return list;
-}
-
 } // namespace
 
 class HistoryStreamDecoderTest : public QObject {
@@ -51,10 +35,10 @@ private slots:
         QTest::addColumn<QByteArray>("stored");
         QTest::addColumn<bool>("accepted");
 
-        const QByteArray small = encoded(history(12, 3, 40));
+        const QByteArray small = encoded(testing::largeHistory(12, 3, 40));
         QTest::newRow("several conversations") << small << true;
         // Several megabytes: runs are decoded on the threads while later pieces arrive.
-        QTest::newRow("large") << encoded(history(700, 8, 900)) << true;
+        QTest::newRow("large") << encoded(testing::largeHistory(700, 8)) << true;
         QTest::newRow("empty array") << QByteArray("[]") << true;
         QTest::newRow("one without id, skipped")
             << QByteArray(R"([{"id":"1","messages":[]},{"title":"x"},{"id":"2"}])") << true;
@@ -103,7 +87,7 @@ private slots:
 
     // Records in document order, exactly the history that was saved.
     void largeHistoryReadsBackAsSaved() {
-        const std::vector<Conversation> saved = history(900, 10, 600);
+        const std::vector<Conversation> saved = testing::largeHistory(900, 10, 600);
         const QByteArray stored = encoded(saved);
         QVERIFY(stored.size() > 8 << 20);
         const std::optional<std::vector<Conversation>> read = streamed(stored, 1 << 20);
@@ -113,7 +97,7 @@ private slots:
 
     // Dropped before the end, as when the read fails, it stops its threads and keeps nothing.
     void droppedHalfwayStops() {
-        const QByteArray stored = encoded(history(700, 8, 900));
+        const QByteArray stored = encoded(testing::largeHistory(700, 8));
         {
             HistoryStreamDecoder decoder;
             for (qsizetype at = 0; at < stored.size() / 2; at += 1 << 20) {

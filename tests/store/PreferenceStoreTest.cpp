@@ -69,6 +69,15 @@ std::string largeText(char fill) {
     return std::string(3'000'000, fill) + "fin";
 }
 
+// An open store whose `key` was just saved as largeText('a'); none when the save failed.
+std::unique_ptr<PreferenceStore> storeWithLargeText(const QString& file, const QString& key) {
+    auto store = std::make_unique<PreferenceStore>(file);
+    QCoro::waitFor(store->ready());
+    if (!QCoro::waitFor(store->setTextProducedBy(key, [] { return largeText('a'); })))
+        return nullptr;
+    return store;
+}
+
 } // namespace
 
 class PreferenceStoreTest : public QObject {
@@ -189,18 +198,17 @@ private slots:
         const QString file = dir.filePath(QStringLiteral("p.sqlite3"));
         const QString key = QStringLiteral("h");
         {
-            PreferenceStore store(file);
-            QCoro::waitFor(store.ready());
-            QVERIFY(QCoro::waitFor(store.setTextProducedBy(key, [] { return largeText('a'); })));
-            QCOMPARE(QByteArray::fromStdString(**store.getText(key)),
+            const std::unique_ptr<PreferenceStore> store = storeWithLargeText(file, key);
+            QVERIFY(store);
+            QCOMPARE(QByteArray::fromStdString(**store->getText(key)),
                      QByteArray::fromStdString(largeText('a')));
             // Not awaited: the read still comes after it.
-            auto pending = store.setTextProducedBy(key, [] { return largeText('b'); });
+            auto pending = store->setTextProducedBy(key, [] { return largeText('b'); });
             auto pieces = std::make_shared<Pieces>();
-            QVERIFY(QCoro::waitFor(store.readText(key, pieces)));
+            QVERIFY(QCoro::waitFor(store->readText(key, pieces)));
             QCOMPARE(pieces->text(), QByteArray::fromStdString(largeText('b')));
             QVERIFY(QCoro::waitFor(std::move(pending)));
-            QVERIFY(!QCoro::waitFor(store.readText(QStringLiteral("nada"), pieces)));
+            QVERIFY(!QCoro::waitFor(store->readText(QStringLiteral("nada"), pieces)));
         }
         PreferenceStore again(file);
         QCoro::waitFor(again.ready());
@@ -219,11 +227,7 @@ private slots:
         QTemporaryDir dir;
         const QString file = dir.filePath(QStringLiteral("p.sqlite3"));
         const QString key = QStringLiteral("h");
-        {
-            PreferenceStore store(file);
-            QCoro::waitFor(store.ready());
-            QVERIFY(QCoro::waitFor(store.setTextProducedBy(key, [] { return largeText('a'); })));
-        }
+        QVERIFY(storeWithLargeText(file, key));
         PreferenceStore store(file);
         QCoro::waitFor(store.ready());
         sqlite3* db = nullptr;
