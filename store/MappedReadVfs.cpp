@@ -80,7 +80,7 @@ bool readMapped(MappedFile* f, void* buffer, int amount, sqlite3_int64 offset) {
         unmapWindow(f);
         const off_t start = off_t(offset) & ~off_t(::sysconf(_SC_PAGESIZE) - 1);
         const off_t length = std::min<off_t>(std::max<off_t>(windowSize, end - start), f->size - start);
-        void* map = ::mmap(nullptr, std::size_t(length), PROT_READ, MAP_SHARED, f->fd, start);
+        void* map = ::mmap(nullptr, std::size_t(length), PROT_READ, MAP_SHARED | MAP_POPULATE, f->fd, start);
         if (map == MAP_FAILED)
             return false;
         f->window = static_cast<const char*>(map);

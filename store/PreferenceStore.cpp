@@ -401,6 +401,8 @@ QCoro::Task<bool> PreferenceStore::setString(const QString& key, const QString& 
 QCoro::Task<bool> PreferenceStore::setTextProducedBy(const QString& key,
                                                      std::function<std::string()> producer) {
     const Lifetime::Guard self = m_lifetime.guard();
+    // The caller's key may be gone once the write is done.
+    const QString name = key;
     if (!isLoaded())
         co_return false;
     auto promise = std::make_shared<std::promise<Text>>();
@@ -420,8 +422,8 @@ QCoro::Task<bool> PreferenceStore::setTextProducedBy(const QString& key,
     const bool written = co_await std::move(task);
     // Once in the file, a large text is read from there when it is asked for, unless a later write
     // has replaced it in memory meanwhile.
-    if (written && self.alive() && m_lastWrite[key] == number && text.get()->size() > keptTextLimit)
-        m_values.insert_or_assign(key, InFile{});
+    if (written && self.alive() && m_lastWrite[name] == number && text.get()->size() > keptTextLimit)
+        m_values.insert_or_assign(name, InFile{});
     co_return written;
 }
 
