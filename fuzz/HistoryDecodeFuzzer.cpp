@@ -2,11 +2,14 @@
 // save: encoded and decoded again it gives the same conversations in the same order, or a restart would
 // lose or change what the student had. The two writers (the fast one and the JSON library's) must agree,
 // and so must the two readers: whatever the direct one accepts, the tree one reads to the same records.
+// Read in pieces as the store hands it over (of a size the last byte picks), the text gives the direct
+// reader's records or is declined.
 
 #include "store/ChatJsonWriter.h"
 #include "store/HistoryCodec.h"
 #include "store/HistoryDirectReader.h"
 #include "tests/store/RecordComparison.h"
+#include "tests/store/StreamedHistory.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -28,6 +31,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const noravi::DecodedHistory tree = noravi::readHistoryThroughTree(stored);
         if (tree.status != noravi::DecodedHistory::Status::Ok ||
             !noravi::testing::sameRecords(*direct, tree.conversations, clockFrom))
+            std::abort();
+    }
+    const std::size_t piece = size > 0 ? 1 + data[size - 1] % 64 : 1;
+    if (const auto streamed = noravi::testing::decodeInPieces(stored, piece)) {
+        const auto direct = noravi::readHistoryDirectly(stored);
+        if (!direct || !noravi::testing::sameRecords(*streamed, *direct, clockFrom))
             std::abort();
     }
     const noravi::DecodedHistory first = noravi::decodeHistory(stored);

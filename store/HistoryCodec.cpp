@@ -32,12 +32,16 @@ DecodedHistory decode(std::string_view utf8, bool padded) {
     } else {
         result = readHistoryThroughTree(utf8, padded);
     }
-    std::stable_sort(result.conversations.begin(), result.conversations.end(),
-                     [](const Conversation& a, const Conversation& b) { return a.updatedAt > b.updatedAt; });
+    sortLatestFirst(result.conversations);
     return result;
 }
 
 } // namespace
+
+void sortLatestFirst(std::vector<Conversation>& conversations) {
+    std::stable_sort(conversations.begin(), conversations.end(),
+                     [](const Conversation& a, const Conversation& b) { return a.updatedAt > b.updatedAt; });
+}
 
 DecodedHistory readHistoryThroughTree(std::string_view utf8, bool padded) {
     DecodedHistory result;

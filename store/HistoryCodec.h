@@ -25,6 +25,9 @@ DecodedHistory decodeHistory(std::string_view utf8);
 // from PreferenceStore do), instead of copying tens of megabytes first.
 DecodedHistory decodeHistory(const std::string& utf8);
 
+// Latest updatedAt first, keeping the stored order among equals, as every decoding returns them.
+void sortLatestFirst(std::vector<Conversation>& conversations);
+
 // The reader decodeHistory falls back on whenever the direct one declines: a whole document tree, so any
 // valid JSON is read. Conversations in document order, unsorted; not for blank texts.
 DecodedHistory readHistoryThroughTree(std::string_view utf8, bool padded = false);

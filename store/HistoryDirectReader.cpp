@@ -515,4 +515,17 @@ std::optional<std::vector<Conversation>> readHistoryDirectly(std::string_view ut
     return head;
 }
 
+std::optional<std::vector<Conversation>> readHistoryRun(std::string_view run, bool first, bool last) {
+    const char* end = run.data() + run.size();
+    const char* split = last ? nullptr : end;
+    std::vector<Conversation> records;
+    bool reachedSplit = false;
+    Reader reader(run.data(), end);
+    const bool read = first ? reader.readDocument(records, split, reachedSplit)
+                            : reader.readElements(records, split, reachedSplit);
+    if (!read || reachedSplit == last)
+        return std::nullopt;
+    return records;
+}
+
 } // namespace noravi

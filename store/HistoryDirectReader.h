@@ -16,4 +16,10 @@ namespace noravi {
 // Past a few megabytes the second half is read on another thread from a point the first half confirms.
 std::optional<std::vector<Conversation>> readHistoryDirectly(std::string_view utf8);
 
+// One run of the top-level array's elements, read the same way, for a text that arrives in pieces: from
+// the start of the text when `first` (else from the start of an element), to its end when `last` (else to
+// exactly where the next element begins, after its separator). Declines as readHistoryDirectly does, and
+// also when the run does not end exactly there.
+std::optional<std::vector<Conversation>> readHistoryRun(std::string_view run, bool first, bool last);
+
 } // namespace noravi

@@ -3,6 +3,7 @@
 #include "store/ChatJsonWriter.h"
 #include "store/ConversationListModel.h"
 #include "store/HistoryCodec.h"
+#include "store/HistoryStreamDecoder.h"
 #include "store/PreferenceStore.h"
 #include "store/UnreadableHistoryBackup.h"
 
@@ -44,21 +45,43 @@ QCoro::Task<> HistoryService::load() {
         co_await m_store->ready();
         if (!owner.alive())
             co_return;
-        const std::optional<PreferenceStore::Text> text = m_store->getText(historyKey);
-        if (text) {
-            const QString folder = m_dataFolder;
-            // Decoded off the user-interface thread; the result comes back through a shared struct, not as
-            // the awaited value (GCC 12 can destroy a non-trivial co_await result twice).
+        // Decoded while it is read, off the user-interface thread, so that the stored text never stands
+        // whole beside the records. The result comes back through a shared struct, not as the awaited
+        // value (GCC 12 can destroy a non-trivial co_await result twice).
+        auto streamed = std::make_shared<HistoryStreamDecoder>();
+        const bool stored = co_await m_store->readText(historyKey, streamed);
+        if (!owner.alive())
+            co_return;
+        if (stored) {
             auto decoded = std::make_shared<DecodedHistory>();
-            QFuture<void> decoding = QtConcurrent::run([text = *text, folder, decoded] {
-                *decoded = decodeHistory(*text);
-                if (decoded->status == DecodedHistory::Status::NotJson ||
-                    decoded->status == DecodedHistory::Status::NotArray)
-                    keepUnreadableHistory(folder, *text);
+            QFuture<void> decoding = QtConcurrent::run([streamed = std::move(streamed), decoded]() mutable {
+                if (std::optional<std::vector<Conversation>> records = streamed->finish()) {
+                    decoded->status = DecodedHistory::Status::Ok;
+                    decoded->conversations = std::move(*records);
+                    sortLatestFirst(decoded->conversations);
+                }
+                streamed.reset();
             });
             co_await decoding;
             if (!owner.alive())
                 co_return;
+            if (decoded->status != DecodedHistory::Status::Ok) {
+                // What the streaming reader declines (blank, not JSON, odd forms) is read whole as before.
+                auto whole = std::make_shared<WholeText>(PreferenceStore::textPadding);
+                co_await m_store->readText(historyKey, whole);
+                if (!owner.alive())
+                    co_return;
+                const QString folder = m_dataFolder;
+                decoding = QtConcurrent::run([whole, folder, decoded] {
+                    *decoded = decodeHistory(whole->text());
+                    if (decoded->status == DecodedHistory::Status::NotJson ||
+                        decoded->status == DecodedHistory::Status::NotArray)
+                        keepUnreadableHistory(folder, whole->text());
+                });
+                co_await decoding;
+                if (!owner.alive())
+                    co_return;
+            }
             if (decoded->status == DecodedHistory::Status::Ok)
                 keepBegun(shared(std::move(decoded->conversations)));
             else if (decoded->status == DecodedHistory::Status::NotJson)

@@ -1,10 +1,13 @@
 #include "store/PreferenceStore.h"
 
+#include "store/MappedReadVfs.h"
+
 #include <QCoroFuture>
 #include <QDir>
 #include <QFileInfo>
 #include <QScopeGuard>
 #include <QtConcurrent>
+#include <cstring>
 #include <future>
 #include <sqlite3.h>
 
@@ -35,7 +38,7 @@ struct PreferenceStore::Connection {
         }
         if (sqlite3_open_v2(path.toUtf8().constData(), &db,
                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
-                            nullptr) != SQLITE_OK) {
+                            mappedReadVfs()) != SQLITE_OK) {
             error = QString::fromUtf8(db ? sqlite3_errmsg(db) : "out of memory");
             return false;
         }
@@ -45,15 +48,11 @@ struct PreferenceStore::Connection {
     }
 
     // One read transaction, so that the values read one by one belong to the same moment.
-    std::map<QString, Stored> readAll() {
-        // The pages of a large value are copied from a mapping of the file rather than read one system
-        // call each. Only for this read: with a mapping, a failing disk is a crash instead of an error.
-        exec("PRAGMA mmap_size=1073741824");
-        const auto unmap = qScopeGuard([this] { exec("PRAGMA mmap_size=0"); });
+    std::map<QString, Read> readAll() {
         if (!exec("BEGIN"))
             throw PreferenceError(error.toStdString());
         try {
-            std::map<QString, Stored> values = readEachValue();
+            std::map<QString, Read> values = readEachValue();
             exec("COMMIT");
             return values;
         } catch (...) {
@@ -62,8 +61,8 @@ struct PreferenceStore::Connection {
         }
     }
 
-    std::map<QString, Stored> readEachValue() {
-        std::map<QString, Stored> values;
+    std::map<QString, Read> readEachValue() {
+        std::map<QString, Read> values;
         sqlite3_stmt* statement = nullptr;
         // Texts and blobs are not selected: a value of tens of megabytes would be copied into the
         // statement's own buffer first. They are read below straight into the buffer that keeps them.
@@ -87,7 +86,7 @@ struct PreferenceStore::Connection {
             else if (type == "real")
                 values.emplace(key, sqlite3_column_double(statement, 3));
             else if (type == "text" || type == "blob")
-                values.emplace(key, readBytes(rowid));
+                values.emplace(key, readKeptBytes(rowid));
         }
         sqlite3_finalize(statement);
         if (rc != SQLITE_DONE)
@@ -95,22 +94,70 @@ struct PreferenceStore::Connection {
         return values;
     }
 
-    // The value's bytes as stored, with PreferenceStore::textPadding bytes of room after them.
-    Text readBytes(sqlite3_int64 rowid) {
+    // The value's bytes as stored, with PreferenceStore::textPadding bytes of room after them, or InFile
+    // past PreferenceStore::keptTextLimit.
+    Read readKeptBytes(sqlite3_int64 rowid) {
+        sqlite3_blob* blob = openBlob(rowid);
+        const auto close = qScopeGuard([blob] { sqlite3_blob_close(blob); });
+        const int size = sqlite3_blob_bytes(blob);
+        if (std::size_t(size) > keptTextLimit)
+            return InFile{};
+        WholeText bytes(textPadding);
+        readPieces(blob, bytes);
+        return std::make_shared<const std::string>(bytes.take());
+    }
+
+    sqlite3_blob* openBlob(sqlite3_int64 rowid) {
         sqlite3_blob* blob = nullptr;
         if (sqlite3_blob_open(db, "main", "preferences", "value", rowid, 0, &blob) != SQLITE_OK) {
             sqlite3_blob_close(blob);
             throw PreferenceError(sqlite3_errmsg(db));
         }
+        return blob;
+    }
+
+    void readPieces(sqlite3_blob* blob, TextReceiver& receiver) {
+        // Pieces small enough that a receiver which decodes them as they come never holds much.
+        constexpr int piece = 1 << 20;
         const int size = sqlite3_blob_bytes(blob);
-        std::string bytes;
-        bytes.reserve(std::size_t(size) + textPadding);
-        bytes.resize(std::size_t(size));
-        const int rc = size > 0 ? sqlite3_blob_read(blob, bytes.data(), size, 0) : SQLITE_OK;
-        sqlite3_blob_close(blob);
-        if (rc != SQLITE_OK)
+        receiver.begin(std::size_t(size));
+        for (int offset = 0; offset < size;) {
+            const int n = std::min(piece, size - offset);
+            if (sqlite3_blob_read(blob, receiver.room(std::size_t(n)), n, offset) != SQLITE_OK)
+                throw PreferenceError(sqlite3_errmsg(db));
+            offset += n;
+            if (!receiver.filled(std::size_t(n)))
+                return;
+        }
+    }
+
+    // The text or blob of `key`, in one read transaction. Its pages are copied from a window of the file
+    // moved along the value (SQLite's own mapping of the file would hold as much again as the value
+    // while the read lasts; a read() per page costs a system call each).
+    void readText(const QString& key, TextReceiver& receiver) {
+        if (!exec("BEGIN"))
+            throw PreferenceError(error.toStdString());
+        const auto end = qScopeGuard([this] { exec("COMMIT"); });
+        const bool mapped = setMappedReads(db, true);
+        const auto unmap = qScopeGuard([this, mapped] {
+            if (mapped)
+                setMappedReads(db, false);
+        });
+        sqlite3_stmt* statement = nullptr;
+        if (sqlite3_prepare_v2(db, "SELECT rowid FROM preferences WHERE key = ?1", -1, &statement, nullptr) !=
+            SQLITE_OK)
             throw PreferenceError(sqlite3_errmsg(db));
-        return std::make_shared<const std::string>(std::move(bytes));
+        const QByteArray keyUtf8 = key.toUtf8();
+        sqlite3_bind_text(statement, 1, keyUtf8.constData(), int(keyUtf8.size()), SQLITE_TRANSIENT);
+        const int rc = sqlite3_step(statement);
+        const sqlite3_int64 rowid = sqlite3_column_int64(statement, 0);
+        sqlite3_finalize(statement);
+        if (rc != SQLITE_ROW)
+            throw PreferenceError(rc == SQLITE_DONE ? "the value of " + key.toStdString() + " is gone"
+                                                    : std::string(sqlite3_errmsg(db)));
+        sqlite3_blob* blob = openBlob(rowid);
+        const auto close = qScopeGuard([blob] { sqlite3_blob_close(blob); });
+        readPieces(blob, receiver);
     }
 
     bool write(const QString& key, const Stored& value) {
@@ -143,6 +190,12 @@ std::shared_future<PreferenceStore::Text> readyText(PreferenceStore::Text text) 
     promise.set_value(std::move(text));
     return promise.get_future().share();
 }
+
+// What the reading of a text on the worker ended in.
+struct TextRead {
+    bool fromFile = false;
+    std::exception_ptr error;
+};
 
 } // namespace
 
@@ -187,8 +240,10 @@ QCoro::Task<void> PreferenceStore::ready() {
                         m_values.emplace(key, readyText(std::move(*text)));
                     else if (const auto* i = std::get_if<qint64>(&value))
                         m_values.emplace(key, *i);
+                    else if (const auto* d = std::get_if<double>(&value))
+                        m_values.emplace(key, *d);
                     else
-                        m_values.emplace(key, std::get<double>(value));
+                        m_values.emplace(key, InFile{});
                 }
                 m_state = State::Loaded;
             } else {
@@ -225,6 +280,27 @@ std::optional<PreferenceStore::Text> PreferenceStore::getText(const QString& key
         return std::nullopt;
     if (const auto* t = std::get_if<std::shared_future<Text>>(&it->second))
         return t->get();
+    if (std::holds_alternative<InFile>(it->second)) {
+        auto whole = std::make_shared<WholeText>(textPadding);
+        auto outcome = std::make_shared<TextRead>();
+        // Waited for through a promise: QFuture::waitForFinished would run a task that has not started
+        // on this thread, ahead of the writes queued before it and beside the one running.
+        auto done = std::make_shared<std::promise<void>>();
+        std::future<void> read = done->get_future();
+        const QFuture<void> reading =
+            QtConcurrent::run(&m_worker, [connection = m_connection, key, whole, outcome, done] {
+                try {
+                    connection->readText(key, *whole);
+                } catch (...) {
+                    outcome->error = std::current_exception();
+                }
+                done->set_value();
+            });
+        read.wait();
+        if (outcome->error)
+            std::rethrow_exception(outcome->error);
+        return std::make_shared<const std::string>(whole->take());
+    }
     throw PreferenceError("the value of " + key.toStdString() + " is not a string");
 }
 
@@ -233,6 +309,53 @@ std::optional<QString> PreferenceStore::getString(const QString& key) const {
     if (!text)
         return std::nullopt;
     return QString::fromUtf8((*text)->data(), qsizetype((*text)->size()));
+}
+
+QCoro::Task<bool> PreferenceStore::readText(const QString& key, std::shared_ptr<TextReceiver> receiver) {
+    const Lifetime::Guard self = m_lifetime.guard();
+    const auto it = m_values.find(key);
+    if (it == m_values.end())
+        co_return false;
+    auto outcome = std::make_shared<TextRead>();
+    QFuture<void> reading;
+    if (const auto* t = std::get_if<std::shared_future<Text>>(&it->second)) {
+        reading = QtConcurrent::run(&m_worker, [text = *t, receiver, outcome] {
+            try {
+                const Text& bytes = text.get();
+                receiver->begin(bytes->size());
+                if (!bytes->empty()) {
+                    std::memcpy(receiver->room(bytes->size()), bytes->data(), bytes->size());
+                    receiver->filled(bytes->size());
+                }
+            } catch (...) {
+                outcome->error = std::current_exception();
+            }
+        });
+    } else if (std::holds_alternative<InFile>(it->second)) {
+        outcome->fromFile = true;
+        reading = QtConcurrent::run(&m_worker, [connection = m_connection, key, receiver, outcome] {
+            try {
+                connection->readText(key, *receiver);
+            } catch (...) {
+                outcome->error = std::current_exception();
+            }
+        });
+    } else {
+        throw PreferenceError("the value of " + key.toStdString() + " is not a string");
+    }
+    co_await reading;
+    if (!self.alive())
+        throw PreferenceError("the preference store was closed");
+    if (outcome->error) {
+        if (outcome->fromFile)
+            m_state = State::Failed;
+        std::rethrow_exception(outcome->error);
+    }
+    co_return true;
+}
+
+quint64 PreferenceStore::numberWrite(const QString& key) {
+    return m_lastWrite[key] = ++m_writes;
 }
 
 QCoro::Task<bool> PreferenceStore::write(const QString& key, std::function<Stored()> produce) {
@@ -251,6 +374,7 @@ QCoro::Task<bool> PreferenceStore::setInt(const QString& key, qint64 value) {
     if (!isLoaded())
         co_return false;
     m_values.insert_or_assign(key, value);
+    numberWrite(key);
     auto task = write(key, [value] { return Stored(value); });
     co_return co_await std::move(task);
 }
@@ -259,6 +383,7 @@ QCoro::Task<bool> PreferenceStore::setDouble(const QString& key, double value) {
     if (!isLoaded())
         co_return false;
     m_values.insert_or_assign(key, value);
+    numberWrite(key);
     auto task = write(key, [value] { return Stored(value); });
     co_return co_await std::move(task);
 }
@@ -268,16 +393,22 @@ QCoro::Task<bool> PreferenceStore::setString(const QString& key, const QString& 
         co_return false;
     auto text = std::make_shared<const std::string>(value.toStdString());
     m_values.insert_or_assign(key, readyText(text));
+    numberWrite(key);
     auto task = write(key, [text] { return Stored(text); });
     co_return co_await std::move(task);
 }
 
 QCoro::Task<bool> PreferenceStore::setTextProducedBy(const QString& key,
                                                      std::function<std::string()> producer) {
+    const Lifetime::Guard self = m_lifetime.guard();
+    // The caller's key may be gone once the write is done.
+    const QString name = key;
     if (!isLoaded())
         co_return false;
     auto promise = std::make_shared<std::promise<Text>>();
-    m_values.insert_or_assign(key, promise->get_future().share());
+    const std::shared_future<Text> text = promise->get_future().share();
+    m_values.insert_or_assign(key, text);
+    const quint64 number = numberWrite(key);
     auto task = write(key, [promise, producer = std::move(producer)] {
         try {
             auto text = std::make_shared<const std::string>(producer());
@@ -288,7 +419,12 @@ QCoro::Task<bool> PreferenceStore::setTextProducedBy(const QString& key,
             throw;
         }
     });
-    co_return co_await std::move(task);
+    const bool written = co_await std::move(task);
+    // Once in the file, a large text is read from there when it is asked for, unless a later write
+    // has replaced it in memory meanwhile.
+    if (written && self.alive() && m_lastWrite[name] == number && text.get()->size() > keptTextLimit)
+        m_values.insert_or_assign(name, InFile{});
+    co_return written;
 }
 
 } // namespace noravi

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "async/Lifetime.h"
+#include "store/TextReceiver.h"
 
 #include <QCoroTask>
 #include <QFuture>
@@ -24,9 +25,10 @@ public:
 };
 
 // A typed key-value store in one SQLite file: table preferences(key TEXT PRIMARY KEY NOT NULL, value)
-// with an untyped value column, so each value keeps its storage class. All values are read into memory
-// once, on first use; reads are then immediate. Writes update memory at once and are persisted on one
-// worker thread in the order they are issued; their tasks complete back on the calling thread.
+// with an untyped value column, so each value keeps its storage class. Values are read into memory once,
+// on first use, and reads are then immediate; texts past keptTextLimit stay in the file instead and are
+// read again, on the worker, each time they are asked for. Writes update memory at once and are persisted
+// on one worker thread in the order they are issued; their tasks complete back on the calling thread.
 class PreferenceStore : public QObject {
     Q_OBJECT
 public:
@@ -34,6 +36,8 @@ public:
     // Texts read from the file have at least this much room allocated past their end, so that a reader
     // that scans ahead in blocks (the history's JSON reader) can parse them where they are.
     static constexpr std::size_t textPadding = 64;
+    // Larger texts are not kept in memory once they are in the file.
+    static constexpr std::size_t keptTextLimit = 256 << 10;
 
     explicit PreferenceStore(QString filePath, QObject* parent = nullptr);
     ~PreferenceStore() override; // waits for writes already issued
@@ -46,10 +50,17 @@ public:
     bool isLoaded() const { return m_state == State::Loaded; }
 
     // Throw PreferenceError when the key holds another type. Only valid once ready() has completed.
+    // A text left in the file is read on the worker while the caller waits; a failed read throws too.
     std::optional<qint64> getInt(const QString& key) const;
     std::optional<double> getDouble(const QString& key) const;
     std::optional<Text> getText(const QString& key) const;
     std::optional<QString> getString(const QString& key) const;
+
+    // Hands the text of `key` to `receiver` in pieces on the worker thread, after every write issued
+    // before, without keeping it. False when the key holds nothing. Throws PreferenceError when it holds
+    // another type, and when it cannot be read: the store then counts as not opened, so that no write
+    // replaces what it could not read.
+    QCoro::Task<bool> readText(const QString& key, std::shared_ptr<TextReceiver> receiver);
 
     // Each returns whether the value reached the disk.
     QCoro::Task<bool> setInt(const QString& key, qint64 value);
@@ -61,23 +72,31 @@ public:
 
 private:
     struct Connection;
-    using Value = std::variant<qint64, double, std::shared_future<Text>>;
+    // A text that is only in the file.
+    struct InFile {};
+    using Value = std::variant<qint64, double, std::shared_future<Text>, InFile>;
     using Stored = std::variant<qint64, double, Text>;
+    using Read = std::variant<qint64, double, Text, InFile>;
     enum class State { Closed, Loading, Loaded, Failed };
 
     QCoro::Task<bool> write(const QString& key, std::function<Stored()> produce);
+    quint64 numberWrite(const QString& key);
 
     QString m_filePath;
-    QThreadPool m_worker;
+    mutable QThreadPool m_worker;
     std::shared_ptr<Connection> m_connection;
     State m_state = State::Closed;
     struct Loaded {
         bool ok = false;
-        std::map<QString, Stored> values;
+        std::map<QString, Read> values;
     };
     std::shared_ptr<Loaded> m_loaded;
     QFuture<void> m_loading;
     std::map<QString, Value> m_values;
+    // The number of the last write of each key, so that a finished write knows whether a later one
+    // replaced its value in memory.
+    std::map<QString, quint64> m_lastWrite;
+    quint64 m_writes = 0;
     Lifetime m_lifetime;
 };
 

@@ -3,19 +3,22 @@
 // Each measurement runs in a child process of its own; the parent prints min / median / max.
 //
 //   bench_history_cold [runs]
-//   bench_history_cold --child read|mmap|store|load|tree <file>   one measurement
+//   bench_history_cold --child read|mmap|store|stream|load|tree <file>   one measurement
 //   bench_history_cold --write <file>                        a store holding that history
 #include "HistoryFixture.h"
 #include "ProcessMemory.h"
 #include "store/ChatJsonWriter.h"
+#include "store/ConversationListModel.h"
 #include "store/HistoryCodec.h"
 #include "store/HistoryService.h"
+#include "store/HistoryStreamDecoder.h"
 #include "store/PreferenceStore.h"
 
 #include <QCoreApplication>
 #include <QCoroTask>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <algorithm>
@@ -102,10 +105,35 @@ int runChild(const QString& mode, const QString& path) {
     // Kept past the measurement: their destruction is not part of the load.
     std::optional<PreferenceStore> store;
     std::optional<DecodedHistory> decoded;
+    Lifetime lifetime(true);
+    ConversationListModel conversations;
+    std::optional<HistoryService> service;
     if (mode == QLatin1String("read")) {
         check = readPlainFile(path);
     } else if (mode == QLatin1String("mmap")) {
         check = touchMappedFile(path);
+    } else if (mode == QLatin1String("load")) {
+        // As the program loads it: decoded while it is read, sorted, handed to the list.
+        service.emplace(QFileInfo(path).absolutePath(), &conversations, lifetime.guard());
+        QCoro::waitFor(service->load());
+        if (conversations.isEmpty())
+            return 2;
+        check = std::size_t(conversations.count());
+        retained = bench::residentBytes() - baseline;
+    } else if (mode == QLatin1String("stream")) {
+        // The same decoding while the value is read, without the list.
+        store.emplace(path);
+        QCoro::waitFor(store->ready());
+        auto decoder = std::make_shared<HistoryStreamDecoder>();
+        QCoro::waitFor(store->readText(HistoryService::historyKey, decoder));
+        auto records = decoder->finish();
+        if (!records)
+            return 2;
+        decoded.emplace();
+        decoded->conversations = std::move(*records);
+        sortLatestFirst(decoded->conversations);
+        check = decoded->conversations.size();
+        retained = bench::residentBytes() - baseline;
     } else {
         store.emplace(path);
         QCoro::waitFor(store->ready());
@@ -113,16 +141,10 @@ int runChild(const QString& mode, const QString& path) {
         if (!text)
             return 2;
         check = (*text)->size();
-        if (mode == QLatin1String("load")) {
-            decoded = decodeHistory(**text);
-            check += decoded->conversations.size();
-            retained = bench::residentBytes() - baseline;
-        } else if (mode == QLatin1String("tree")) {
-            // How every history was decoded before the direct reader.
+        if (mode == QLatin1String("tree")) {
+            // How every history was decoded before the direct reader, the text read whole first.
             decoded = readHistoryThroughTree(**text, true);
-            std::stable_sort(
-                decoded->conversations.begin(), decoded->conversations.end(),
-                [](const Conversation& a, const Conversation& b) { return a.updatedAt > b.updatedAt; });
+            sortLatestFirst(decoded->conversations);
             check += decoded->conversations.size();
             retained = bench::residentBytes() - baseline;
         }
@@ -148,7 +170,7 @@ void report(const char* what, Figures f, double valueMiB) {
     const auto [cmin, cmed, cmax] = stats(f.cpu);
     const auto [pmin, pmed, pmax] = stats(f.peak);
     const auto [rmin, rmed, rmax] = stats(f.retained);
-    std::printf("%-34s wall %7.1f / %7.1f / %7.1f ms   cpu %7.1f ms   peak +%6.1f MiB (%.2f × value)   "
+    std::printf("%-38s wall %7.1f / %7.1f / %7.1f ms   cpu %7.1f ms   peak +%6.1f MiB (%.2f × value)   "
                 "after +%6.1f MiB\n",
                 what, wmin, wmed, wmax, cmed, pmax, pmax / valueMiB, rmed);
     (void)cmin, (void)cmax, (void)pmin, (void)pmed, (void)rmin, (void)rmax;
@@ -195,7 +217,8 @@ int main(int argc, char** argv) {
         {"floor: read() into fresh memory", QStringLiteral("read")},
         {"floor: mmap, touch every page", QStringLiteral("mmap")},
         {"store: open and read the value", QStringLiteral("store")},
-        {"store: read, decode and sort", QStringLiteral("load")},
+        {"store: read, decode and sort", QStringLiteral("stream")},
+        {"the load, into the conversation list", QStringLiteral("load")},
         {"the same through the document tree", QStringLiteral("tree")},
     };
     std::vector<Figures> figures(modes.size());

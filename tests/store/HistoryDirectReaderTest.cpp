@@ -1,6 +1,7 @@
 #include "store/HistoryDirectReader.h"
 
 #include "RecordComparison.h"
+#include "SampleHistory.h"
 #include "store/ChatJsonWriter.h"
 #include "store/HistoryCodec.h"
 
@@ -18,25 +19,6 @@ QByteArray withMessage(const char* message) {
     return QByteArray(R"([{"id":"1","createdAt":"2025-01-01T00:00:00","updatedAt":"2025-01-02T00:00:00",)"
                       R"("messages":[)") +
            message + "]}]";
-}
-
-// A history of `count` conversations of `messages` replies each, about 1 kB per reply.
-std::vector<Conversation> largeHistory(int count, int messages) {
-    std::vector<Conversation> history;
-    for (int c = 0; c < count; ++c) {
-        Conversation conversation;
-        conversation.id = QString::number(1735700000000000 + c);
-        conversation.title = QStringLiteral("Consulta %1: \"potasio\" y ñandú 😀").arg(c);
-        conversation.createdAt = Timestamp(1735700000000000 + c);
-        conversation.updatedAt = Timestamp(1735700000000000 + (c * 7919) % count * 1000);
-        for (int m = 0; m < messages; ++m)
-            conversation.messages.append(
-                {QStringLiteral("## Respuesta %1\n\n$$E = \\frac{RT}{zF}$$\t").arg(m) +
-                     QString(900, QChar(u'á' + m % 3)),
-                 m % 2 == 0, std::nullopt, std::nullopt, std::nullopt});
-        history.push_back(std::move(conversation));
-    }
-    return history;
 }
 
 } // namespace
@@ -139,7 +121,7 @@ private slots:
     // Past a few megabytes the second half is read on another thread; the records and their order are
     // those of the saved history all the same.
     void largeHistoryReadsBackAsSaved() {
-        const std::vector<Conversation> history = largeHistory(800, 8);
+        const std::vector<Conversation> history = testing::largeHistory(800, 8);
         const std::string stored = encodeHistory(history);
         QVERIFY(stored.size() > std::size_t(8) << 20);
         const std::optional<std::vector<Conversation>> read = readHistoryDirectly(stored);
@@ -182,7 +164,7 @@ private slots:
     }
     void faultInEitherHalf() {
         QFETCH(double, where);
-        std::string stored = encodeHistory(largeHistory(600, 8));
+        std::string stored = encodeHistory(testing::largeHistory(600, 8));
         const std::size_t at = std::min(stored.size() - 1, std::size_t(double(stored.size()) * where));
         // A quote turned into a control character: a string runs on, or one never opens.
         stored[stored.rfind('"', at)] = '\x01';

@@ -106,6 +106,16 @@ private slots:
             << QVariant(QStringLiteral(R"([{"id":"1","updatedAt":"2024-01-01T00:00:00.000"},{"title":"x"},)"
                                        R"({"id":"2","updatedAt":"2025-01-01T00:00:00.000"}])"))
             << QStringList{"2", "1"} << false;
+        // Large enough to stay in the file and to be decoded in runs while it is read.
+        const QString padding(400'000, u'ñ');
+        const QString large = QStringLiteral(R"([{"id":"1","updatedAt":"2024-01-01T00:00:00.000",)"
+                                             R"("messages":[{"text":"%1"}]},)"
+                                             R"({"id":"2","updatedAt":"2025-01-01T00:00:00.000",)"
+                                             R"("messages":[{"text":"%1"},{"id":"m","text":"%1"}]}])")
+                                  .arg(padding);
+        QTest::newRow("large, with a message holding an id")
+            << QVariant(large) << QStringList{"2", "1"} << false;
+        QTest::newRow("large and cut") << QVariant(large.chopped(2)) << QStringList{} << true;
     }
     void loadsWhatIsStored() {
         QFETCH(QVariant, stored);

@@ -37,6 +37,47 @@ QCoro::Task<bool> opens(PreferenceStore& store) {
     }
 }
 
+// Keeps what arrives and how it was cut.
+class Pieces final : public TextReceiver {
+public:
+    char* room(std::size_t size) override {
+        m_text.resize(m_text.size() + qsizetype(size));
+        return m_text.data() + m_text.size() - qsizetype(size);
+    }
+    bool filled(std::size_t) override {
+        ++count;
+        return true;
+    }
+    QByteArray text() const { return m_text; }
+    int count = 0;
+
+private:
+    QByteArray m_text;
+};
+
+QCoro::Task<bool> readsWithoutError(PreferenceStore& store, const QString& key,
+                                    std::shared_ptr<TextReceiver> receiver) {
+    try {
+        co_await store.readText(key, std::move(receiver));
+        co_return true;
+    } catch (const PreferenceError&) {
+        co_return false;
+    }
+}
+
+std::string largeText(char fill) {
+    return std::string(3'000'000, fill) + "fin";
+}
+
+// An open store whose `key` was just saved as largeText('a'); none when the save failed.
+std::unique_ptr<PreferenceStore> storeWithLargeText(const QString& file, const QString& key) {
+    auto store = std::make_unique<PreferenceStore>(file);
+    QCoro::waitFor(store->ready());
+    if (!QCoro::waitFor(store->setTextProducedBy(key, [] { return largeText('a'); })))
+        return nullptr;
+    return store;
+}
+
 } // namespace
 
 class PreferenceStoreTest : public QObject {
@@ -148,6 +189,57 @@ private slots:
         PreferenceStore again(file);
         QCoro::waitFor(again.ready());
         QCOMPARE(again.getString(QStringLiteral("h")), std::optional<QString>(QStringLiteral("49")));
+    }
+
+    // Large texts are not kept in memory once written or read: each read goes to the file, after the
+    // writes issued before it, and gives the text of the last of them.
+    void largeTextsAreReadFromTheFileEachTime() {
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("p.sqlite3"));
+        const QString key = QStringLiteral("h");
+        {
+            const std::unique_ptr<PreferenceStore> store = storeWithLargeText(file, key);
+            QVERIFY(store);
+            QCOMPARE(QByteArray::fromStdString(**store->getText(key)),
+                     QByteArray::fromStdString(largeText('a')));
+            // Not awaited: the read still comes after it.
+            auto pending = store->setTextProducedBy(key, [] { return largeText('b'); });
+            auto pieces = std::make_shared<Pieces>();
+            QVERIFY(QCoro::waitFor(store->readText(key, pieces)));
+            QCOMPARE(pieces->text(), QByteArray::fromStdString(largeText('b')));
+            QVERIFY(QCoro::waitFor(std::move(pending)));
+            QVERIFY(!QCoro::waitFor(store->readText(QStringLiteral("nada"), pieces)));
+        }
+        PreferenceStore again(file);
+        QCoro::waitFor(again.ready());
+        auto pieces = std::make_shared<Pieces>();
+        QVERIFY(QCoro::waitFor(again.readText(key, pieces)));
+        QVERIFY(pieces->count > 1);
+        QCOMPARE(pieces->text(), QByteArray::fromStdString(largeText('b')));
+        QVERIFY(QCoro::waitFor(again.setInt(QStringLiteral("i"), 1)));
+        QVERIFY_THROWS_EXCEPTION(PreferenceError, again.getInt(key));
+        QVERIFY(!QCoro::waitFor(readsWithoutError(again, QStringLiteral("i"), pieces)));
+    }
+
+    // A text left in the file that can no longer be read (here another program removed it) fails the
+    // store: nothing may be written over what could not be read.
+    void aTextThatCannotBeReadFailsTheStore() {
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("p.sqlite3"));
+        const QString key = QStringLiteral("h");
+        QVERIFY(storeWithLargeText(file, key));
+        PreferenceStore store(file);
+        QCoro::waitFor(store.ready());
+        sqlite3* db = nullptr;
+        sqlite3_open(file.toUtf8().constData(), &db);
+        QCOMPARE(sqlite3_exec(db, "DELETE FROM preferences", nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(db);
+        QVERIFY_THROWS_EXCEPTION(PreferenceError, store.getText(key));
+        QVERIFY(store.isLoaded());
+        QVERIFY(!QCoro::waitFor(readsWithoutError(store, key, std::make_shared<Pieces>())));
+        QVERIFY(!store.isLoaded());
+        QVERIFY(!QCoro::waitFor(opens(store)));
+        QVERIFY(!QCoro::waitFor(store.setInt(QStringLiteral("a"), 1)));
     }
 
     void unopenableStoreFailsEveryCaller() {
