@@ -67,6 +67,8 @@ private slots:
     void paddingPhantomsAndFrames();
     void logosRaiseTheirAAndLowerTheirE();
     void ellipsesTakeTexWidths();
+    void rulesArePaintedAsTheBrowserPaintsThem_data();
+    void rulesArePaintedAsTheBrowserPaintsThem();
 };
 
 void MathLayoutTest::fractionShifts_data() {
@@ -994,6 +996,36 @@ void MathLayoutTest::ellipsesTakeTexWidths() {
         for (std::size_t i = 1; i < xs.size(); ++i)
             QVERIFY2(qAbs(xs[i] - xs[i - 1] - 0.445f * size) < 0.02f * size,
                      qPrintable(QStringLiteral("%1: dots at %2 and %3").arg(tex).arg(xs[i - 1]).arg(xs[i])));
+    }
+}
+
+void MathLayoutTest::rulesArePaintedAsTheBrowserPaintsThem_data() {
+    // The rule's TeX box (1 ex = 0.431 em), and its paint one pixel taller at the top, as KaTeX's style
+    // sheet makes it in a browser.
+    QTest::addColumn<QString>("tex");
+    QTest::addColumn<float>("widthEm");
+    QTest::addColumn<float>("heightEm");
+    QTest::newRow("em") << "\\rule{1em}{0.5em}" << 1.0f << 0.5f;
+    QTest::newRow("ex") << "\\rule{1ex}{2ex}" << 0.431f << 0.862f;
+    QTest::newRow("thin") << "\\rule{1em}{0.431ex}" << 1.0f << 0.186f;
+}
+
+void MathLayoutTest::rulesArePaintedAsTheBrowserPaintsThem() {
+    QFETCH(QString, tex);
+    QFETCH(float, widthEm);
+    QFETCH(float, heightEm);
+    for (const float px : {20.0f, size}) {
+        const LayoutProbe probe = LayoutProbe::fromTex(tex, px);
+        QVERIFY2(probe.ok(), qPrintable(probe.error()));
+        const auto space = probe.first(Element::Mspace);
+        QVERIFY(space && space.box->items.size() == 1);
+        QVERIFY(qAbs(space.box->width - widthEm * px) < 0.01f * px);
+        QVERIFY(qAbs(space.box->ascent - heightEm * px) < 0.01f * px);
+        const auto* rule = std::get_if<RuleItem>(&space.box->items.front().shape);
+        QVERIFY(rule);
+        QVERIFY(qAbs(rule->rect.bottom()) < tolerance);
+        QVERIFY2(qAbs(rule->rect.height() - (heightEm * px + 1)) < 0.01f * px,
+                 qPrintable(QString::number(rule->rect.height())));
     }
 }
 
