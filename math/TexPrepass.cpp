@@ -1,5 +1,6 @@
 #include "math/TexPrepass.h"
 
+#include <QRegularExpression>
 #include <QString>
 #include <array>
 #include <optional>
@@ -106,10 +107,22 @@ QString rowGapsAsStruts(const QString& tex) {
     return out;
 }
 
+// KaTeX's MathML writes \boldsymbol{=} as a plain = without a relation's spacing, while its HTML draws
+// the bold glyph as a relation. \mathrel{\textbf{=}} is drawn the same way and keeps both in MathML.
+QString boldRelationsAsText(const QString& tex) {
+    if (!tex.contains(QLatin1String("\\boldsymbol")) && !tex.contains(QLatin1String("\\bm")))
+        return tex;
+    static const QRegularExpression bold(
+        QStringLiteral(R"((?<!\\)\\(?:boldsymbol|bm)(?![A-Za-z])\s*(?:\{\s*([=<>])\s*\}|([=<>])))"));
+    QString out = tex;
+    out.replace(bold, QStringLiteral("\\mathrel{\\textbf{\\1\\2}}"));
+    return out;
+}
+
 } // namespace
 
 QString prepareTex(const QString& tex) {
-    QString out = rowGapsAsStruts(tex);
+    QString out = boldRelationsAsText(rowGapsAsStruts(tex));
     if (!out.contains(QLatin1String("{array}")))
         return out;
     out.replace(QLatin1String("\\begin{array}"), QLatin1String("{\\kern0.5em\\begin{array}"));

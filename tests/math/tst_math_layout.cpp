@@ -67,6 +67,8 @@ private slots:
     void paddingPhantomsAndFrames();
     void logosRaiseTheirAAndLowerTheirE();
     void ellipsesTakeTexWidths();
+    void boldRelationsTakeTheBoldFace_data();
+    void boldRelationsTakeTheBoldFace();
     void rulesArePaintedAsTheBrowserPaintsThem_data();
     void rulesArePaintedAsTheBrowserPaintsThem();
 };
@@ -807,6 +809,9 @@ void MathLayoutTest::spacingFollowsAtomClasses_data() {
     QTest::newRow("stackrel") << "a \\stackrel{?}{=} b"
                               << "a"
                               << "=" << 5.0f;
+    QTest::newRow("bold relation") << "a \\boldsymbol{=} b"
+                                   << "a"
+                                   << "=" << 5.0f;
     QTest::newRow("relation made of markup") << "a \\mathrel{\\boldsymbol{=}} b"
                                              << "="
                                              << "b" << 5.0f;
@@ -997,6 +1002,34 @@ void MathLayoutTest::ellipsesTakeTexWidths() {
             QVERIFY2(qAbs(xs[i] - xs[i - 1] - 0.445f * size) < 0.02f * size,
                      qPrintable(QStringLiteral("%1: dots at %2 and %3").arg(tex).arg(xs[i - 1]).arg(xs[i])));
     }
+}
+
+void MathLayoutTest::boldRelationsTakeTheBoldFace_data() {
+    QTest::addColumn<QString>("tex");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("bold");
+    QTest::newRow("boldsymbol") << "\\boldsymbol{=}"
+                                << "=" << true;
+    QTest::newRow("bm without braces") << "x \\bm< y"
+                                       << "<" << true;
+    QTest::newRow("in a superscript") << "x^{\\boldsymbol{ > }}"
+                                      << ">" << true;
+    QTest::newRow("plain") << "="
+                           << "=" << false;
+}
+
+void MathLayoutTest::boldRelationsTakeTheBoldFace() {
+    // KaTeX draws \boldsymbol{=} in its bold roman face; its MathML alone would give a regular =.
+    QFETCH(QString, tex);
+    QFETCH(QString, text);
+    QFETCH(bool, bold);
+    const LayoutProbe probe = LayoutProbe::fromTex(tex, size);
+    QVERIFY2(probe.ok(), qPrintable(probe.error()));
+    const auto relation = probe.first(Element::Mo, text);
+    QVERIFY(relation && !relation.box->items.empty());
+    const auto* glyph = std::get_if<GlyphItem>(&relation.box->items.front().shape);
+    QVERIFY(glyph);
+    QCOMPARE(glyph->font == FontCollection::refFor(bold ? FaceId::RomanBold : FaceId::Math), true);
 }
 
 void MathLayoutTest::rulesArePaintedAsTheBrowserPaintsThem_data() {
