@@ -12,7 +12,9 @@ namespace noravi::math {
 std::span<const TexMacro> prepassMacros() {
     // The explicit style switch comes out as <mstyle displaystyle="…" scriptlevel="0"> around the fraction.
     // The logos are drawn as TeX draws them (raised A, lowered E); KaTeX's MathML writes plain letters.
-    static constexpr std::array<TexMacro, 7> macros{{
+    // \minuso is KaTeX's HTML drawing of it (a minus over a small circle); its MathML writes U+29B5, which
+    // no embedded font has.
+    static constexpr std::array<TexMacro, 8> macros{{
         {"\\dfrac", "{\\displaystyle\\frac{#1}{#2}}"},
         {"\\tfrac", "{\\textstyle\\frac{#1}{#2}}"},
         {"\\dbinom", "{\\displaystyle\\binom{#1}{#2}}"},
@@ -20,6 +22,8 @@ std::span<const TexMacro> prepassMacros() {
         {"\\TeX", "\\textrm{T\\kern-.1667em\\raisebox{-.5ex}{E}\\kern-.125emX}"},
         {"\\LaTeX", "\\textrm{L\\kern-.36em\\raisebox{0.205em}{\\scriptstyle A}\\kern-.15em\\TeX}"},
         {"\\KaTeX", "\\textrm{K\\kern-.17em\\raisebox{0.205em}{\\scriptstyle A}\\kern-.15em\\TeX}"},
+        {"\\minuso", "\\mathbin{{\\mathrlap{\\mathchoice{\\kern{0.145em}}{\\kern{0.145em}}{\\kern{0.1015em}}"
+                     "{\\kern{0.0725em}}\\circ}{-}}}"},
     }};
     return macros;
 }

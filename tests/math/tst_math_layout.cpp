@@ -67,6 +67,7 @@ private slots:
     void paddingPhantomsAndFrames();
     void logosRaiseTheirAAndLowerTheirE();
     void ellipsesTakeTexWidths();
+    void minusoIsDrawnFromAMinusAndACircle();
     void boldRelationsTakeTheBoldFace_data();
     void boldRelationsTakeTheBoldFace();
     void rulesArePaintedAsTheBrowserPaintsThem_data();
@@ -1002,6 +1003,17 @@ void MathLayoutTest::ellipsesTakeTexWidths() {
             QVERIFY2(qAbs(xs[i] - xs[i - 1] - 0.445f * size) < 0.02f * size,
                      qPrintable(QStringLiteral("%1: dots at %2 and %3").arg(tex).arg(xs[i - 1]).arg(xs[i])));
     }
+}
+
+void MathLayoutTest::minusoIsDrawnFromAMinusAndACircle() {
+    // As KaTeX draws \minuso: a small circle over the minus, as wide as the minus; no font has U+29B5.
+    const LayoutProbe probe = LayoutProbe::fromTex(QStringLiteral("a \\minuso b"), size);
+    QVERIFY2(probe.ok(), qPrintable(probe.error()));
+    const auto minus = probe.first(Element::Mo, QStringLiteral("−"));
+    const auto circle = probe.first(Element::Mo, QStringLiteral("∘"));
+    QVERIFY(minus && circle);
+    QVERIFY(qAbs(circle.left() - minus.left() - 0.145f * size) < tolerance);
+    QVERIFY(!probe.first(Element::Mi, QStringLiteral("⦵")));
 }
 
 void MathLayoutTest::boldRelationsTakeTheBoldFace_data() {
