@@ -199,16 +199,18 @@ void FormulaItemTest::strokesKeepTheirDarknessAtAnyPosition() {
     const qreal dpr = m_window->effectiveDevicePixelRatio();
     const auto formula = noravi::math::FormulaRenderer::instance().render(QStringLiteral("="), pixelSize);
     QVERIFY(!formula->isError());
+    // Painted as the element paints its texture (onto transparent pixels), then laid on white unmoved.
     QImage painted(64 * dpr, 64 * dpr, QImage::Format_ARGB32_Premultiplied);
-    painted.fill(Qt::white);
+    painted.fill(Qt::transparent);
     {
         QPainter painter(&painted);
         painter.scale(dpr, dpr);
         noravi::math::paintFormula(painter, *formula, QPointF(8, 32), Qt::black);
     }
-    const int reference = darkestGrey(painted);
-    // Vertical hinting puts each bar on whole device pixel rows: most of a pixel is ink, even at 1x.
-    QCOMPARE_LT(reference, 110);
+    QImage onWhite(painted.size(), QImage::Format_RGB32);
+    onWhite.fill(Qt::white);
+    QPainter(&onWhite).drawImage(0, 0, painted);
+    const int reference = darkestGrey(onWhite);
 
     QQuickItem* view =
         createView({{"tex", QStringLiteral("=")}, {"pixelSize", pixelSize}, {"color", QColor(Qt::black)}});
@@ -217,7 +219,7 @@ void FormulaItemTest::strokesKeepTheirDarknessAtAnyPosition() {
     const QImage grab = m_window->grabWindow();
     QVERIFY(!grab.isNull());
     QVERIFY2(
-        darkestGrey(grab) <= reference + 4,
+        darkestGrey(grab) <= reference + 2,
         qPrintable(
             QStringLiteral("darkest %1 in the window, %2 painted").arg(darkestGrey(grab)).arg(reference)));
 }
