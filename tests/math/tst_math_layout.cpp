@@ -68,6 +68,8 @@ private slots:
     void logosRaiseTheirAAndLowerTheirE();
     void ellipsesTakeTexWidths();
     void minusoIsDrawnFromAMinusAndACircle();
+    void symbolsTakeKatexAdvances_data();
+    void symbolsTakeKatexAdvances();
     void boldRelationsTakeTheBoldFace_data();
     void boldRelationsTakeTheBoldFace();
     void rulesArePaintedAsTheBrowserPaintsThem_data();
@@ -1014,6 +1016,36 @@ void MathLayoutTest::minusoIsDrawnFromAMinusAndACircle() {
     QVERIFY(minus && circle);
     QVERIFY(qAbs(circle.left() - minus.left() - 0.145f * size) < tolerance);
     QVERIFY(!probe.first(Element::Mi, QStringLiteral("⦵")));
+}
+
+void MathLayoutTest::symbolsTakeKatexAdvances_data() {
+    // KaTeX's fonts set these wider than Latin Modern: its advances, in math and in text.
+    QTest::addColumn<QString>("tex");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("isText");
+    QTest::addColumn<float>("em");
+    QTest::newRow("degree") << "x\\degree x"
+                            << "°" << false << 0.5f;
+    QTest::newRow("maltese") << "\\maltese"
+                             << "✠" << false << 0.83334f;
+    QTest::newRow("pounds") << "\\pounds"
+                            << "£" << false << 0.76909f;
+    QTest::newRow("maltese in text") << "\\text{\\maltese}"
+                                     << "✠" << true << 0.83334f;
+    QTest::newRow("dollar keeps its width") << "\\$"
+                                            << "$" << false << 0.5f;
+}
+
+void MathLayoutTest::symbolsTakeKatexAdvances() {
+    QFETCH(QString, tex);
+    QFETCH(QString, text);
+    QFETCH(bool, isText);
+    QFETCH(float, em);
+    const LayoutProbe probe = LayoutProbe::fromTex(tex, size);
+    QVERIFY2(probe.ok(), qPrintable(probe.error()));
+    const auto symbol = probe.first(isText ? Element::Mtext : Element::Mi, text);
+    QVERIFY(symbol);
+    QVERIFY2(qAbs(symbol.box->width - em * size) < 0.5f, qPrintable(QString::number(symbol.box->width)));
 }
 
 void MathLayoutTest::boldRelationsTakeTheBoldFace_data() {
