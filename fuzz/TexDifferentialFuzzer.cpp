@@ -282,7 +282,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
     }
     const TexConversion reference = katex->convert(tex);
-    if (reference.text.startsWith(QLatin1String("Formula took too long")))
+    // Time and the script engine's stack are limits of KaTeX in Qt's engine, not of its parser: the
+    // native parser takes nesting deeper than that stack allows.
+    if (reference.text.startsWith(QLatin1String("Formula took too long")) ||
+        reference.text.startsWith(QLatin1String("Formula nested too deeply")))
         return 0;
     const bool nativeOk = native.status == tex::NativeConversion::Status::Converted;
     const bool same = nativeOk == reference.ok && (nativeOk ? testing::comparableMathml(native.text) ==

@@ -140,8 +140,13 @@ Box layoutSpace(const MathmlNode& node, const Style& style, LayoutContext& conte
             if (const auto color = parseColor(*background))
                 fill = color->rgba();
         }
+        // KaTeX's stylesheet gives a rule's box a minimum height of 1 px under its border, so the browser
+        // paints every \rule one pixel taller at the top than its TeX height; the box keeps TeX's height.
+        constexpr float katexRuleMinHeight = 1;
         if (box.width > 0 && box.height() > 0)
-            box.items.push_back({RuleItem{QRectF(0, -box.ascent, box.width, box.height())}, fill});
+            box.items.push_back({RuleItem{QRectF(0, -box.ascent - katexRuleMinHeight, box.width,
+                                                 box.height() + katexRuleMinHeight)},
+                                 fill});
     }
     return box;
 }

@@ -67,8 +67,10 @@ void removeAttribute(MathmlNode& node, Attribute name) {
     std::erase_if(node.attributes, [name](const auto& pair) { return pair.first == name; });
 }
 
-// <mo><mo>=</mo></mo> (\mathrel{…}), <mo><mover>…</mover></mo> (\stackrel) and <mi><munder>…</munder></mi>
-// (\underset) are tokens holding markup; the markup itself is the element MathML Core knows.
+// <mo><mo>=</mo></mo> (\mathrel{…}), <mo><mtext>=</mtext></mo> (\mathrel{\textbf{=}}),
+// <mo><mover>…</mover></mo>
+// (\stackrel) and <mi><munder>…</munder></mi> (\underset) are tokens holding markup; the markup itself is
+// the element MathML Core knows.
 void unwrapTokenMarkup(MathmlNode& node) {
     for (int guard = 0; guard < 64; ++guard) {
         if (!isTokenElement(node.element) || !node.text.isEmpty() || node.children.size() != 1)
@@ -82,6 +84,15 @@ void unwrapTokenMarkup(MathmlNode& node) {
                 removeAttribute(child, attribute.first);
                 child.attributes.push_back(std::move(attribute));
             }
+        } else if (node.element == Element::Mo && child.element == Element::Mtext && child.children.empty()) {
+            // \mathrel{\textbf{=}}: the text is the operator's, in the text's variant.
+            node.text = std::move(child.text);
+            for (auto& attribute : child.attributes) {
+                removeAttribute(node, attribute.first);
+                node.attributes.push_back(std::move(attribute));
+            }
+            node.children.clear();
+            return;
         } else if (node.element == Element::Mo) {
             if (!node.attributes.empty() || !embellishedCore(child))
                 return;

@@ -1,5 +1,6 @@
 #include "math/TexPrepass.h"
 
+#include <QRegularExpression>
 #include <QString>
 #include <array>
 #include <optional>
@@ -11,7 +12,9 @@ namespace noravi::math {
 std::span<const TexMacro> prepassMacros() {
     // The explicit style switch comes out as <mstyle displaystyle="…" scriptlevel="0"> around the fraction.
     // The logos are drawn as TeX draws them (raised A, lowered E); KaTeX's MathML writes plain letters.
-    static constexpr std::array<TexMacro, 7> macros{{
+    // \minuso is KaTeX's HTML drawing of it (a minus over a small circle); its MathML writes U+29B5, which
+    // no embedded font has.
+    static constexpr std::array<TexMacro, 8> macros{{
         {"\\dfrac", "{\\displaystyle\\frac{#1}{#2}}"},
         {"\\tfrac", "{\\textstyle\\frac{#1}{#2}}"},
         {"\\dbinom", "{\\displaystyle\\binom{#1}{#2}}"},
@@ -19,6 +22,8 @@ std::span<const TexMacro> prepassMacros() {
         {"\\TeX", "\\textrm{T\\kern-.1667em\\raisebox{-.5ex}{E}\\kern-.125emX}"},
         {"\\LaTeX", "\\textrm{L\\kern-.36em\\raisebox{0.205em}{\\scriptstyle A}\\kern-.15em\\TeX}"},
         {"\\KaTeX", "\\textrm{K\\kern-.17em\\raisebox{0.205em}{\\scriptstyle A}\\kern-.15em\\TeX}"},
+        {"\\minuso", "\\mathbin{{\\mathrlap{\\mathchoice{\\kern{0.145em}}{\\kern{0.145em}}{\\kern{0.1015em}}"
+                     "{\\kern{0.0725em}}\\circ}{-}}}"},
     }};
     return macros;
 }
@@ -106,10 +111,22 @@ QString rowGapsAsStruts(const QString& tex) {
     return out;
 }
 
+// KaTeX's MathML writes \boldsymbol{=} as a plain = without a relation's spacing, while its HTML draws
+// the bold glyph as a relation. \mathrel{\textbf{=}} is drawn the same way and keeps both in MathML.
+QString boldRelationsAsText(const QString& tex) {
+    if (!tex.contains(QLatin1String("\\boldsymbol")) && !tex.contains(QLatin1String("\\bm")))
+        return tex;
+    static const QRegularExpression bold(
+        QStringLiteral(R"((?<!\\)\\(?:boldsymbol|bm)(?![A-Za-z])\s*(?:\{\s*([=<>])\s*\}|([=<>])))"));
+    QString out = tex;
+    out.replace(bold, QStringLiteral("\\mathrel{\\textbf{\\1\\2}}"));
+    return out;
+}
+
 } // namespace
 
 QString prepareTex(const QString& tex) {
-    QString out = rowGapsAsStruts(tex);
+    QString out = boldRelationsAsText(rowGapsAsStruts(tex));
     if (!out.contains(QLatin1String("{array}")))
         return out;
     out.replace(QLatin1String("\\begin{array}"), QLatin1String("{\\kern0.5em\\begin{array}"));

@@ -47,6 +47,21 @@ std::optional<FaceId> textRunFace(MathVariant variant) {
     return face == FaceId::Roman ? std::nullopt : std::optional<FaceId>(face);
 }
 
+// Symbols that KaTeX's fonts set wider than Latin Modern does, with KaTeX's advances in em; the glyph is
+// centred in the wider advance, as the browser draws KaTeX's.
+std::optional<float> katexAdvance(char32_t c) {
+    switch (c) {
+    case U'\u00A3': // £
+        return 0.76909f;
+    case U'\u00B0': // °
+        return 0.5f;
+    case U'\u2720': // ✠, from KaTeX's AMS font
+        return 0.83334f;
+    default:
+        return std::nullopt;
+    }
+}
+
 bool isCombiningMark(char32_t c) {
     const auto category = QChar::category(c);
     return category == QChar::Mark_NonSpacing || category == QChar::Mark_Enclosing ||
@@ -146,6 +161,12 @@ void TextShaper::shapeEmbedded(const Segment& segment, int scriptLevel, ShapedTe
     const hb_glyph_position_t* positions = hb_buffer_get_glyph_positions(m_buffer, &count);
     const FontRef ref = FontCollection::refFor(segment.face);
     for (unsigned int i = 0; i < count; ++i) {
+        float extra = 0;
+        if (infos[i].cluster < segment.codepoints.size()) {
+            if (const auto advance = katexAdvance(segment.codepoints[infos[i].cluster]))
+                extra = std::max(0.0f, *advance - positions[i].x_advance * unit);
+        }
+        pen += extra / 2;
         const float x = pen + positions[i].x_offset * unit;
         const float y = -positions[i].y_offset * unit;
         const GlyphInk ink = face.ink(infos[i].codepoint);
@@ -154,7 +175,7 @@ void TextShaper::shapeEmbedded(const Segment& segment, int scriptLevel, ShapedTe
                    out.glyphs.empty());
         }
         out.glyphs.push_back({ref, infos[i].codepoint, x, y});
-        pen += positions[i].x_advance * unit;
+        pen += positions[i].x_advance * unit + extra / 2;
     }
     out.italicCorrection = 0;
     if (isMath && count > 0)

@@ -3,14 +3,36 @@
 #include "math/tex/ChemistryTex.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <iterator>
 #include <string_view>
 
 namespace noravi::math::tex {
 namespace {
 
-// Deeper nesting goes to KaTeX, which has its own limits and messages for it.
-constexpr int maxDepth = 100;
+// Deeper nesting goes to KaTeX, which has its own limits and messages for it. Levels are bounded by the
+// stack they take too: a level of \begin{matrix} takes several times a brace's, and a sanitizer build
+// several times a release build's. The budget leaves most of a thread's stack (8 MiB on Linux, 1 MiB on
+// Windows) to the MathML builder and the caller.
+constexpr int maxDepth = 1000;
+#if defined(__SANITIZE_ADDRESS__)
+#define NORAVI_ADDRESS_SANITIZER
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define NORAVI_ADDRESS_SANITIZER
+#endif
+#endif
+#ifdef NORAVI_ADDRESS_SANITIZER
+constexpr std::uintptr_t stackBudget = 5u << 20;
+#else
+constexpr std::uintptr_t stackBudget = 640u << 10;
+#endif
+
+std::uintptr_t stackPosition() {
+    volatile char marker = 0;
+    return reinterpret_cast<std::uintptr_t>(&marker);
+}
+
 // KaTeX stops after 1000 macro expansions; well below that, KaTeX decides.
 constexpr int maxExpansions = 200;
 
@@ -85,7 +107,7 @@ bool isKnownCommand(QStringView name) {
     return std::binary_search(std::begin(knownCommands), std::end(knownCommands), key.c_str(), less);
 }
 
-TexParser::TexParser(QStringView input) : m_lexer(input) {
+TexParser::TexParser(QStringView input) : m_lexer(input), m_stackBase(stackPosition()) {
 }
 
 void TexParser::fail(const QString& message, const Token& token) const {
@@ -303,9 +325,15 @@ NodePtr TexParser::handleSupSubscript(QStringView name) {
     return group;
 }
 
-NodePtr TexParser::parseGroup(QStringView name, QStringView breakOnTokenText) {
-    if (++m_depth > maxDepth)
+void TexParser::enterLevel() {
+    const std::uintptr_t here = stackPosition();
+    const std::uintptr_t used = here < m_stackBase ? m_stackBase - here : here - m_stackBase;
+    if (++m_depth > maxDepth || used > stackBudget)
         throw Decline{};
+}
+
+NodePtr TexParser::parseGroup(QStringView name, QStringView breakOnTokenText) {
+    enterLevel();
     const Token first = fetch();
     NodePtr result;
     if (first.text == u"{") {
@@ -478,8 +506,7 @@ NodePtr TexParser::parseTokensAsGroup(const std::vector<Token>& tokens, const To
     m_stack.push_back({QStringView(u"EOF"), end.start, end.end});
     m_stack.insert(m_stack.end(), tokens.rbegin(), tokens.rend());
     const QString outerColor = currentColor;
-    if (++m_depth > maxDepth)
-        throw Decline{};
+    enterLevel();
     NodeList expression = parseExpression(false, u"EOF");
     expect(u"EOF");
     --m_depth;

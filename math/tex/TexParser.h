@@ -4,6 +4,7 @@
 #include "math/tex/TexLexer.h"
 #include "math/tex/TexNode.h"
 
+#include <cstdint>
 #include <deque>
 #include <vector>
 
@@ -52,6 +53,8 @@ public:
     [[noreturn]] void fail(const QString& message, const Token& token) const;
 
 private:
+    // One level of nesting deeper; declines past the depth or the stack the parser may take.
+    void enterLevel();
     NodePtr parseAtom(QStringView breakOnTokenText);
     NodePtr handleSupSubscript(QStringView name);
     NodePtr parseFunction(QStringView breakOnTokenText, QStringView name);
@@ -73,6 +76,7 @@ private:
     bool m_hasNext = false;
     Mode m_mode = Mode::Math;
     int m_depth = 0;
+    std::uintptr_t m_stackBase = 0;
     int m_expansionCount = 0;
     // The TeX of expanded macros, which their tokens point into.
     std::deque<QString> m_expansions;

@@ -85,6 +85,18 @@ void FormulaItem::repaintLater() {
     update();
 }
 
+QPointF FormulaItem::pixelGridOffset(qreal ratio) const {
+    const QPointF device = mapToScene(QPointF(0, 0)) * ratio;
+    return {device.x() - std::floor(device.x()), device.y() - std::floor(device.y())};
+}
+
+void FormulaItem::geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry) {
+    QQuickItem::geometryChange(newGeometry, oldGeometry);
+    if (newGeometry.topLeft() != oldGeometry.topLeft() && window() && !m_tiles.empty() &&
+        pixelGridOffset(window()->effectiveDevicePixelRatio()) != m_paintedOffset)
+        repaintLater();
+}
+
 void FormulaItem::itemChange(ItemChange change, const ItemChangeData& value) {
     if (change == ItemDevicePixelRatioHasChanged || change == ItemSceneChange)
         repaintLater();
@@ -104,16 +116,23 @@ void FormulaItem::updatePolish() {
     const QRectF bounds = m_formula->paintBounds().translated(0, m_formula->ascent()).adjusted(-1, -1, 1, 1);
     if (bounds.isEmpty())
         return;
-    qreal scale = window()->effectiveDevicePixelRatio();
+    const qreal ratio = window()->effectiveDevicePixelRatio();
+    qreal scale = ratio;
     const qreal area = bounds.width() * bounds.height() * scale * scale;
     if (area > pixelBudget)
         scale *= std::sqrt(pixelBudget / area);
-    // Tiles start on whole device pixels of the item, so textures are not resampled between pixels.
-    const int x0 = static_cast<int>(std::floor(bounds.left() * scale));
-    const int y0 = static_cast<int>(std::floor(bounds.top() * scale));
-    const int deviceWidth = std::max(1, static_cast<int>(std::ceil(bounds.right() * scale)) - x0);
-    const int deviceHeight = std::max(1, static_cast<int>(std::ceil(bounds.bottom() * scale)) - y0);
+    // Texels on the window's device pixels: an item at a fractional position (a baseline-aligned inline
+    // formula) is painted shifted by its offset from the pixel grid and its tiles placed back by it, so
+    // the texture is not resampled across two pixels and the painter's baseline snapping holds.
+    m_paintedOffset = pixelGridOffset(ratio);
+    const QPointF shift = scale == ratio ? m_paintedOffset : QPointF();
+    const int x0 = static_cast<int>(std::floor(bounds.left() * scale + shift.x()));
+    const int y0 = static_cast<int>(std::floor(bounds.top() * scale + shift.y()));
+    const int deviceWidth = std::max(1, static_cast<int>(std::ceil(bounds.right() * scale + shift.x())) - x0);
+    const int deviceHeight =
+        std::max(1, static_cast<int>(std::ceil(bounds.bottom() * scale + shift.y())) - y0);
     const QPointF origin(0, m_formula->ascent());
+    m_tilesAtDevicePixels = scale == ratio;
     for (int top = 0; top < deviceHeight; top += maxTileSide) {
         for (int left = 0; left < deviceWidth; left += maxTileSide) {
             const int width = std::min(maxTileSide, deviceWidth - left);
@@ -121,11 +140,12 @@ void FormulaItem::updatePolish() {
             QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
             image.fill(Qt::transparent);
             QPainter painter(&image);
-            painter.translate(-(x0 + left), -(y0 + top));
+            painter.translate(shift.x() - (x0 + left), shift.y() - (y0 + top));
             painter.scale(scale, scale);
             math::paintFormula(painter, *m_formula, origin, m_color);
             painter.end();
-            const QRectF rect((x0 + left) / scale, (y0 + top) / scale, width / scale, height / scale);
+            const QRectF rect((x0 + left - shift.x()) / scale, (y0 + top - shift.y()) / scale, width / scale,
+                              height / scale);
             m_tiles.push_back({std::move(image), rect});
         }
     }
@@ -143,7 +163,9 @@ QSGNode* FormulaItem::updatePaintNode(QSGNode* oldNode, UpdatePaintNodeData*) {
         auto* node = new QSGSimpleTextureNode;
         node->setTexture(window()->createTextureFromImage(tile.image, QQuickWindow::TextureHasAlphaChannel));
         node->setOwnsTexture(true);
-        node->setFiltering(QSGTexture::Linear);
+        // One texel per device pixel: nearest keeps strokes whole even after the item moved by a fraction
+        // of a pixel since it was painted.
+        node->setFiltering(m_tilesAtDevicePixels ? QSGTexture::Nearest : QSGTexture::Linear);
         node->setRect(tile.rect);
         root->appendChildNode(node);
     }

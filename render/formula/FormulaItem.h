@@ -58,6 +58,7 @@ protected:
     void updatePolish() override;
     QSGNode* updatePaintNode(QSGNode* oldNode, UpdatePaintNodeData* data) override;
     void itemChange(ItemChange change, const ItemChangeData& value) override;
+    void geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry) override;
 
 private:
     struct Tile {
@@ -66,6 +67,8 @@ private:
     };
     void relayout();
     void repaintLater();
+    // How far the item's origin lies right of and below a device pixel of the window, in device pixels.
+    QPointF pixelGridOffset(qreal ratio) const;
 
     QString m_tex;
     qreal m_pixelSize = defaultPixelSize;
@@ -74,6 +77,8 @@ private:
     std::vector<Tile> m_tiles;
     bool m_tilesDirty = true;
     bool m_nodesDirty = true;
+    bool m_tilesAtDevicePixels = true;
+    QPointF m_paintedOffset;
 };
 
 } // namespace noravi

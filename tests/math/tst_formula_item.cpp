@@ -1,8 +1,12 @@
-// The formula element and its QML wrapper in a real window on the offscreen platform.
+// The formula element and its QML wrapper in a real window (offscreen, and on a virtual X screen).
 #include "app/QmlEngineSetup.h"
+#include "math/Formula.h"
+#include "math/FormulaPainter.h"
+#include "math/FormulaRenderer.h"
 #include "render/formula/FormulaItem.h"
 
 #include <QAccessible>
+#include <QPainter>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -22,6 +26,8 @@ private slots:
     void showsTheErrorLineAsSelectableText();
     void keepsItsSizeWhateverTheTextScale();
     void drawsSharplyAtTheWindowsPixelRatio();
+    void strokesKeepTheirDarknessAtAnyPosition_data();
+    void strokesKeepTheirDarknessAtAnyPosition();
     void hostileTexNeverBreaksTheElement_data();
     void hostileTexNeverBreaksTheElement();
 
@@ -160,6 +166,62 @@ void FormulaItemTest::drawsSharplyAtTheWindowsPixelRatio() {
     // A device pixel just inside each edge is full colour: no blurred edges at any ratio.
     const QPoint leftEdge(qCeil(box.left() * dpr), inside.y());
     QCOMPARE(grab.pixelColor(leftEdge), QColor(0, 0, 200));
+}
+
+namespace {
+
+int darkestGrey(const QImage& image) {
+    int darkest = 255;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            darkest = std::min(darkest, qGray(image.pixel(x, y)));
+    return darkest;
+}
+
+} // namespace
+
+void FormulaItemTest::strokesKeepTheirDarknessAtAnyPosition_data() {
+    QTest::addColumn<qreal>("pixelSize");
+    QTest::addColumn<QPointF>("position");
+    for (const qreal pixelSize : {14.0, 16.0, 20.0}) {
+        const QByteArray size = QByteArray::number(pixelSize);
+        QTest::newRow(size + " px, whole pixels") << pixelSize << QPointF(20, 20);
+        QTest::newRow(size + " px, half pixels") << pixelSize << QPointF(20.5, 20.5);
+        QTest::newRow(size + " px, fractions") << pixelSize << QPointF(20.3, 20.7);
+    }
+}
+
+void FormulaItemTest::strokesKeepTheirDarknessAtAnyPosition() {
+    // The bars of = are as dark in the window, wherever the element stands, as painted straight onto
+    // device pixels: the texture is not resampled between pixels.
+    QFETCH(qreal, pixelSize);
+    QFETCH(QPointF, position);
+    const qreal dpr = m_window->effectiveDevicePixelRatio();
+    const auto formula = noravi::math::FormulaRenderer::instance().render(QStringLiteral("="), pixelSize);
+    QVERIFY(!formula->isError());
+    // Painted as the element paints its texture (onto transparent pixels), then laid on white unmoved.
+    QImage painted(64 * dpr, 64 * dpr, QImage::Format_ARGB32_Premultiplied);
+    painted.fill(Qt::transparent);
+    {
+        QPainter painter(&painted);
+        painter.scale(dpr, dpr);
+        noravi::math::paintFormula(painter, *formula, QPointF(8, 32), Qt::black);
+    }
+    QImage onWhite(painted.size(), QImage::Format_RGB32);
+    onWhite.fill(Qt::white);
+    QPainter(&onWhite).drawImage(0, 0, painted);
+    const int reference = darkestGrey(onWhite);
+
+    QQuickItem* view =
+        createView({{"tex", QStringLiteral("=")}, {"pixelSize", pixelSize}, {"color", QColor(Qt::black)}});
+    QVERIFY(view);
+    view->setPosition(position);
+    const QImage grab = m_window->grabWindow();
+    QVERIFY(!grab.isNull());
+    QVERIFY2(
+        darkestGrey(grab) <= reference + 2,
+        qPrintable(
+            QStringLiteral("darkest %1 in the window, %2 painted").arg(darkestGrey(grab)).arg(reference)));
 }
 
 void FormulaItemTest::hostileTexNeverBreaksTheElement_data() {

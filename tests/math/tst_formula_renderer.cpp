@@ -54,6 +54,8 @@ private slots:
     void errorLinesNameTheirStage();
     void hostileInputEndsInAFormulaOrAnErrorLine_data();
     void hostileInputEndsInAFormulaOrAnErrorLine();
+    void deepNestingRendersOrEndsInAnErrorLine_data();
+    void deepNestingRendersOrEndsInAnErrorLine();
     void studentCorpusRendersWithoutErrors();
     void cacheReturnsTheSameFormula();
     void cacheDropsTheLeastRecentlyUsed();
@@ -124,6 +126,51 @@ void FormulaRendererTest::hostileInputEndsInAFormulaOrAnErrorLine() {
     } else {
         QVERIFY(std::isfinite(formula->width()) && formula->width() >= 0);
         QVERIFY(std::isfinite(formula->ascent()) && std::isfinite(formula->descent()));
+    }
+}
+
+void FormulaRendererTest::deepNestingRendersOrEndsInAnErrorLine_data() {
+    QTest::addColumn<QString>("open");
+    QTest::addColumn<QString>("content");
+    QTest::addColumn<QString>("close");
+    QTest::addColumn<int>("levels");
+    QTest::addColumn<bool>("renders");
+    // As KaTeX in a browser draws them: groups inside groups are just their content.
+    QTest::newRow("500 braces") << "{"
+                                << "x"
+                                << "}" << 500 << true;
+    QTest::newRow("500 braces around a sum") << "{"
+                                             << "a+b"
+                                             << "}" << 500 << true;
+    // Past what the parser takes on the stack: an error line, never a crash.
+    QTest::newRow("5000 braces") << "{"
+                                 << "x"
+                                 << "}" << 5000 << false;
+    QTest::newRow("1000 matrices") << "\\begin{matrix}"
+                                   << "x"
+                                   << "\\end{matrix}" << 1000 << false;
+    QTest::newRow("2000 left-right pairs") << "\\left("
+                                           << "x"
+                                           << "\\right)" << 2000 << false;
+}
+
+void FormulaRendererTest::deepNestingRendersOrEndsInAnErrorLine() {
+    QFETCH(QString, open);
+    QFETCH(QString, content);
+    QFETCH(QString, close);
+    QFETCH(int, levels);
+    QFETCH(bool, renders);
+    FormulaRenderer& renderer = FormulaRenderer::instance();
+    const auto formula = renderer.render(open.repeated(levels) + content + close.repeated(levels), 14);
+    QCOMPARE(formula->isError(), !renders);
+    if (renders) {
+        const auto alone = renderer.render(content, 14);
+        QCOMPARE(formula->width(), alone->width());
+        QCOMPARE(formula->ascent(), alone->ascent());
+        QCOMPARE(formula->descent(), alone->descent());
+    } else {
+        QVERIFY2(formula->errorLine().contains(QStringLiteral("nested too deeply")),
+                 qPrintable(formula->errorLine()));
     }
 }
 

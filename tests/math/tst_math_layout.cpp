@@ -67,6 +67,13 @@ private slots:
     void paddingPhantomsAndFrames();
     void logosRaiseTheirAAndLowerTheirE();
     void ellipsesTakeTexWidths();
+    void minusoIsDrawnFromAMinusAndACircle();
+    void symbolsTakeKatexAdvances_data();
+    void symbolsTakeKatexAdvances();
+    void boldRelationsTakeTheBoldFace_data();
+    void boldRelationsTakeTheBoldFace();
+    void rulesArePaintedAsTheBrowserPaintsThem_data();
+    void rulesArePaintedAsTheBrowserPaintsThem();
 };
 
 void MathLayoutTest::fractionShifts_data() {
@@ -805,6 +812,9 @@ void MathLayoutTest::spacingFollowsAtomClasses_data() {
     QTest::newRow("stackrel") << "a \\stackrel{?}{=} b"
                               << "a"
                               << "=" << 5.0f;
+    QTest::newRow("bold relation") << "a \\boldsymbol{=} b"
+                                   << "a"
+                                   << "=" << 5.0f;
     QTest::newRow("relation made of markup") << "a \\mathrel{\\boldsymbol{=}} b"
                                              << "="
                                              << "b" << 5.0f;
@@ -994,6 +1004,105 @@ void MathLayoutTest::ellipsesTakeTexWidths() {
         for (std::size_t i = 1; i < xs.size(); ++i)
             QVERIFY2(qAbs(xs[i] - xs[i - 1] - 0.445f * size) < 0.02f * size,
                      qPrintable(QStringLiteral("%1: dots at %2 and %3").arg(tex).arg(xs[i - 1]).arg(xs[i])));
+    }
+}
+
+void MathLayoutTest::minusoIsDrawnFromAMinusAndACircle() {
+    // As KaTeX draws \minuso: a small circle over the minus, as wide as the minus; no font has U+29B5.
+    const LayoutProbe probe = LayoutProbe::fromTex(QStringLiteral("a \\minuso b"), size);
+    QVERIFY2(probe.ok(), qPrintable(probe.error()));
+    const auto minus = probe.first(Element::Mo, QStringLiteral("−"));
+    const auto circle = probe.first(Element::Mo, QStringLiteral("∘"));
+    QVERIFY(minus && circle);
+    QVERIFY(qAbs(circle.left() - minus.left() - 0.145f * size) < tolerance);
+    QVERIFY(!probe.first(Element::Mi, QStringLiteral("⦵")));
+}
+
+void MathLayoutTest::symbolsTakeKatexAdvances_data() {
+    // KaTeX's fonts set these wider than Latin Modern: its advances, in math and in text.
+    QTest::addColumn<QString>("tex");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("isText");
+    QTest::addColumn<float>("em");
+    QTest::newRow("degree") << "x\\degree x"
+                            << "°" << false << 0.5f;
+    QTest::newRow("maltese") << "\\maltese"
+                             << "✠" << false << 0.83334f;
+    QTest::newRow("pounds") << "\\pounds"
+                            << "£" << false << 0.76909f;
+    QTest::newRow("maltese in text") << "\\text{\\maltese}"
+                                     << "✠" << true << 0.83334f;
+    QTest::newRow("dollar keeps its width") << "\\$"
+                                            << "$" << false << 0.5f;
+}
+
+void MathLayoutTest::symbolsTakeKatexAdvances() {
+    QFETCH(QString, tex);
+    QFETCH(QString, text);
+    QFETCH(bool, isText);
+    QFETCH(float, em);
+    const LayoutProbe probe = LayoutProbe::fromTex(tex, size);
+    QVERIFY2(probe.ok(), qPrintable(probe.error()));
+    const auto symbol = probe.first(isText ? Element::Mtext : Element::Mi, text);
+    QVERIFY(symbol);
+    QVERIFY2(qAbs(symbol.box->width - em * size) < 0.5f, qPrintable(QString::number(symbol.box->width)));
+}
+
+void MathLayoutTest::boldRelationsTakeTheBoldFace_data() {
+    QTest::addColumn<QString>("tex");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("bold");
+    QTest::newRow("boldsymbol") << "\\boldsymbol{=}"
+                                << "=" << true;
+    QTest::newRow("bm without braces") << "x \\bm< y"
+                                       << "<" << true;
+    QTest::newRow("in a superscript") << "x^{\\boldsymbol{ > }}"
+                                      << ">" << true;
+    QTest::newRow("plain") << "="
+                           << "=" << false;
+}
+
+void MathLayoutTest::boldRelationsTakeTheBoldFace() {
+    // KaTeX draws \boldsymbol{=} in its bold roman face; its MathML alone would give a regular =.
+    QFETCH(QString, tex);
+    QFETCH(QString, text);
+    QFETCH(bool, bold);
+    const LayoutProbe probe = LayoutProbe::fromTex(tex, size);
+    QVERIFY2(probe.ok(), qPrintable(probe.error()));
+    const auto relation = probe.first(Element::Mo, text);
+    QVERIFY(relation && !relation.box->items.empty());
+    const auto* glyph = std::get_if<GlyphItem>(&relation.box->items.front().shape);
+    QVERIFY(glyph);
+    QCOMPARE(glyph->font == FontCollection::refFor(bold ? FaceId::RomanBold : FaceId::Math), true);
+}
+
+void MathLayoutTest::rulesArePaintedAsTheBrowserPaintsThem_data() {
+    // The rule's TeX box (1 ex = 0.431 em), and its paint one pixel taller at the top, as KaTeX's style
+    // sheet makes it in a browser.
+    QTest::addColumn<QString>("tex");
+    QTest::addColumn<float>("widthEm");
+    QTest::addColumn<float>("heightEm");
+    QTest::newRow("em") << "\\rule{1em}{0.5em}" << 1.0f << 0.5f;
+    QTest::newRow("ex") << "\\rule{1ex}{2ex}" << 0.431f << 0.862f;
+    QTest::newRow("thin") << "\\rule{1em}{0.431ex}" << 1.0f << 0.186f;
+}
+
+void MathLayoutTest::rulesArePaintedAsTheBrowserPaintsThem() {
+    QFETCH(QString, tex);
+    QFETCH(float, widthEm);
+    QFETCH(float, heightEm);
+    for (const float px : {20.0f, size}) {
+        const LayoutProbe probe = LayoutProbe::fromTex(tex, px);
+        QVERIFY2(probe.ok(), qPrintable(probe.error()));
+        const auto space = probe.first(Element::Mspace);
+        QVERIFY(space && space.box->items.size() == 1);
+        QVERIFY(qAbs(space.box->width - widthEm * px) < 0.01f * px);
+        QVERIFY(qAbs(space.box->ascent - heightEm * px) < 0.01f * px);
+        const auto* rule = std::get_if<RuleItem>(&space.box->items.front().shape);
+        QVERIFY(rule);
+        QVERIFY(qAbs(rule->rect.bottom()) < tolerance);
+        QVERIFY2(qAbs(rule->rect.height() - (heightEm * px + 1)) < 0.01f * px,
+                 qPrintable(QString::number(rule->rect.height())));
     }
 }
 

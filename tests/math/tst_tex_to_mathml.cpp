@@ -92,15 +92,16 @@ void TexToMathmlTest::hostileInputEndsInAResult_data() {
     QTest::addColumn<QString>("tex");
     QTest::addColumn<bool>("ok");
     QTest::addColumn<QString>("message");
-    // KaTeX's parser recurses per group: QJSEngine runs out of stack before 500 levels.
+    // The native parser takes 500 levels; beyond its bound the formula goes to KaTeX, whose parser
+    // recurses per group until QJSEngine runs out of stack.
     QTest::newRow("500 nested braces")
-        << QString(QStringLiteral("{").repeated(500) + u'x' + QStringLiteral("}").repeated(500)) << false
-        << QStringLiteral("Formula nested too deeply");
-    QTest::newRow("100 nested braces")
-        << QString(QStringLiteral("{").repeated(100) + u'x' + QStringLiteral("}").repeated(100)) << true
+        << QString(QStringLiteral("{").repeated(500) + u'x' + QStringLiteral("}").repeated(500)) << true
         << QString();
-    QTest::newRow("500 nested roots")
-        << QString(QStringLiteral("\\sqrt{").repeated(500) + u'x' + QStringLiteral("}").repeated(500))
+    QTest::newRow("5000 nested braces")
+        << QString(QStringLiteral("{").repeated(5000) + u'x' + QStringLiteral("}").repeated(5000)) << false
+        << QStringLiteral("Formula nested too deeply");
+    QTest::newRow("1000 nested roots")
+        << QString(QStringLiteral("\\sqrt{").repeated(1000) + u'x' + QStringLiteral("}").repeated(1000))
         << false << QStringLiteral("Formula nested too deeply");
     QTest::newRow("20000 characters")
         << QString(QStringLiteral("a+").repeated(10000)) + u'b' << true << QString();
