@@ -240,14 +240,31 @@ Box stretchedVertically(const MathmlNode& node, const ResolvedOperator& op, std:
     return box;
 }
 
-Box stretchedHorizontally(const ResolvedOperator& op, std::uint32_t glyph, float width, const Style& style,
-                          LayoutContext& context) {
+// The font has no wider "=": KaTeX draws \xlongequal and {CD}'s @= as its two bars drawn out to the
+// width, rules of the font's thickness at the glyph's top and bottom edges.
+Box longEquals(const GlyphInk& ink, float width, const Style& style, LayoutContext& context) {
+    const float top = context.toPx(ink.top, style);
+    const float bottom = context.toPx(ink.bottom, style);
+    const float thickness = context.ruleThickness(style);
+    Box box;
+    box.width = width;
+    box.ascent = top;
+    box.descent = bottom;
+    box.items.push_back({RuleItem{QRectF(0, -top, width, thickness)}, style.color});
+    box.items.push_back({RuleItem{QRectF(0, bottom - thickness, width, thickness)}, style.color});
+    return box;
+}
+
+Box stretchedHorizontally(const MathmlNode& node, const ResolvedOperator& op, std::uint32_t glyph,
+                          float width, const Style& style, LayoutContext& context) {
     const GlyphInk baseInk = context.mathFont.ink(glyph);
     const float unstretched = context.toPx(baseInk.right - baseInk.left, style);
     width = std::max(width, resolveSize(op.minSize, style, context, unstretched, 0));
     width =
         std::min(width, resolveSize(op.maxSize, style, context, unstretched, maxStretchEm * style.fontSize));
     width = clampTarget(width, style);
+    if (node.text == u"=" && width > unstretched)
+        return longEquals(baseInk, width, style, context);
     const float fontUnitsPerPx = context.mathFont.unitsPerEm() / style.fontSize;
     const StretchedGlyph stretched =
         stretchGlyph(context.mathFont, context.table, glyph, false, width * fontUnitsPerPx);
@@ -338,8 +355,9 @@ Box layoutOperator(const MathmlNode& node, const Style& style, LayoutContext& co
         if (op.properties.stretchy && op.properties.vertical && !stretch && isFixedSize(op))
             return stretchedVertically(node, op, glyph, StretchRequest{}, style, context);
         if (op.properties.stretchy && stretch && stretch->vertical == op.properties.vertical) {
-            return op.properties.vertical ? stretchedVertically(node, op, glyph, *stretch, style, context)
-                                          : stretchedHorizontally(op, glyph, stretch->width, style, context);
+            return op.properties.vertical
+                       ? stretchedVertically(node, op, glyph, *stretch, style, context)
+                       : stretchedHorizontally(node, op, glyph, stretch->width, style, context);
         }
     }
     if (isTexEllipsis(node.text))

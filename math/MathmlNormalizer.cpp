@@ -138,7 +138,14 @@ void setAttribute(MathmlNode& node, Attribute name, QString value) {
     node.attributes.emplace_back(name, std::move(value));
 }
 
-void fitKatexArrow(MathmlNode& node) {
+// The arrows of {CD} are 3 em at least in KaTeX's HTML too, with their labels padded by 0.278 em on the
+// left and 0.556 em on the right; its MathML marks the diagram by its column spacing alone.
+bool isCommutativeDiagram(const MathmlNode& node) {
+    const QString* spacing = node.attribute(Attribute::ColumnSpacing);
+    return node.element == Element::Mtable && spacing && *spacing == u"0.5em";
+}
+
+void fitKatexArrow(MathmlNode& node, bool inDiagram) {
     if (node.element != Element::Mover && node.element != Element::Munder &&
         node.element != Element::Munderover)
         return;
@@ -149,20 +156,42 @@ void fitKatexArrow(MathmlNode& node) {
     if (arrow.element != Element::Mo || arrow.flag(Attribute::Stretchy) != true || !minSize ||
         *minSize != u"3.0em")
         return;
-    const auto width = katexArrowMinWidth(arrow.text);
+    const auto width = inDiagram ? std::optional<float>(3.0f) : katexArrowMinWidth(arrow.text);
     if (!width)
         return;
     setAttribute(arrow, Attribute::MinSize, QString::number(*width) + QStringLiteral("em"));
+    const QString labelWidth = inDiagram ? QStringLiteral("+0.8333em") : QStringLiteral("+1em");
+    const QString labelLeft = inDiagram ? QStringLiteral("0.2778em") : QStringLiteral("0.5em");
     for (std::size_t i = 1; i < node.children.size(); ++i) {
         MathmlNode& label = *node.children[i];
         const QString* padWidth = label.attribute(Attribute::Width);
         const QString* padLeft = label.attribute(Attribute::Lspace);
         if (label.element == Element::Mpadded && padWidth && *padWidth == u"+0.6em" && padLeft &&
             *padLeft == u"0.3em") {
-            setAttribute(label, Attribute::Width, QStringLiteral("+1em"));
-            setAttribute(label, Attribute::Lspace, QStringLiteral("0.5em"));
+            setAttribute(label, Attribute::Width, labelWidth);
+            setAttribute(label, Attribute::Lspace, labelLeft);
         }
     }
+}
+
+bool isOverlappingLabel(const MathmlNode& node) {
+    if (node.element == Element::Mstyle && node.children.size() == 1)
+        return isOverlappingLabel(*node.children.front());
+    const QString* width = node.attribute(Attribute::Width);
+    return node.element == Element::Mpadded && width && *width == u"0";
+}
+
+// A vertical arrow of {CD} is a relation between its two labels, which KaTeX's HTML lays over the arrow's
+// sides without the space of a relation.
+void unspaceDiagramArrow(MathmlNode& node) {
+    if (node.element != Element::Mrow || node.children.size() != 3 ||
+        !isOverlappingLabel(*node.children[0]) || !isOverlappingLabel(*node.children[2]))
+        return;
+    MathmlNode& arrow = *node.children[1];
+    if (arrow.element != Element::Mo)
+        return;
+    setAttribute(arrow, Attribute::Lspace, QStringLiteral("0em"));
+    setAttribute(arrow, Attribute::Rspace, QStringLiteral("0em"));
 }
 
 bool isNewline(const MathmlNode& node) {
@@ -214,23 +243,27 @@ void resetScriptLevelOfSizing(MathmlNode& node) {
         node.attributes.emplace_back(Attribute::ScriptLevel, QStringLiteral("0"));
 }
 
-void normalizeNode(MathmlNode& node, bool outerLevel) {
+void normalizeNode(MathmlNode& node, bool outerLevel, bool inDiagram) {
     const bool soleRow = node.element == Element::Math && node.children.size() == 1;
+    inDiagram = inDiagram || isCommutativeDiagram(node);
     for (auto& child : node.children)
-        normalizeNode(*child, soleRow && child->element == Element::Mrow && child->attributes.empty());
+        normalizeNode(*child, soleRow && child->element == Element::Mrow && child->attributes.empty(),
+                      inDiagram);
     dropNestedNewlines(node, outerLevel);
     composeNegation(node);
     foldArrayPadding(node);
     unwrapTokenMarkup(node);
     foldSurplusChildren(node);
-    fitKatexArrow(node);
+    fitKatexArrow(node, inDiagram);
+    if (inDiagram)
+        unspaceDiagramArrow(node);
     resetScriptLevelOfSizing(node);
 }
 
 } // namespace
 
 void normalizeMathml(MathmlNode& root) {
-    normalizeNode(root, true);
+    normalizeNode(root, true, false);
 }
 
 } // namespace noravi::math

@@ -1,0 +1,94 @@
+// Layout facts of KaTeX's constructions that MathML alone does not carry: diagrams, tables, stretchy
+// accents, enclosures and boxes, as KaTeX's own rendering sets them (measured on laid-out formulas).
+#include "LayoutProbe.h"
+
+#include <QTest>
+
+using namespace noravi::math;
+
+namespace {
+
+constexpr float size = 100; // px per em, so that 1 px = 0.01 em
+constexpr float tolerance = 0.01f;
+
+LayoutProbe probeTex(const QString& tex) {
+    LayoutProbe probe = LayoutProbe::fromTex(tex, size);
+    if (!probe.ok())
+        qWarning("%s: %s", qPrintable(tex), qPrintable(probe.error()));
+    return probe;
+}
+
+} // namespace
+
+class LayoutConstructsTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void diagramArrowsAreThreeEmsLong_data();
+    void diagramArrowsAreThreeEmsLong();
+    void diagramLabelsTouchTheirVerticalArrow();
+    void longEqualsDrawsTwoBarsToTheWidth();
+};
+
+void LayoutConstructsTest::diagramArrowsAreThreeEmsLong_data() {
+    QTest::addColumn<QString>("tex");
+    QTest::addColumn<QString>("arrow");
+    QTest::newRow("right") << QStringLiteral("\\begin{CD} A @>>> B \\end{CD}") << QStringLiteral("→");
+    QTest::newRow("left, labelled") << QStringLiteral("\\begin{CD} A @<a<< B \\end{CD}")
+                                    << QStringLiteral("←");
+    QTest::newRow("equals") << QStringLiteral("\\begin{CD} A @= B \\end{CD}") << QStringLiteral("=");
+}
+
+void LayoutConstructsTest::diagramArrowsAreThreeEmsLong() {
+    // KaTeX's {CD} arrows are 3 em at least, unlike \xrightarrow's 1.469 em.
+    QFETCH(QString, tex);
+    QFETCH(QString, arrow);
+    const LayoutProbe probe = probeTex(tex);
+    QVERIFY(probe.ok());
+    const auto found = probe.first(Element::Mo, arrow);
+    QVERIFY(found);
+    QVERIFY2(qAbs(found.box->width - 3 * size) < 1, qPrintable(QString::number(found.box->width / size)));
+    // Alone in its column: the column spacing of 0.5 em on each side is all that stands between arrow and
+    // letters.
+    const auto a = probe.first(Element::Mi, QStringLiteral("A"));
+    const auto b = probe.first(Element::Mi, QStringLiteral("B"));
+    QVERIFY2(qAbs(b.left() - a.right() - 4 * size) < 1,
+             qPrintable(QString::number((b.left() - a.right()) / size)));
+}
+
+void LayoutConstructsTest::diagramLabelsTouchTheirVerticalArrow() {
+    // KaTeX's HTML lays the labels of @AcA and @VVdV against the arrow, without a relation's spaces.
+    const LayoutProbe probe = probeTex(QStringLiteral("\\begin{CD} @AcAA @VVdV \\end{CD}"));
+    QVERIFY(probe.ok());
+    const auto up = probe.first(Element::Mo, QStringLiteral("↑"));
+    const auto down = probe.first(Element::Mo, QStringLiteral("↓"));
+    const auto c = probe.first(Element::Mi, QStringLiteral("c"));
+    const auto d = probe.first(Element::Mi, QStringLiteral("d"));
+    QVERIFY(up && down && c && d);
+    QVERIFY2(qAbs(up.left() - c.right()) < 1, qPrintable(QString::number((up.left() - c.right()) / size)));
+    QVERIFY2(qAbs(d.left() - down.right()) < 1,
+             qPrintable(QString::number((d.left() - down.right()) / size)));
+}
+
+void LayoutConstructsTest::longEqualsDrawsTwoBarsToTheWidth() {
+    // The font has no wide "=": \xlongequal is the glyph's two bars drawn out under the padded label.
+    const LayoutProbe probe = probeTex(QStringLiteral("A \\xlongequal{abcdef} B"));
+    QVERIFY(probe.ok());
+    const auto equals = probe.first(Element::Mo, QStringLiteral("="));
+    QVERIFY(equals);
+    const auto label = probe.first(Element::Mpadded);
+    QVERIFY(label);
+    QCOMPARE_GE(equals.box->width, label.box->width - tolerance);
+    int bars = 0;
+    for (const DrawItem& item : equals.box->items) {
+        if (const auto* rule = std::get_if<RuleItem>(&item.shape)) {
+            ++bars;
+            QVERIFY(qAbs(rule->rect.width() - equals.box->width) < tolerance);
+            QVERIFY(rule->rect.bottom() < 0); // above the baseline, where the glyph's bars are
+        }
+    }
+    QCOMPARE(bars, 2);
+}
+
+QTEST_MAIN(LayoutConstructsTest)
+#include "tst_layout_constructs.moc"
