@@ -212,6 +212,11 @@ Box stretchedVertically(const MathmlNode& node, const ResolvedOperator& op, std:
         size = std::max(size * 0.901f, size - 0.5f * style.fontSize);
         size = texDelimiterStep(size, node.text.trimmed(), style);
     }
+    // A delimiter the font cannot stack takes TeX's fixed sizes only, 3 em at most.
+    const bool fixedSteps = (fence && !request.exact && style.scriptLevel == 0) || isFixedSize(op);
+    const bool nearestStep = fixedSteps && !context.table.assembly(glyph, true);
+    if (nearestStep)
+        size = std::min(size, 3.0f * 0.99f * drawn.fontSize);
     const GlyphInk baseInk = context.mathFont.ink(glyph);
     const float unstretched = context.toPx(baseInk.top + baseInk.bottom, drawn);
     size = std::max(size, resolveSize(op.minSize, drawn, context, unstretched, 0));
@@ -221,7 +226,8 @@ Box stretchedVertically(const MathmlNode& node, const ResolvedOperator& op, std:
 
     const float fontUnitsPerPx = context.mathFont.unitsPerEm() / drawn.fontSize;
     const StretchedGlyph stretched =
-        stretchGlyph(context.mathFont, context.table, glyph, true, size * fontUnitsPerPx);
+        nearestStep ? nearestVariant(context.mathFont, context.table, glyph, size * fontUnitsPerPx)
+                    : stretchGlyph(context.mathFont, context.table, glyph, true, size * fontUnitsPerPx);
     const float top = context.toPx(stretched.ink.top, drawn);
     const float bottom = context.toPx(stretched.ink.bottom, drawn);
     const float height = top + bottom;

@@ -28,6 +28,8 @@ private slots:
     void diagramArrowsAreThreeEmsLong();
     void diagramLabelsTouchTheirVerticalArrow();
     void longEqualsDrawsTwoBarsToTheWidth();
+    void slashesTakeTexDelimiterSizes_data();
+    void slashesTakeTexDelimiterSizes();
 };
 
 void LayoutConstructsTest::diagramArrowsAreThreeEmsLong_data() {
@@ -88,6 +90,32 @@ void LayoutConstructsTest::longEqualsDrawsTwoBarsToTheWidth() {
         }
     }
     QCOMPARE(bars, 2);
+}
+
+void LayoutConstructsTest::slashesTakeTexDelimiterSizes_data() {
+    QTest::addColumn<QString>("tex");
+    QTest::addColumn<float>("em");
+    QTest::newRow("big") << QStringLiteral("\\big/") << 1.2f;
+    QTest::newRow("Big") << QStringLiteral("\\Big/") << 1.8f;
+    QTest::newRow("bigg") << QStringLiteral("\\bigg/") << 2.4f;
+    QTest::newRow("Bigg") << QStringLiteral("\\Bigg/") << 3.0f;
+    QTest::newRow("middle, as its \\left")
+        << QStringLiteral("\\left\\{ x^{x^{x^{x^x}}} \\middle/ y \\right.") << 2.4f;
+    QTest::newRow("left, 3 em at most")
+        << QStringLiteral("\\left/ \\begin{matrix} a \\\\ b \\\\ c \\\\ d \\end{matrix} \\right.") << 3.0f;
+}
+
+void LayoutConstructsTest::slashesTakeTexDelimiterSizes() {
+    // A slash never stacks: TeX and KaTeX take the \big … \Bigg size at or above the content, and Latin
+    // Modern's slashes come in other sizes, of which the nearest stands for it.
+    QFETCH(QString, tex);
+    QFETCH(float, em);
+    const LayoutProbe probe = probeTex(tex);
+    QVERIFY(probe.ok());
+    const auto slash = probe.first(Element::Mo, QStringLiteral("/"));
+    QVERIFY(slash);
+    QVERIFY2(qAbs(slash.box->height() - em * size) < 0.16f * size,
+             qPrintable(QString::number(slash.box->height() / size)));
 }
 
 QTEST_MAIN(LayoutConstructsTest)
