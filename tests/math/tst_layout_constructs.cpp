@@ -1,6 +1,8 @@
 // Layout facts of KaTeX's constructions that MathML alone does not carry: diagrams, tables, stretchy
 // accents, enclosures and boxes, as KaTeX's own rendering sets them (measured on laid-out formulas).
 #include "LayoutProbe.h"
+#include "math/FontCollection.h"
+#include "math/MathTable.h"
 
 #include <QTest>
 
@@ -10,6 +12,11 @@ namespace {
 
 constexpr float size = 100; // px per em, so that 1 px = 0.01 em
 constexpr float tolerance = 0.01f;
+
+float constant(MathConstant c) {
+    const FontCollection& fonts = FontCollection::shared();
+    return *fonts.mathTable().constant(c) * size / fonts.math().unitsPerEm();
+}
 
 LayoutProbe probeTex(const QString& tex) {
     LayoutProbe probe = LayoutProbe::fromTex(tex, size);
@@ -30,6 +37,7 @@ private slots:
     void longEqualsDrawsTwoBarsToTheWidth();
     void slashesTakeTexDelimiterSizes_data();
     void slashesTakeTexDelimiterSizes();
+    void vcenterCentresOnTheAxis();
 };
 
 void LayoutConstructsTest::diagramArrowsAreThreeEmsLong_data() {
@@ -116,6 +124,17 @@ void LayoutConstructsTest::slashesTakeTexDelimiterSizes() {
     QVERIFY(slash);
     QVERIFY2(qAbs(slash.box->height() - em * size) < 0.16f * size,
              qPrintable(QString::number(slash.box->height() / size)));
+}
+
+void LayoutConstructsTest::vcenterCentresOnTheAxis() {
+    const LayoutProbe probe =
+        probeTex(QStringLiteral("a + \\left(\\vcenter{\\hbox{$\\frac{a+b}{\\dfrac{c}{d}}$}}\\right)"));
+    QVERIFY(probe.ok());
+    const auto centred = probe.first(Element::Mpadded);
+    QVERIFY(centred);
+    const float middle = (centred.top() + centred.bottom()) / 2;
+    QVERIFY2(qAbs(centred.baseline() - middle - constant(MathConstant::AxisHeight)) < 0.5f,
+             qPrintable(QString::number((centred.baseline() - middle) / size)));
 }
 
 QTEST_MAIN(LayoutConstructsTest)
