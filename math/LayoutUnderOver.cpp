@@ -39,6 +39,19 @@ bool isHorizontalBrace(const MathmlNode& node) {
     return core && (core->text == u"\u23DE" || core->text == u"\u23DF");
 }
 
+bool isArrow(const MathmlNode& node, const LayoutContext& context) {
+    const MathmlNode* core = embellishedCore(node);
+    return core && resolveOperator(*core, context.formOf(core)).properties.atomClass == AtomClass::Rel;
+}
+
+// Half the height of KaTeX's arrow images: 0.522 em, the double arrows 0.56 em.
+float arrowImageHalfHeight(const MathmlNode& node) {
+    const MathmlNode* core = embellishedCore(node);
+    const bool doubleArrow =
+        core && (core->text == u"\u21D2" || core->text == u"\u21D0" || core->text == u"\u21D4");
+    return (doubleArrow ? 0.56f : 0.522f) / 2;
+}
+
 struct VerticalParameters {
     float underGapMin = 0;
     float overGapMin = 0;
@@ -246,6 +259,11 @@ Box layoutUnderOver(const MathmlNode& node, const Style& style, LayoutContext& c
                 at.x = placements[0].x + baseAccentX - b.accentAttachment();
             } else if (piece.bar) {
                 baseline = base.box.ascent + p.overGapMin;
+            } else if (p.barFallback && accent && piece.stretchy && isArrow(*piece.node, context)) {
+                // KaTeX draws an arrow accent as an image of fixed height standing on the base, its shaft
+                // in the middle; Latin Modern's arrows have their shafts on the math axis.
+                baseline = base.box.ascent + arrowImageHalfHeight(*piece.node) * style.fontSize -
+                           context.axisHeight(style);
             } else if (p.barFallback && accent) {
                 const float gap =
                     std::max(0.0f, accentBaseHeight - base.box.ascent) + context.ruleThickness(style);
@@ -299,7 +317,8 @@ Box layoutUnderOver(const MathmlNode& node, const Style& style, LayoutContext& c
     box.width = right - left;
     box.topAccentAttachment = placements[0].x - left + baseAccentX;
     // An accented letter keeps its slant for scripts, as TeX attaches the scripts to the letter itself.
-    if (node.element == Element::Mover && pieces.back().glyphAccent && base.box.isCharacter) {
+    // KaTeX does so for its stretchy accents too.
+    if (node.element == Element::Mover && accent && base.box.isCharacter) {
         box.isCharacter = true;
         box.italicCorrection = base.box.italicCorrection;
     }

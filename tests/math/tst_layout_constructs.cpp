@@ -38,6 +38,9 @@ private slots:
     void slashesTakeTexDelimiterSizes_data();
     void slashesTakeTexDelimiterSizes();
     void vcenterCentresOnTheAxis();
+    void arrowAccentsStandOnTheirBase_data();
+    void arrowAccentsStandOnTheirBase();
+    void accentedLetterTakesTheLettersScripts();
 };
 
 void LayoutConstructsTest::diagramArrowsAreThreeEmsLong_data() {
@@ -135,6 +138,48 @@ void LayoutConstructsTest::vcenterCentresOnTheAxis() {
     const float middle = (centred.top() + centred.bottom()) / 2;
     QVERIFY2(qAbs(centred.baseline() - middle - constant(MathConstant::AxisHeight)) < 0.5f,
              qPrintable(QString::number((centred.baseline() - middle) / size)));
+}
+
+void LayoutConstructsTest::arrowAccentsStandOnTheirBase_data() {
+    QTest::addColumn<QString>("tex");
+    QTest::addColumn<QString>("arrow");
+    QTest::addColumn<float>("shaftEm");
+    QTest::newRow("arrow") << QStringLiteral("\\overrightarrow{AB}") << QStringLiteral("→") << 0.261f;
+    QTest::newRow("harpoon") << QStringLiteral("\\overleftharpoon{AB}") << QStringLiteral("↼") << 0.261f;
+    QTest::newRow("double") << QStringLiteral("\\Overrightarrow{AB}") << QStringLiteral("⇒") << 0.28f;
+}
+
+void LayoutConstructsTest::arrowAccentsStandOnTheirBase() {
+    // KaTeX's arrow images (0.522 em, the double arrow 0.56 em) stand on the base, the shaft halfway up.
+    QFETCH(QString, tex);
+    QFETCH(QString, arrow);
+    QFETCH(float, shaftEm);
+    const LayoutProbe probe = probeTex(tex);
+    QVERIFY(probe.ok());
+    const auto found = probe.first(Element::Mo, arrow);
+    const auto a = probe.first(Element::Mi, QStringLiteral("A"));
+    const auto b = probe.first(Element::Mi, QStringLiteral("B"));
+    QVERIFY(found && a && b);
+    const float top = std::min(a.top(), b.top());
+    const float shaft = found.baseline() - constant(MathConstant::AxisHeight);
+    QVERIFY2(qAbs(top - shaft - shaftEm * size) < 0.5f, qPrintable(QString::number((top - shaft) / size)));
+}
+
+void LayoutConstructsTest::accentedLetterTakesTheLettersScripts() {
+    // KaTeX places the scripts of an accented letter as those of the letter, arrow accents included.
+    const LayoutProbe plain = probeTex(QStringLiteral("F^2_1"));
+    const LayoutProbe accented = probeTex(QStringLiteral("\\overrightarrow{F}^2_1"));
+    QVERIFY(plain.ok() && accented.ok());
+    for (const QString& script : {QStringLiteral("2"), QStringLiteral("1")}) {
+        const auto before = plain.first(Element::Mn, script);
+        const auto after = accented.first(Element::Mn, script);
+        QVERIFY(before && after);
+        QVERIFY2(qAbs(before.baseline() - after.baseline()) < 0.5f,
+                 qPrintable(QStringLiteral("%1: %2 against %3")
+                                .arg(script)
+                                .arg(after.baseline())
+                                .arg(before.baseline())));
+    }
 }
 
 QTEST_MAIN(LayoutConstructsTest)
