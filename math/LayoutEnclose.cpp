@@ -20,6 +20,12 @@ Box layoutEnclose(const MathmlNode& node, const Style& style, LayoutContext& con
     auto has = [&](const char* name) { return notations.count(QString::fromLatin1(name)) > 0; };
 
     const float em = style.fontSize;
+    // \phase as KaTeX draws it (after the steinmetz package): the angle 0.6 pt and 0.35 ex below the
+    // content, the content 0.6 pt right of the angle's middle.
+    const struct {
+        float gapEm = 0.06f;
+        float clearanceEx = 0.35f;
+    } phasor;
     const float rule = 0.04f * em;
     const bool framed = has("box") || has("roundedbox") || has("circle");
     float padLeft = 0;
@@ -35,10 +41,12 @@ Box layoutEnclose(const MathmlNode& node, const Style& style, LayoutContext& con
             padRight = has("right") ? 0.5f * em : 0.1f * em + rule;
         if (has("top") || has("actuarial") || has("longdiv") || has("radical"))
             padTop = has("top") ? rule : 0.1f * em + rule;
-        if (has("bottom") || has("madruwb") || has("phasorangle"))
+        if (has("bottom") || has("madruwb"))
             padBottom = has("bottom") ? rule : 0.1f * em + rule;
-        if (has("phasorangle"))
-            padLeft = 0.5f * (inner.height() + padBottom) + 0.1f * em;
+        if (has("phasorangle")) {
+            padBottom = phasor.gapEm * em + phasor.clearanceEx * context.ex(style);
+            padLeft = 0.5f * (inner.height() + padBottom) + phasor.gapEm * em;
+        }
     }
 
     Box box;
@@ -87,8 +95,18 @@ Box layoutEnclose(const MathmlNode& node, const Style& style, LayoutContext& con
             path(p);
         }
         if (has("phasorangle")) {
-            addRule(box, 0, outer.bottom() - rule, outer.width(), rule, style);
-            line(QPointF(half, outer.bottom() - half), QPointF(padLeft, outer.top() + half));
+            // KaTeX's outline of the angle, in thousandths of an em from its corners.
+            const float apex = 0.5f * outer.height();
+            const float thousandth = 0.001f * em;
+            QPainterPath p;
+            p.moveTo(outer.right(), outer.bottom());
+            p.lineTo(0, outer.bottom());
+            p.lineTo(apex, outer.top());
+            p.lineTo(apex + 65 * thousandth, outer.top() + 45 * thousandth);
+            p.lineTo(145 * thousandth, outer.bottom() - 80 * thousandth);
+            p.lineTo(outer.right(), outer.bottom() - 80 * thousandth);
+            p.closeSubpath();
+            box.items.push_back({PathItem{p, 0}, style.color});
         }
     }
     if (has("updiagonalstrike"))

@@ -41,6 +41,7 @@ private slots:
     void arrowAccentsStandOnTheirBase_data();
     void arrowAccentsStandOnTheirBase();
     void accentedLetterTakesTheLettersScripts();
+    void phaseAngleClearsItsContent();
 };
 
 void LayoutConstructsTest::diagramArrowsAreThreeEmsLong_data() {
@@ -180,6 +181,25 @@ void LayoutConstructsTest::accentedLetterTakesTheLettersScripts() {
                                 .arg(after.baseline())
                                 .arg(before.baseline())));
     }
+}
+
+void LayoutConstructsTest::phaseAngleClearsItsContent() {
+    // KaTeX's \\phase: the angle's foot 0.6 pt and 0.35 ex below the content, which starts 0.6 pt right of
+    // the middle of the angle's run.
+    const LayoutProbe probe = probeTex(QStringLiteral("\\phase{78.2^\\circ}"));
+    QVERIFY(probe.ok());
+    const auto angle = probe.first(Element::Menclose);
+    const auto rows = probe.all(Element::Mrow);
+    QVERIFY(angle && !rows.empty());
+    const auto content = rows.back();
+    const FontCollection& fonts = FontCollection::shared();
+    const float ex = fonts.math().xHeight() * size / fonts.math().unitsPerEm();
+    const float below = 0.06f * size + 0.35f * ex;
+    QVERIFY2(qAbs(angle.bottom() - content.bottom() - below) < 0.5f,
+             qPrintable(QString::number((angle.bottom() - content.bottom()) / size)));
+    const float run = angle.box->height() / 2;
+    QVERIFY2(qAbs(content.left() - angle.left() - run - 0.06f * size) < 0.5f,
+             qPrintable(QString::number((content.left() - angle.left()) / size)));
 }
 
 QTEST_MAIN(LayoutConstructsTest)
