@@ -123,6 +123,11 @@ StretchedGlyph stretchGlyph(const FontFace& font, const MathTable& table, std::u
     return single(font, table, largest);
 }
 
+std::optional<StretchedGlyph> assembleTo(const FontFace& font, const MathTable& table, std::uint32_t glyph,
+                                         float target) {
+    return assemble(font, table, glyph, true, target);
+}
+
 StretchedGlyph nearestVariant(const FontFace& font, const MathTable& table, std::uint32_t glyph,
                               float target) {
     std::uint32_t best = glyph;

@@ -40,6 +40,22 @@ bool stacksByWholeExtenders(QStringView text) {
     return text.size() == 1 && delimiters.contains(text.front());
 }
 
+// KaTeX stacks bars and vertical arrows to the very size asked for, past the glyph of the text size, where
+// it takes the next \big … \Bigg glyph for the other delimiters.
+bool isStackedAlways(QStringView text) {
+    static const QString delimiters =
+        QStringLiteral("|\u2016\u2223\u2225\u2191\u2193\u2195\u21D1\u21D3\u21D5\u27EE\u27EF\u23B0\u23B1");
+    return text.size() == 1 && delimiters.contains(text.front());
+}
+
+// KaTeX's stack of a bar or an arrow: top and bottom pieces of 0.6 em and as many 0.6 em repeats as it
+// takes to cover the size.
+float texStackedBarSize(float size, const Style& style) {
+    const float piece = 0.6f * style.fontSize;
+    const float repeats = std::max(0.0f, std::ceil((size - 2 * piece) / piece - 1e-3f));
+    return (2 + repeats) * piece;
+}
+
 float texDelimiterStep(float target, QStringView text, const Style& style) {
     if (style.scriptLevel > 0)
         return target;
@@ -200,6 +216,7 @@ Box stretchedVertically(const MathmlNode& node, const ResolvedOperator& op, std:
     float size = ascent + descent;
     Style drawn = style;
     const bool fence = node.flag(Attribute::Fence) == true;
+    const bool stacksAlways = isStackedAlways(node.text.trimmed()) && context.table.assembly(glyph, true);
     if (style.scriptLevel > 0 && isFixedSize(op)) {
         drawn.scriptLevel = 0;
         drawn.fontSize = style.levelZeroSize;
@@ -210,7 +227,8 @@ Box stretchedVertically(const MathmlNode& node, const ResolvedOperator& op, std:
     } else if (fence && !request.exact) {
         // TeX's \left…\right rule: cover 90.1% of the content, and at most 0.5 em less than all of it.
         size = std::max(size * 0.901f, size - 0.5f * style.fontSize);
-        size = texDelimiterStep(size, node.text.trimmed(), style);
+        if (!stacksAlways)
+            size = texDelimiterStep(size, node.text.trimmed(), style);
     }
     // A delimiter the font cannot stack takes TeX's fixed sizes only, 3 em at most.
     const bool fixedSteps = (fence && !request.exact && style.scriptLevel == 0) || isFixedSize(op);
@@ -225,9 +243,18 @@ Box stretchedVertically(const MathmlNode& node, const ResolvedOperator& op, std:
     size = clampTarget(size, drawn);
 
     const float fontUnitsPerPx = context.mathFont.unitsPerEm() / drawn.fontSize;
+    std::optional<StretchedGlyph> stacked;
+    if (stacksAlways && fixedSteps && size > unstretched) {
+        const float stackedSize = texStackedBarSize(size, drawn);
+        stacked = assembleTo(context.mathFont, context.table, glyph, stackedSize * fontUnitsPerPx);
+        // An assembly no shorter than its fixed parts: below that the variants serve.
+        if (stacked && stacked->ink.top + stacked->ink.bottom > 1.02f * stackedSize * fontUnitsPerPx)
+            stacked.reset();
+    }
     const StretchedGlyph stretched =
-        nearestStep ? nearestVariant(context.mathFont, context.table, glyph, size * fontUnitsPerPx)
-                    : stretchGlyph(context.mathFont, context.table, glyph, true, size * fontUnitsPerPx);
+        stacked       ? *stacked
+        : nearestStep ? nearestVariant(context.mathFont, context.table, glyph, size * fontUnitsPerPx)
+                      : stretchGlyph(context.mathFont, context.table, glyph, true, size * fontUnitsPerPx);
     const float top = context.toPx(stretched.ink.top, drawn);
     const float bottom = context.toPx(stretched.ink.bottom, drawn);
     const float height = top + bottom;

@@ -42,6 +42,8 @@ private slots:
     void arrowAccentsStandOnTheirBase();
     void accentedLetterTakesTheLettersScripts();
     void phaseAngleClearsItsContent();
+    void barsStackToKatexSizes_data();
+    void barsStackToKatexSizes();
 };
 
 void LayoutConstructsTest::diagramArrowsAreThreeEmsLong_data() {
@@ -200,6 +202,31 @@ void LayoutConstructsTest::phaseAngleClearsItsContent() {
     const float run = angle.box->height() / 2;
     QVERIFY2(qAbs(content.left() - angle.left() - run - 0.06f * size) < 0.5f,
              qPrintable(QString::number((content.left() - angle.left()) / size)));
+}
+
+void LayoutConstructsTest::barsStackToKatexSizes_data() {
+    QTest::addColumn<QString>("tex");
+    QTest::addColumn<QString>("bar");
+    QTest::addColumn<float>("em");
+    QTest::newRow("Big double bar") << QStringLiteral("\\Big\\|") << QStringLiteral("∥") << 1.8f;
+    QTest::newRow("vmatrix, two rows")
+        << QStringLiteral("\\begin{vmatrix} a \\\\ b \\end{vmatrix}") << QStringLiteral("∣") << 2.4f;
+    QTest::newRow("vmatrix, three rows")
+        << QStringLiteral("\\begin{vmatrix} a \\\\ b \\\\ c \\end{vmatrix}") << QStringLiteral("∣") << 3.6f;
+}
+
+void LayoutConstructsTest::barsStackToKatexSizes() {
+    // KaTeX stacks bars and vertical arrows from 0.6 em pieces, two at least, to cover the size asked for,
+    // where the font's own variants would come out taller.
+    QFETCH(QString, tex);
+    QFETCH(QString, bar);
+    QFETCH(float, em);
+    const LayoutProbe probe = probeTex(tex);
+    QVERIFY(probe.ok());
+    const auto found = probe.first(Element::Mo, bar);
+    QVERIFY(found);
+    QVERIFY2(qAbs(found.box->height() - em * size) < 0.03f * size,
+             qPrintable(QString::number(found.box->height() / size)));
 }
 
 QTEST_MAIN(LayoutConstructsTest)
