@@ -67,6 +67,19 @@ void removeAttribute(MathmlNode& node, Attribute name) {
     std::erase_if(node.attributes, [name](const auto& pair) { return pair.first == name; });
 }
 
+// KaTeX sets the base of \overset, \underset and \stackrel as the symbol it is: an arrow there does not
+// stretch over its label as MathML's dictionary would have it.
+void keepLimitBaseUnstretched(MathmlNode& node) {
+    if (node.element != Element::Mover && node.element != Element::Munder &&
+        node.element != Element::Munderover)
+        return;
+    if (node.children.empty())
+        return;
+    MathmlNode& base = *node.children.front();
+    if (base.element == Element::Mo && !base.hasAttribute(Attribute::Stretchy))
+        base.attributes.emplace_back(Attribute::Stretchy, QStringLiteral("false"));
+}
+
 // <mo><mo>=</mo></mo> (\mathrel{…}), <mo><mover>…</mover></mo> (\stackrel) and <mi><munder>…</munder></mi>
 // (\underset) are tokens holding markup; the markup itself is the element MathML Core knows.
 void unwrapTokenMarkup(MathmlNode& node) {
@@ -91,6 +104,7 @@ void unwrapTokenMarkup(MathmlNode& node) {
         } else {
             return;
         }
+        keepLimitBaseUnstretched(child);
         auto moved = std::move(node.children.front());
         node = std::move(*moved);
     }

@@ -44,6 +44,8 @@ private slots:
     void phaseAngleClearsItsContent();
     void barsStackToKatexSizes_data();
     void barsStackToKatexSizes();
+    void limitBasesKeepTheirWidth_data();
+    void limitBasesKeepTheirWidth();
 };
 
 void LayoutConstructsTest::diagramArrowsAreThreeEmsLong_data() {
@@ -227,6 +229,34 @@ void LayoutConstructsTest::barsStackToKatexSizes() {
     QVERIFY(found);
     QVERIFY2(qAbs(found.box->height() - em * size) < 0.03f * size,
              qPrintable(QString::number(found.box->height() / size)));
+}
+
+void LayoutConstructsTest::limitBasesKeepTheirWidth_data() {
+    QTest::addColumn<QString>("tex");
+    QTest::addColumn<QString>("alone");
+    QTest::addColumn<QString>("arrow");
+    QTest::newRow("underset") << QStringLiteral("\\lim_{t\\underset{>0}\\to0}")
+                              << QStringLiteral("\\lim_{t\\to0}") << QStringLiteral("→");
+    QTest::newRow("overset") << QStringLiteral("d\\overset{b+c=0}\\longrightarrow a")
+                             << QStringLiteral("d\\longrightarrow a") << QStringLiteral("⟶");
+    QTest::newRow("stackrel") << QStringLiteral("a\\stackrel{\\text{por definición}}{\\leftarrow}b")
+                              << QStringLiteral("a\\leftarrow b") << QStringLiteral("←");
+}
+
+void LayoutConstructsTest::limitBasesKeepTheirWidth() {
+    // KaTeX sets the base of \\overset, \\underset and \\stackrel as it is: an arrow does not stretch to its
+    // label.
+    QFETCH(QString, tex);
+    QFETCH(QString, alone);
+    QFETCH(QString, arrow);
+    const LayoutProbe limited = probeTex(tex);
+    const LayoutProbe plain = probeTex(alone);
+    QVERIFY(limited.ok() && plain.ok());
+    const auto stacked = limited.first(Element::Mo, arrow);
+    const auto single = plain.first(Element::Mo, arrow);
+    QVERIFY(stacked && single);
+    QVERIFY2(qAbs(stacked.box->width - single.box->width) < tolerance,
+             qPrintable(QStringLiteral("%1 against %2").arg(stacked.box->width).arg(single.box->width)));
 }
 
 QTEST_MAIN(LayoutConstructsTest)
