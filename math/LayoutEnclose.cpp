@@ -35,10 +35,14 @@ Box layoutEnclose(const MathmlNode& node, const Style& style, LayoutContext& con
     if (framed) {
         padLeft = padRight = padTop = padBottom = 0.3f * em + rule;
     } else {
-        if (has("left") || has("longdiv"))
+        // The sides of an array's frame hug it, as the top and bottom do: the table's own spacing keeps
+        // the columns off them.
+        if (has("left"))
+            padLeft = rule;
+        if (has("longdiv"))
             padLeft = 0.5f * em;
         if (has("right") || has("actuarial") || has("madruwb"))
-            padRight = has("right") ? 0.5f * em : 0.1f * em + rule;
+            padRight = has("right") ? rule : 0.1f * em + rule;
         if (has("top") || has("actuarial") || has("longdiv") || has("radical"))
             padTop = has("top") ? rule : 0.1f * em + rule;
         if (has("bottom") || has("madruwb"))

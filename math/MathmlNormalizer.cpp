@@ -1,8 +1,10 @@
 #include "math/MathmlNormalizer.h"
 
+#include "math/AttributeValues.h"
 #include "math/Embellished.h"
 #include "math/MathmlNode.h"
 
+#include <QStringList>
 #include <algorithm>
 
 namespace noravi::math {
@@ -233,18 +235,52 @@ bool isKern(const MathmlNode& node, QStringView width) {
            node.attributes.size() == 1;
 }
 
+bool isArrayFrame(const MathmlNode& node) {
+    return node.element == Element::Menclose && node.children.size() == 1 &&
+           node.children.front()->element == Element::Mtable;
+}
+
 // An array comes from the TeX pre-pass as {\kern0.5em\begin{array}…\end{array}\kern0.5em} (KaTeX's MathML
 // drops the outer \arraycolsep): the kerns become the table's own frame spacing, so \hline spans them.
+// The rules of an array's frame (below) hug the table: the padding goes inside them.
 void foldArrayPadding(MathmlNode& node) {
     if (node.element != Element::Mrow || node.children.size() != 3 || !node.attributes.empty())
         return;
     auto& children = node.children;
-    if (children[1]->element != Element::Mtable || !isKern(*children[0], u"0.5em") ||
-        !isKern(*children[2], u"0.5em") || children[1]->hasAttribute(Attribute::FrameSpacing))
+    MathmlNode* table = children[1].get();
+    if (isArrayFrame(*table))
+        table = table->children.front().get();
+    if (table->element != Element::Mtable || !isKern(*children[0], u"0.5em") ||
+        !isKern(*children[2], u"0.5em") || table->hasAttribute(Attribute::FrameSpacing))
         return;
-    auto table = std::move(children[1]);
     table->attributes.emplace_back(Attribute::FrameSpacing, QStringLiteral("0.5em 0em"));
-    node = std::move(*table);
+    auto kept = std::move(children[1]);
+    node = std::move(*kept);
+}
+
+// KaTeX 0.16 names the sides of an array's frame crosswise: "top" and "bottom" for the rules of | before
+// the first and after the last column, "left" and "right" for \hline above the first and below the last
+// row.
+void uncrossArrayFrame(MathmlNode& node) {
+    if (!isArrayFrame(node))
+        return;
+    const QString* notation = node.attribute(Attribute::Notation);
+    if (!notation)
+        return;
+    QStringList sides;
+    for (QStringView word : splitWords(*notation)) {
+        if (word == u"top")
+            sides << QStringLiteral("left");
+        else if (word == u"bottom")
+            sides << QStringLiteral("right");
+        else if (word == u"left")
+            sides << QStringLiteral("top");
+        else if (word == u"right")
+            sides << QStringLiteral("bottom");
+        else
+            sides << word.toString();
+    }
+    setAttribute(node, Attribute::Notation, sides.join(u' '));
 }
 
 // KaTeX's sizing commands (\tiny … \Huge) set a size relative to the formula's, not to the script they
@@ -265,6 +301,7 @@ void normalizeNode(MathmlNode& node, bool outerLevel, bool inDiagram) {
                       inDiagram);
     dropNestedNewlines(node, outerLevel);
     composeNegation(node);
+    uncrossArrayFrame(node);
     foldArrayPadding(node);
     unwrapTokenMarkup(node);
     foldSurplusChildren(node);

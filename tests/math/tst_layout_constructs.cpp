@@ -46,6 +46,7 @@ private slots:
     void barsStackToKatexSizes();
     void limitBasesKeepTheirWidth_data();
     void limitBasesKeepTheirWidth();
+    void arrayRulesStandAtTheSidesTheyAreWrittenAt();
 };
 
 void LayoutConstructsTest::diagramArrowsAreThreeEmsLong_data() {
@@ -257,6 +258,34 @@ void LayoutConstructsTest::limitBasesKeepTheirWidth() {
     QVERIFY(stacked && single);
     QVERIFY2(qAbs(stacked.box->width - single.box->width) < tolerance,
              qPrintable(QStringLiteral("%1 against %2").arg(stacked.box->width).arg(single.box->width)));
+}
+
+void LayoutConstructsTest::arrayRulesStandAtTheSidesTheyAreWrittenAt() {
+    // | before the first and after the last column are vertical rules hugging the table, with \\arraycolsep
+    // (0.5 em) between them and the columns; \\hline above the first row is a horizontal one.
+    const LayoutProbe probe = probeTex(QStringLiteral("\\begin{array}{|c|} \\hline a \\\\ b \\end{array}"));
+    QVERIFY(probe.ok());
+    const auto frame = probe.first(Element::Menclose);
+    const auto a = probe.first(Element::Mi, QStringLiteral("a"));
+    QVERIFY(frame && a);
+    int vertical = 0;
+    int horizontal = 0;
+    for (const DrawItem& item : frame.box->items) {
+        if (const auto* rule = std::get_if<RuleItem>(&item.shape)) {
+            if (rule->rect.height() > rule->rect.width()) {
+                ++vertical;
+                QVERIFY(rule->rect.left() < tolerance || rule->rect.right() > frame.box->width - tolerance);
+            } else {
+                ++horizontal;
+                QVERIFY(qAbs(rule->rect.top() + frame.box->ascent) < tolerance);
+            }
+        }
+    }
+    QCOMPARE(vertical, 2);
+    QCOMPARE(horizontal, 1);
+    const float rule = 0.04f * size;
+    QVERIFY2(qAbs(a.left() - frame.left() - rule - 0.5f * size) < 1,
+             qPrintable(QString::number((a.left() - frame.left()) / size)));
 }
 
 QTEST_MAIN(LayoutConstructsTest)
