@@ -113,13 +113,23 @@ Box layoutEnclose(const MathmlNode& node, const Style& style, LayoutContext& con
             box.items.push_back({PathItem{p, 0}, style.color});
         }
     }
+    // KaTeX's \cancel lines (0.046 em) reach 0.2 em past a single character above and below, and past
+    // anything else left and right; \sout's rule is half an ex up.
+    const bool character = node.children.size() == 1 && isTokenElement(node.children.front()->element) &&
+                           node.children.front()->text.toUcs4().size() == 1;
+    const float reach = 0.2f * em;
+    const QRectF struck =
+        character ? content.adjusted(0, -reach, 0, reach) : content.adjusted(-reach, 0, reach, 0);
+    auto strike = [&](QPointF a, QPointF b) {
+        box.items.push_back({LineItem{QLineF(a, b), 0.046f * em, false}, style.color});
+    };
     if (has("updiagonalstrike"))
-        line(content.bottomLeft(), content.topRight());
+        strike(struck.bottomLeft(), struck.topRight());
     if (has("downdiagonalstrike"))
-        line(content.topLeft(), content.bottomRight());
+        strike(struck.topLeft(), struck.bottomRight());
     if (has("horizontalstrike")) {
-        const float y = -context.axisHeight(style);
-        line(QPointF(content.left(), y), QPointF(content.right(), y));
+        const float y = -0.5f * context.ex(style);
+        addRule(box, content.left(), y - rule / 2, content.width(), rule, style);
     }
     if (has("verticalstrike"))
         line(QPointF(content.center().x(), content.top()), QPointF(content.center().x(), content.bottom()));

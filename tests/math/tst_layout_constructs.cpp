@@ -47,6 +47,8 @@ private slots:
     void limitBasesKeepTheirWidth_data();
     void limitBasesKeepTheirWidth();
     void arrayRulesStandAtTheSidesTheyAreWrittenAt();
+    void cancelLinesReachPastTheirContent_data();
+    void cancelLinesReachPastTheirContent();
 };
 
 void LayoutConstructsTest::diagramArrowsAreThreeEmsLong_data() {
@@ -286,6 +288,39 @@ void LayoutConstructsTest::arrayRulesStandAtTheSidesTheyAreWrittenAt() {
     const float rule = 0.04f * size;
     QVERIFY2(qAbs(a.left() - frame.left() - rule - 0.5f * size) < 1,
              qPrintable(QString::number((a.left() - frame.left()) / size)));
+}
+
+void LayoutConstructsTest::cancelLinesReachPastTheirContent_data() {
+    QTest::addColumn<QString>("tex");
+    QTest::addColumn<float>("upEm");   // beyond the content's top and bottom
+    QTest::addColumn<float>("sideEm"); // beyond its left and right edges
+    QTest::newRow("a letter") << QStringLiteral("\\cancel x") << 0.2f << 0.0f;
+    QTest::newRow("a group") << QStringLiteral("\\bcancel{2B}") << 0.0f << 0.2f;
+}
+
+void LayoutConstructsTest::cancelLinesReachPastTheirContent() {
+    // KaTeX pads a cancelled character by 0.2 em above and below, anything else left and right, and keeps
+    // the content's own box.
+    QFETCH(QString, tex);
+    QFETCH(float, upEm);
+    QFETCH(float, sideEm);
+    const LayoutProbe probe = probeTex(tex);
+    QVERIFY(probe.ok());
+    const auto enclosure = probe.first(Element::Menclose);
+    QVERIFY(enclosure);
+    const Box& inner = enclosure.box->children.front().box;
+    QCOMPARE(enclosure.box->width, inner.width);
+    QCOMPARE(enclosure.box->ascent, inner.ascent);
+    const auto* line = std::get_if<LineItem>(&enclosure.box->items.front().shape);
+    QVERIFY(line);
+    const QRectF reach = QRectF(line->line.p1(), line->line.p2()).normalized();
+    QVERIFY2(qAbs(-reach.top() - inner.ascent - upEm * size) < tolerance,
+             qPrintable(QString::number(reach.top())));
+    QVERIFY2(qAbs(reach.bottom() - inner.descent - upEm * size) < tolerance,
+             qPrintable(QString::number(reach.bottom())));
+    QVERIFY2(qAbs(reach.left() + sideEm * size) < tolerance, qPrintable(QString::number(reach.left())));
+    QVERIFY2(qAbs(reach.right() - inner.width - sideEm * size) < tolerance,
+             qPrintable(QString::number(reach.right())));
 }
 
 QTEST_MAIN(LayoutConstructsTest)
