@@ -49,6 +49,7 @@ private slots:
     void arrayRulesStandAtTheSidesTheyAreWrittenAt();
     void cancelLinesReachPastTheirContent_data();
     void cancelLinesReachPastTheirContent();
+    void forcedLinesStackAsKatexLineBoxes();
 };
 
 void LayoutConstructsTest::diagramArrowsAreThreeEmsLong_data() {
@@ -321,6 +322,30 @@ void LayoutConstructsTest::cancelLinesReachPastTheirContent() {
     QVERIFY2(qAbs(reach.left() + sideEm * size) < tolerance, qPrintable(QString::number(reach.left())));
     QVERIFY2(qAbs(reach.right() - inner.width - sideEm * size) < tolerance,
              qPrintable(QString::number(reach.right())));
+}
+
+void LayoutConstructsTest::forcedLinesStackAsKatexLineBoxes() {
+    // KaTeX's lines are CSS line boxes of its main font at line-height 1.2: at least 0.916 em above and
+    // 0.284 em below each baseline, touching when taller; \\\\[len] adds len between them.
+    const FontCollection& fonts = FontCollection::shared();
+    const float ex = fonts.math().xHeight() * size / fonts.math().unitsPerEm();
+    {
+        const LayoutProbe probe = probeTex(QStringLiteral("a \\\\ b \\\\[1ex] c"));
+        QVERIFY(probe.ok());
+        const auto a = probe.first(Element::Mi, QStringLiteral("a"));
+        const auto b = probe.first(Element::Mi, QStringLiteral("b"));
+        const auto c = probe.first(Element::Mi, QStringLiteral("c"));
+        QVERIFY(a && b && c);
+        QVERIFY(qAbs(b.baseline() - a.baseline() - 1.2f * size) < 0.5f);
+        QVERIFY2(qAbs(c.baseline() - b.baseline() - 1.2f * size - ex) < 0.5f,
+                 qPrintable(QString::number((c.baseline() - b.baseline()) / size)));
+    }
+    const LayoutProbe probe = probeTex(QStringLiteral("\\frac{a}{b} \\\\ \\frac{c}{d}"));
+    QVERIFY(probe.ok());
+    const auto fractions = probe.all(Element::Mfrac);
+    QCOMPARE(fractions.size(), std::size_t(2));
+    QVERIFY2(qAbs(fractions[1].top() - fractions[0].bottom()) < 0.5f,
+             qPrintable(QString::number((fractions[1].top() - fractions[0].bottom()) / size)));
 }
 
 QTEST_MAIN(LayoutConstructsTest)
