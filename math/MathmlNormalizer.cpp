@@ -69,13 +69,16 @@ void removeAttribute(MathmlNode& node, Attribute name) {
     std::erase_if(node.attributes, [name](const auto& pair) { return pair.first == name; });
 }
 
+bool isUnderOverWithBase(const MathmlNode& node) {
+    return (node.element == Element::Mover || node.element == Element::Munder ||
+            node.element == Element::Munderover) &&
+           !node.children.empty();
+}
+
 // KaTeX sets the base of \overset, \underset and \stackrel as the symbol it is: an arrow there does not
 // stretch over its label as MathML's dictionary would have it.
 void keepLimitBaseUnstretched(MathmlNode& node) {
-    if (node.element != Element::Mover && node.element != Element::Munder &&
-        node.element != Element::Munderover)
-        return;
-    if (node.children.empty())
+    if (!isUnderOverWithBase(node))
         return;
     MathmlNode& base = *node.children.front();
     if (base.element == Element::Mo && !base.hasAttribute(Attribute::Stretchy))
@@ -162,10 +165,7 @@ bool isCommutativeDiagram(const MathmlNode& node) {
 }
 
 void fitKatexArrow(MathmlNode& node, bool inDiagram) {
-    if (node.element != Element::Mover && node.element != Element::Munder &&
-        node.element != Element::Munderover)
-        return;
-    if (node.children.empty())
+    if (!isUnderOverWithBase(node))
         return;
     MathmlNode& arrow = *node.children.front();
     const QString* minSize = arrow.attribute(Attribute::MinSize);

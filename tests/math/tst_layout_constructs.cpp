@@ -1,8 +1,6 @@
 // Layout facts of KaTeX's constructions that MathML alone does not carry: diagrams, tables, stretchy
 // accents, enclosures and boxes, as KaTeX's own rendering sets them (measured on laid-out formulas).
 #include "LayoutProbe.h"
-#include "math/FontCollection.h"
-#include "math/MathTable.h"
 
 #include <QTest>
 
@@ -10,13 +8,9 @@ using namespace noravi::math;
 
 namespace {
 
-constexpr float size = 100; // px per em, so that 1 px = 0.01 em
+// 100 px per em: 1 px is 0.01 em.
+constexpr float size = 100;
 constexpr float tolerance = 0.01f;
-
-float constant(MathConstant c) {
-    const FontCollection& fonts = FontCollection::shared();
-    return *fonts.mathTable().constant(c) * size / fonts.math().unitsPerEm();
-}
 
 LayoutProbe probeTex(const QString& tex) {
     LayoutProbe probe = LayoutProbe::fromTex(tex, size);
@@ -145,7 +139,7 @@ void LayoutConstructsTest::vcenterCentresOnTheAxis() {
     const auto centred = probe.first(Element::Mpadded);
     QVERIFY(centred);
     const float middle = (centred.top() + centred.bottom()) / 2;
-    QVERIFY2(qAbs(centred.baseline() - middle - constant(MathConstant::AxisHeight)) < 0.5f,
+    QVERIFY2(qAbs(centred.baseline() - middle - probe.mathConstant(MathConstant::AxisHeight)) < 0.5f,
              qPrintable(QString::number((centred.baseline() - middle) / size)));
 }
 
@@ -170,7 +164,7 @@ void LayoutConstructsTest::arrowAccentsStandOnTheirBase() {
     const auto b = probe.first(Element::Mi, QStringLiteral("B"));
     QVERIFY(found && a && b);
     const float top = std::min(a.top(), b.top());
-    const float shaft = found.baseline() - constant(MathConstant::AxisHeight);
+    const float shaft = found.baseline() - probe.mathConstant(MathConstant::AxisHeight);
     QVERIFY2(qAbs(top - shaft - shaftEm * size) < 0.5f, qPrintable(QString::number((top - shaft) / size)));
 }
 
@@ -200,8 +194,7 @@ void LayoutConstructsTest::phaseAngleClearsItsContent() {
     const auto rows = probe.all(Element::Mrow);
     QVERIFY(angle && !rows.empty());
     const auto content = rows.back();
-    const FontCollection& fonts = FontCollection::shared();
-    const float ex = fonts.math().xHeight() * size / fonts.math().unitsPerEm();
+    const float ex = probe.ex();
     const float below = 0.06f * size + 0.35f * ex;
     QVERIFY2(qAbs(angle.bottom() - content.bottom() - below) < 0.5f,
              qPrintable(QString::number((angle.bottom() - content.bottom()) / size)));
@@ -327,11 +320,10 @@ void LayoutConstructsTest::cancelLinesReachPastTheirContent() {
 void LayoutConstructsTest::forcedLinesStackAsKatexLineBoxes() {
     // KaTeX's lines are CSS line boxes of its main font at line-height 1.2: at least 0.916 em above and
     // 0.284 em below each baseline, touching when taller; \\\\[len] adds len between them.
-    const FontCollection& fonts = FontCollection::shared();
-    const float ex = fonts.math().xHeight() * size / fonts.math().unitsPerEm();
     {
         const LayoutProbe probe = probeTex(QStringLiteral("a \\\\ b \\\\[1ex] c"));
         QVERIFY(probe.ok());
+        const float ex = probe.ex();
         const auto a = probe.first(Element::Mi, QStringLiteral("a"));
         const auto b = probe.first(Element::Mi, QStringLiteral("b"));
         const auto c = probe.first(Element::Mi, QStringLiteral("c"));
