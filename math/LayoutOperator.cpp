@@ -56,6 +56,15 @@ float texStackedBarSize(float size, const Style& style) {
     return (2 + repeats) * piece;
 }
 
+// KaTeX draws a stacked bar as an image this wide with the bar in the middle, wider than the glyph.
+float stackedBarWidthEm(QStringView text) {
+    if (text == u"|" || text == u"\u2223")
+        return 0.333f;
+    if (text == u"\u2016" || text == u"\u2225")
+        return 0.556f;
+    return 0;
+}
+
 float texDelimiterStep(float target, QStringView text, const Style& style) {
     if (style.scriptLevel > 0)
         return target;
@@ -265,8 +274,11 @@ Box stretchedVertically(const MathmlNode& node, const ResolvedOperator& op, std:
         boxAscent = height * ascent / (ascent + descent);
     const float shift = top - boxAscent;
     Box box;
-    addStretched(box, stretched, true, QPointF(0, shift), drawn, context);
-    box.width = context.toPx(stretched.advance, drawn);
+    const float advance = context.toPx(stretched.advance, drawn);
+    const float width =
+        stacked ? std::max(advance, stackedBarWidthEm(node.text.trimmed()) * drawn.fontSize) : advance;
+    addStretched(box, stretched, true, QPointF((width - advance) / 2, shift), drawn, context);
+    box.width = width;
     box.ascent = boxAscent;
     box.descent = height - boxAscent;
     box.italicCorrection = context.toPx(stretched.italicCorrection, drawn);

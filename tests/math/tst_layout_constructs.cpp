@@ -207,25 +207,29 @@ void LayoutConstructsTest::barsStackToKatexSizes_data() {
     QTest::addColumn<QString>("tex");
     QTest::addColumn<QString>("bar");
     QTest::addColumn<float>("em");
-    QTest::newRow("Big double bar") << QStringLiteral("\\Big\\|") << QStringLiteral("∥") << 1.8f;
-    QTest::newRow("vmatrix, two rows")
-        << QStringLiteral("\\begin{vmatrix} a \\\\ b \\end{vmatrix}") << QStringLiteral("∣") << 2.4f;
-    QTest::newRow("vmatrix, three rows")
-        << QStringLiteral("\\begin{vmatrix} a \\\\ b \\\\ c \\end{vmatrix}") << QStringLiteral("∣") << 3.6f;
+    QTest::addColumn<float>("widthEm");
+    QTest::newRow("Big double bar") << QStringLiteral("\\Big\\|") << QStringLiteral("∥") << 1.8f << 0.556f;
+    QTest::newRow("vmatrix, two rows") << QStringLiteral("\\begin{vmatrix} a \\\\ b \\end{vmatrix}")
+                                       << QStringLiteral("∣") << 2.4f << 0.333f;
+    QTest::newRow("vmatrix, three rows") << QStringLiteral("\\begin{vmatrix} a \\\\ b \\\\ c \\end{vmatrix}")
+                                         << QStringLiteral("∣") << 3.6f << 0.333f;
 }
 
 void LayoutConstructsTest::barsStackToKatexSizes() {
     // KaTeX stacks bars and vertical arrows from 0.6 em pieces, two at least, to cover the size asked for,
-    // where the font's own variants would come out taller.
+    // where the font's own variants would come out taller, in an image wider than the glyph.
     QFETCH(QString, tex);
     QFETCH(QString, bar);
     QFETCH(float, em);
+    QFETCH(float, widthEm);
     const LayoutProbe probe = probeTex(tex);
     QVERIFY(probe.ok());
     const auto found = probe.first(Element::Mo, bar);
     QVERIFY(found);
     QVERIFY2(qAbs(found.box->height() - em * size) < 0.03f * size,
              qPrintable(QString::number(found.box->height() / size)));
+    QVERIFY2(qAbs(found.box->width - widthEm * size) < 0.5f,
+             qPrintable(QString::number(found.box->width / size)));
 }
 
 void LayoutConstructsTest::limitBasesKeepTheirWidth_data() {
