@@ -35,6 +35,7 @@ private slots:
     void arrowAccentsStandOnTheirBase_data();
     void arrowAccentsStandOnTheirBase();
     void accentedLetterTakesTheLettersScripts();
+    void lineSegmentsHaveTicksAtTheirEnds();
     void phaseAngleClearsItsContent();
     void barsStackToKatexSizes_data();
     void barsStackToKatexSizes();
@@ -183,6 +184,26 @@ void LayoutConstructsTest::accentedLetterTakesTheLettersScripts() {
                                 .arg(after.baseline())
                                 .arg(before.baseline())));
     }
+}
+
+void LayoutConstructsTest::lineSegmentsHaveTicksAtTheirEnds() {
+    // KaTeX's segment image (0.522 em high) stands on the base: a line across its middle, ticks at its ends.
+    const LayoutProbe probe = probeTex(QStringLiteral("\\overlinesegment{AB}"));
+    QVERIFY(probe.ok());
+    const auto segment = probe.first(Element::Mo, QStringLiteral("undefined"));
+    const auto a = probe.first(Element::Mi, QStringLiteral("A"));
+    const auto b = probe.first(Element::Mi, QStringLiteral("B"));
+    QVERIFY(segment && a && b);
+    QVERIFY(qAbs(segment.baseline() - std::min(a.top(), b.top())) < tolerance);
+    std::vector<QRectF> rules;
+    for (const DrawItem& item : segment.box->items)
+        if (const auto* rule = std::get_if<RuleItem>(&item.shape))
+            rules.push_back(rule->rect);
+    QCOMPARE(rules.size(), std::size_t(3));
+    QVERIFY(qAbs(rules[0].width() - segment.box->width) < tolerance);
+    QVERIFY(qAbs(rules[0].bottom() + 0.241f * size) < tolerance);
+    for (std::size_t i = 1; i < rules.size(); ++i)
+        QVERIFY(qAbs(rules[i].height() - 0.334f * size) < tolerance);
 }
 
 void LayoutConstructsTest::phaseAngleClearsItsContent() {
