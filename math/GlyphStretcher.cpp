@@ -123,4 +123,23 @@ StretchedGlyph stretchGlyph(const FontFace& font, const MathTable& table, std::u
     return single(font, table, largest);
 }
 
+std::optional<StretchedGlyph> assembleTo(const FontFace& font, const MathTable& table, std::uint32_t glyph,
+                                         float target) {
+    return assemble(font, table, glyph, true, target);
+}
+
+StretchedGlyph nearestVariant(const FontFace& font, const MathTable& table, std::uint32_t glyph,
+                              float target) {
+    std::uint32_t best = glyph;
+    float bestDistance = std::abs(inkSize(font.ink(glyph), true) - target);
+    for (const GlyphVariant& variant : table.variants(glyph, true)) {
+        const float distance = std::abs(inkSize(font.ink(variant.glyph), true) - target);
+        if (distance < bestDistance) {
+            best = variant.glyph;
+            bestDistance = distance;
+        }
+    }
+    return single(font, table, best);
+}
+
 } // namespace noravi::math

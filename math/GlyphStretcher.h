@@ -31,4 +31,14 @@ constexpr int maxAssemblyGlyphs = 1024;
 StretchedGlyph stretchGlyph(const FontFace& font, const MathTable& table, std::uint32_t glyph, bool vertical,
                             float target, bool allowAssembly = true);
 
+// The vertical assembly of `target`'s size, whatever variants the font has; nullopt without one.
+std::optional<StretchedGlyph> assembleTo(const FontFace& font, const MathTable& table, std::uint32_t glyph,
+                                         float target);
+
+// The vertical variant whose ink comes nearest `target`: TeX's delimiters that never stack (/ ⟨ ⟩) come in
+// the fixed sizes of \big … \Bigg, which a font's variants need not fall on (Latin Modern's slashes grow
+// by other steps).
+StretchedGlyph nearestVariant(const FontFace& font, const MathTable& table, std::uint32_t glyph,
+                              float target);
+
 } // namespace noravi::math

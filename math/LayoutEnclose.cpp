@@ -20,6 +20,12 @@ Box layoutEnclose(const MathmlNode& node, const Style& style, LayoutContext& con
     auto has = [&](const char* name) { return notations.count(QString::fromLatin1(name)) > 0; };
 
     const float em = style.fontSize;
+    // \phase as KaTeX draws it (after the steinmetz package): the angle 0.6 pt and 0.35 ex below the
+    // content, the content 0.6 pt right of the angle's middle.
+    const struct {
+        float gapEm = 0.06f;
+        float clearanceEx = 0.35f;
+    } phasor;
     const float rule = 0.04f * em;
     const bool framed = has("box") || has("roundedbox") || has("circle");
     float padLeft = 0;
@@ -29,16 +35,22 @@ Box layoutEnclose(const MathmlNode& node, const Style& style, LayoutContext& con
     if (framed) {
         padLeft = padRight = padTop = padBottom = 0.3f * em + rule;
     } else {
-        if (has("left") || has("longdiv"))
+        // The sides of an array's frame hug it, as the top and bottom do: the table's own spacing keeps
+        // the columns off them.
+        if (has("left"))
+            padLeft = rule;
+        if (has("longdiv"))
             padLeft = 0.5f * em;
         if (has("right") || has("actuarial") || has("madruwb"))
-            padRight = has("right") ? 0.5f * em : 0.1f * em + rule;
+            padRight = has("right") ? rule : 0.1f * em + rule;
         if (has("top") || has("actuarial") || has("longdiv") || has("radical"))
             padTop = has("top") ? rule : 0.1f * em + rule;
-        if (has("bottom") || has("madruwb") || has("phasorangle"))
+        if (has("bottom") || has("madruwb"))
             padBottom = has("bottom") ? rule : 0.1f * em + rule;
-        if (has("phasorangle"))
-            padLeft = 0.5f * (inner.height() + padBottom) + 0.1f * em;
+        if (has("phasorangle")) {
+            padBottom = phasor.gapEm * em + phasor.clearanceEx * context.ex(style);
+            padLeft = 0.5f * (inner.height() + padBottom) + phasor.gapEm * em;
+        }
     }
 
     Box box;
@@ -87,17 +99,37 @@ Box layoutEnclose(const MathmlNode& node, const Style& style, LayoutContext& con
             path(p);
         }
         if (has("phasorangle")) {
-            addRule(box, 0, outer.bottom() - rule, outer.width(), rule, style);
-            line(QPointF(half, outer.bottom() - half), QPointF(padLeft, outer.top() + half));
+            // KaTeX's outline of the angle, in thousandths of an em from its corners.
+            const float apex = 0.5f * outer.height();
+            const float thousandth = 0.001f * em;
+            QPainterPath p;
+            p.moveTo(outer.right(), outer.bottom());
+            p.lineTo(0, outer.bottom());
+            p.lineTo(apex, outer.top());
+            p.lineTo(apex + 65 * thousandth, outer.top() + 45 * thousandth);
+            p.lineTo(145 * thousandth, outer.bottom() - 80 * thousandth);
+            p.lineTo(outer.right(), outer.bottom() - 80 * thousandth);
+            p.closeSubpath();
+            box.items.push_back({PathItem{p, 0}, style.color});
         }
     }
+    // KaTeX's \cancel lines (0.046 em) reach 0.2 em past a single character above and below, and past
+    // anything else left and right; \sout's rule is half an ex up.
+    const bool character = node.children.size() == 1 && isTokenElement(node.children.front()->element) &&
+                           node.children.front()->text.toUcs4().size() == 1;
+    const float reach = 0.2f * em;
+    const QRectF struck =
+        character ? content.adjusted(0, -reach, 0, reach) : content.adjusted(-reach, 0, reach, 0);
+    auto strike = [&](QPointF a, QPointF b) {
+        box.items.push_back({LineItem{QLineF(a, b), 0.046f * em, false}, style.color});
+    };
     if (has("updiagonalstrike"))
-        line(content.bottomLeft(), content.topRight());
+        strike(struck.bottomLeft(), struck.topRight());
     if (has("downdiagonalstrike"))
-        line(content.topLeft(), content.bottomRight());
+        strike(struck.topLeft(), struck.bottomRight());
     if (has("horizontalstrike")) {
-        const float y = -context.axisHeight(style);
-        line(QPointF(content.left(), y), QPointF(content.right(), y));
+        const float y = -0.5f * context.ex(style);
+        addRule(box, content.left(), y - rule / 2, content.width(), rule, style);
     }
     if (has("verticalstrike"))
         line(QPointF(content.center().x(), content.top()), QPointF(content.center().x(), content.bottom()));

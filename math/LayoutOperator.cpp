@@ -40,6 +40,31 @@ bool stacksByWholeExtenders(QStringView text) {
     return text.size() == 1 && delimiters.contains(text.front());
 }
 
+// KaTeX stacks bars and vertical arrows to the very size asked for, past the glyph of the text size, where
+// it takes the next \big … \Bigg glyph for the other delimiters.
+bool isStackedAlways(QStringView text) {
+    static const QString delimiters =
+        QStringLiteral("|\u2016\u2223\u2225\u2191\u2193\u2195\u21D1\u21D3\u21D5\u27EE\u27EF\u23B0\u23B1");
+    return text.size() == 1 && delimiters.contains(text.front());
+}
+
+// KaTeX's stack of a bar or an arrow: top and bottom pieces of 0.6 em and as many 0.6 em repeats as it
+// takes to cover the size.
+float texStackedBarSize(float size, const Style& style) {
+    const float piece = 0.6f * style.fontSize;
+    const float repeats = std::max(0.0f, std::ceil((size - 2 * piece) / piece - 1e-3f));
+    return (2 + repeats) * piece;
+}
+
+// KaTeX draws a stacked bar as an image this wide with the bar in the middle, wider than the glyph.
+float stackedBarWidthEm(QStringView text) {
+    if (text == u"|" || text == u"\u2223")
+        return 0.333f;
+    if (text == u"\u2016" || text == u"\u2225")
+        return 0.556f;
+    return 0;
+}
+
 float texDelimiterStep(float target, QStringView text, const Style& style) {
     if (style.scriptLevel > 0)
         return target;
@@ -200,6 +225,7 @@ Box stretchedVertically(const MathmlNode& node, const ResolvedOperator& op, std:
     float size = ascent + descent;
     Style drawn = style;
     const bool fence = node.flag(Attribute::Fence) == true;
+    const bool stacksAlways = isStackedAlways(node.text.trimmed()) && context.table.assembly(glyph, true);
     if (style.scriptLevel > 0 && isFixedSize(op)) {
         drawn.scriptLevel = 0;
         drawn.fontSize = style.levelZeroSize;
@@ -210,8 +236,14 @@ Box stretchedVertically(const MathmlNode& node, const ResolvedOperator& op, std:
     } else if (fence && !request.exact) {
         // TeX's \left…\right rule: cover 90.1% of the content, and at most 0.5 em less than all of it.
         size = std::max(size * 0.901f, size - 0.5f * style.fontSize);
-        size = texDelimiterStep(size, node.text.trimmed(), style);
+        if (!stacksAlways)
+            size = texDelimiterStep(size, node.text.trimmed(), style);
     }
+    // A delimiter the font cannot stack takes TeX's fixed sizes only, 3 em at most.
+    const bool fixedSteps = (fence && !request.exact && style.scriptLevel == 0) || isFixedSize(op);
+    const bool nearestStep = fixedSteps && !context.table.assembly(glyph, true);
+    if (nearestStep)
+        size = std::min(size, 3.0f * 0.99f * drawn.fontSize);
     const GlyphInk baseInk = context.mathFont.ink(glyph);
     const float unstretched = context.toPx(baseInk.top + baseInk.bottom, drawn);
     size = std::max(size, resolveSize(op.minSize, drawn, context, unstretched, 0));
@@ -220,8 +252,18 @@ Box stretchedVertically(const MathmlNode& node, const ResolvedOperator& op, std:
     size = clampTarget(size, drawn);
 
     const float fontUnitsPerPx = context.mathFont.unitsPerEm() / drawn.fontSize;
+    std::optional<StretchedGlyph> stacked;
+    if (stacksAlways && fixedSteps && size > unstretched) {
+        const float stackedSize = texStackedBarSize(size, drawn);
+        stacked = assembleTo(context.mathFont, context.table, glyph, stackedSize * fontUnitsPerPx);
+        // An assembly no shorter than its fixed parts: below that the variants serve.
+        if (stacked && stacked->ink.top + stacked->ink.bottom > 1.02f * stackedSize * fontUnitsPerPx)
+            stacked.reset();
+    }
     const StretchedGlyph stretched =
-        stretchGlyph(context.mathFont, context.table, glyph, true, size * fontUnitsPerPx);
+        stacked       ? *stacked
+        : nearestStep ? nearestVariant(context.mathFont, context.table, glyph, size * fontUnitsPerPx)
+                      : stretchGlyph(context.mathFont, context.table, glyph, true, size * fontUnitsPerPx);
     const float top = context.toPx(stretched.ink.top, drawn);
     const float bottom = context.toPx(stretched.ink.bottom, drawn);
     const float height = top + bottom;
@@ -232,22 +274,42 @@ Box stretchedVertically(const MathmlNode& node, const ResolvedOperator& op, std:
         boxAscent = height * ascent / (ascent + descent);
     const float shift = top - boxAscent;
     Box box;
-    addStretched(box, stretched, true, QPointF(0, shift), drawn, context);
-    box.width = context.toPx(stretched.advance, drawn);
+    const float advance = context.toPx(stretched.advance, drawn);
+    const float width =
+        stacked ? std::max(advance, stackedBarWidthEm(node.text.trimmed()) * drawn.fontSize) : advance;
+    addStretched(box, stretched, true, QPointF((width - advance) / 2, shift), drawn, context);
+    box.width = width;
     box.ascent = boxAscent;
     box.descent = height - boxAscent;
     box.italicCorrection = context.toPx(stretched.italicCorrection, drawn);
     return box;
 }
 
-Box stretchedHorizontally(const ResolvedOperator& op, std::uint32_t glyph, float width, const Style& style,
-                          LayoutContext& context) {
+// The font has no wider "=": KaTeX draws \xlongequal and {CD}'s @= as its two bars drawn out to the
+// width, rules of the font's thickness at the glyph's top and bottom edges.
+Box longEquals(const GlyphInk& ink, float width, const Style& style, LayoutContext& context) {
+    const float top = context.toPx(ink.top, style);
+    const float bottom = context.toPx(ink.bottom, style);
+    const float thickness = context.ruleThickness(style);
+    Box box;
+    box.width = width;
+    box.ascent = top;
+    box.descent = bottom;
+    box.items.push_back({RuleItem{QRectF(0, -top, width, thickness)}, style.color});
+    box.items.push_back({RuleItem{QRectF(0, bottom - thickness, width, thickness)}, style.color});
+    return box;
+}
+
+Box stretchedHorizontally(const MathmlNode& node, const ResolvedOperator& op, std::uint32_t glyph,
+                          float width, const Style& style, LayoutContext& context) {
     const GlyphInk baseInk = context.mathFont.ink(glyph);
     const float unstretched = context.toPx(baseInk.right - baseInk.left, style);
     width = std::max(width, resolveSize(op.minSize, style, context, unstretched, 0));
     width =
         std::min(width, resolveSize(op.maxSize, style, context, unstretched, maxStretchEm * style.fontSize));
     width = clampTarget(width, style);
+    if (node.text == u"=" && width > unstretched)
+        return longEquals(baseInk, width, style, context);
     const float fontUnitsPerPx = context.mathFont.unitsPerEm() / style.fontSize;
     const StretchedGlyph stretched =
         stretchGlyph(context.mathFont, context.table, glyph, false, width * fontUnitsPerPx);
@@ -338,8 +400,9 @@ Box layoutOperator(const MathmlNode& node, const Style& style, LayoutContext& co
         if (op.properties.stretchy && op.properties.vertical && !stretch && isFixedSize(op))
             return stretchedVertically(node, op, glyph, StretchRequest{}, style, context);
         if (op.properties.stretchy && stretch && stretch->vertical == op.properties.vertical) {
-            return op.properties.vertical ? stretchedVertically(node, op, glyph, *stretch, style, context)
-                                          : stretchedHorizontally(op, glyph, stretch->width, style, context);
+            return op.properties.vertical
+                       ? stretchedVertically(node, op, glyph, *stretch, style, context)
+                       : stretchedHorizontally(node, op, glyph, stretch->width, style, context);
         }
     }
     if (isTexEllipsis(node.text))

@@ -40,7 +40,11 @@ Box layoutPadded(const MathmlNode& node, const Style& style, LayoutContext& cont
     box.ascent = std::clamp(dimension(Attribute::Height, inner.ascent), 0.0f, limit);
     box.descent = std::clamp(dimension(Attribute::Depth, inner.descent), 0.0f, limit);
     const float lspace = std::clamp(dimension(Attribute::Lspace, 0), -limit, limit);
-    const float voffset = std::clamp(dimension(Attribute::Voffset, 0), -limit, limit);
+    float voffset = std::clamp(dimension(Attribute::Voffset, 0), -limit, limit);
+    // KaTeX writes \vcenter as its class alone: TeX centres the box on the math axis.
+    const QString* className = node.attribute(Attribute::Class);
+    if (className && *className == u"vcenter")
+        voffset = context.axisHeight(style) - (inner.ascent - inner.descent) / 2;
     // \raisebox comes as a bare voffset; TeX raises the box itself, so its height and depth follow.
     if (voffset != 0 && !node.hasAttribute(Attribute::Height) && !node.hasAttribute(Attribute::Depth)) {
         box.ascent = std::max(0.0f, inner.ascent + voffset);

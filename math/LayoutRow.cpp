@@ -38,6 +38,15 @@ bool isLineBreak(const MathmlNode& node) {
     return value && *value == u"newline";
 }
 
+// \\[len] comes as the line break's height.
+float lineBreakGap(const MathmlNode& node, const Style& style, const LayoutContext& context) {
+    const QString* value = node.attribute(Attribute::Height);
+    const auto length = value ? parseLength(*value) : std::nullopt;
+    return length ? std::clamp(resolveLength(*length, context.basis(style)), -10 * style.fontSize,
+                               10 * style.fontSize)
+                  : 0;
+}
+
 // \lvert and \rvert come as <mo stretchy="false">∣</mo> alike; they alternate between opening and closing.
 bool isPairedBar(const MathmlNode& node) {
     return node.element == Element::Mo && node.flag(Attribute::Stretchy) == false &&
@@ -216,15 +225,24 @@ Box layoutLine(NodeList children, const Style& style, LayoutContext& context, co
     return row;
 }
 
+// KaTeX's HTML stacks forced lines as CSS line boxes: line-height 1.2 around its main font's 0.903 em ascent
+// and 0.272 em descent, so a line holds at least this much above and below its baseline; \\[len] adds len.
+struct LineBoxParameters {
+    float minAscentEm = 0.9155f;
+    float minDescentEm = 0.2845f;
+};
+
 } // namespace
 
 Box layoutRow(NodeList children, const Style& style, LayoutContext& context, const StretchRequest* stretch,
               const MathmlNode* owner) {
     std::vector<NodeList> lines;
+    std::vector<float> extraGaps;
     std::size_t start = 0;
     for (std::size_t i = 0; i < children.size(); ++i) {
         if (isLineBreak(*children[i])) {
             lines.push_back(children.subspan(start, i - start));
+            extraGaps.push_back(lineBreakGap(*children[i], style, context));
             start = i + 1;
         }
     }
@@ -232,8 +250,10 @@ Box layoutRow(NodeList children, const Style& style, LayoutContext& context, con
         return layoutLine(children, style, context, stretch, owner);
     lines.push_back(children.subspan(start));
 
-    // Forced line breaks (\\ or \newline outside an environment): lines centred under each other, a
-    // baselineskip of 1.2 em apart unless they would come closer than 0.1 em.
+    // Lines centred under each other (a display centres them).
+    const LineBoxParameters parameters;
+    const float minAscent = parameters.minAscentEm * style.fontSize;
+    const float minDescent = parameters.minDescentEm * style.fontSize;
     std::vector<Box> boxes;
     float width = 0;
     for (NodeList line : lines) {
@@ -245,8 +265,8 @@ Box layoutRow(NodeList children, const Style& style, LayoutContext& context, con
     float y = 0;
     for (std::size_t i = 0; i < boxes.size(); ++i) {
         if (i > 0)
-            y += std::max(1.2f * style.fontSize,
-                          boxes[i - 1].descent + boxes[i].ascent + 0.1f * style.fontSize);
+            y += std::max(minDescent, boxes[i - 1].descent) + extraGaps[i - 1] +
+                 std::max(minAscent, boxes[i].ascent);
         if (i == 0)
             stack.ascent = boxes[i].ascent;
         stack.descent = y + boxes[i].descent;

@@ -48,11 +48,12 @@ std::optional<Line> parseLine(QStringView word) {
 
 // KaTeX writes its array stretch and \jot as one rowspacing: 0.16em + (arraystretch − 1), plus 0.09em with
 // \jot, and 0.1em for arraystretch 0.5. TeX's rows are struts of 0.7 and 0.3 baselineskips (1.2 em) times
-// the stretch, and \jot (0.25 em) between rows; recover them so rows sit where KaTeX's HTML puts them.
+// the stretch; KaTeX's HTML deepens every row, the last one too, by \jot (3 pt, 0.3 em). Recover them so
+// rows sit where KaTeX's HTML puts them.
 struct RowMetrics {
     float strutAscent;
     float strutDescent;
-    float gap;
+    float jot;
 };
 
 RowMetrics rowMetrics(float rowSpacingEm, float em) {
@@ -62,7 +63,7 @@ RowMetrics rowMetrics(float rowSpacingEm, float em) {
         stretch = 0.5f;
     } else if (std::abs(rowSpacingEm - 0.25f) < 0.005f) {
         stretch = 1;
-        jot = 0.25f;
+        jot = 0.3f;
     }
     stretch = std::clamp(stretch, 0.0f, 10.0f);
     return {0.84f * stretch * em, 0.36f * stretch * em, jot * em};
@@ -125,18 +126,16 @@ Box layoutTable(const MathmlNode& node, const Style& style, LayoutContext& conte
     std::vector<float> widths(columns, 0);
     std::vector<float> ascents(rows.size(), 0);
     std::vector<float> descents(rows.size(), 0);
-    std::vector<float> gaps(rows.empty() ? 0 : rows.size() - 1, 0);
     for (std::size_t r = 0; r < rows.size(); ++r) {
         const RowMetrics metrics = rowMetrics(at(rowSpacing, r) / style.fontSize, style.fontSize);
         ascents[r] = metrics.strutAscent;
         descents[r] = metrics.strutDescent;
-        if (r + 1 < rows.size())
-            gaps[r] = metrics.gap;
         for (std::size_t c = 0; c < rows[r].size(); ++c) {
             widths[c] = std::max(widths[c], rows[r][c].width);
             ascents[r] = std::max(ascents[r], rows[r][c].ascent);
             descents[r] = std::max(descents[r], rows[r][c].descent);
         }
+        descents[r] += metrics.jot;
     }
 
     // An array's outer \arraycolsep (the normaliser puts it here): room left and right of the columns that
@@ -157,7 +156,7 @@ Box layoutTable(const MathmlNode& node, const Style& style, LayoutContext& conte
     }
     float height = 0;
     for (std::size_t r = 0; r < rows.size(); ++r)
-        height += ascents[r] + descents[r] + (r + 1 < rows.size() ? gaps[r] : 0);
+        height += ascents[r] + descents[r];
 
     Box box;
     box.width = x + frame;
@@ -187,12 +186,9 @@ Box layoutTable(const MathmlNode& node, const Style& style, LayoutContext& conte
         top = baseline + descents[r];
         if (r + 1 < rows.size()) {
             const Line line = at(rowLines, r);
-            if (line != Line::None) {
-                const float y = top + gaps[r] / 2;
+            if (line != Line::None)
                 box.items.push_back(
-                    {LineItem{QLineF(0, y, box.width, y), rule, line == Line::Dashed}, style.color});
-            }
-            top += gaps[r];
+                    {LineItem{QLineF(0, top, box.width, top), rule, line == Line::Dashed}, style.color});
         }
     }
     for (std::size_t c = 0; c + 1 < columns; ++c) {

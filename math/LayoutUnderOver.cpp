@@ -26,7 +26,11 @@ bool horizontallyStretchy(const MathmlNode& node, const LayoutContext& context) 
 }
 
 // KaTeX writes \overline and \underline as a stretchy U+203E; TeX draws a rule. KaTeX 0.16 writes
-// \overlinesegment and \underlinesegment as the text "undefined": a rule is the closest we can draw.
+// \overlinesegment and \underlinesegment as the text "undefined"; they are drawn as its HTML draws them.
+bool isLineSegment(const MathmlNode& node) {
+    return node.element == Element::Mo && node.text == u"undefined";
+}
+
 bool isBar(const MathmlNode& node) {
     return node.element == Element::Mo && node.flag(Attribute::Stretchy) != false &&
            (node.text == u"\u203E" || node.text == u"\u00AF" || node.text == u"_" ||
@@ -37,6 +41,19 @@ bool isBar(const MathmlNode& node) {
 bool isHorizontalBrace(const MathmlNode& node) {
     const MathmlNode* core = embellishedCore(node);
     return core && (core->text == u"\u23DE" || core->text == u"\u23DF");
+}
+
+bool isArrow(const MathmlNode& node, const LayoutContext& context) {
+    const MathmlNode* core = embellishedCore(node);
+    return core && resolveOperator(*core, context.formOf(core)).properties.atomClass == AtomClass::Rel;
+}
+
+// Half the height of KaTeX's arrow images: 0.522 em, the double arrows 0.56 em.
+float arrowImageHalfHeight(const MathmlNode& node) {
+    const MathmlNode* core = embellishedCore(node);
+    const bool doubleArrow =
+        core && (core->text == u"\u21D2" || core->text == u"\u21D0" || core->text == u"\u21D4");
+    return (doubleArrow ? 0.56f : 0.522f) / 2;
 }
 
 struct VerticalParameters {
@@ -106,6 +123,22 @@ VerticalParameters parametersFor(bool largeOp, bool braceBase, bool stretchyBase
     p.scriptUnderGap = tex.underGapEm * style.fontSize;
     p.scriptUnderDrop = tex.underDropEm * style.fontSize;
     return p;
+}
+
+// KaTeX's line segment image: 0.522 em high, a 0.04 em line across its middle and 0.04 em ticks at its ends
+// from 0.094 em to 0.428 em down; over a base it stands on it, under one it hangs from it.
+Box lineSegmentBox(bool over, float width, const Style& style) {
+    const float em = style.fontSize;
+    const float height = 0.522f * em;
+    const float top = over ? -height : 0;
+    const float stroke = 0.04f * em;
+    Box box;
+    box.width = width;
+    (over ? box.ascent : box.descent) = height;
+    addRule(box, 0, top + 0.241f * em, width, stroke, style);
+    addRule(box, 0, top + 0.094f * em, stroke, 0.334f * em, style);
+    addRule(box, width - stroke, top + 0.094f * em, stroke, 0.334f * em, style);
+    return box;
 }
 
 Box barBox(bool over, float width, const Style& style, const LayoutContext& context) {
@@ -208,8 +241,12 @@ Box layoutUnderOver(const MathmlNode& node, const Style& style, LayoutContext& c
     }
     Piece& base = pieces.front();
     for (Piece& piece : pieces) {
-        if (piece.bar)
-            piece.box = barBox(piece.slot == Slot::Over, base.box.width, style, context);
+        if (!piece.bar)
+            continue;
+        piece.box = isLineSegment(*piece.node)
+                        ? lineSegmentBox(piece.slot == Slot::Over, base.box.width, style)
+                        : barBox(piece.slot == Slot::Over, base.box.width, style, context);
+        piece.box.node = piece.node;
     }
 
     const bool largeOp = baseOp.largeOp;
@@ -245,7 +282,12 @@ Box layoutUnderOver(const MathmlNode& node, const Style& style, LayoutContext& c
                 baseline = base.box.ascent - std::min(base.box.ascent, accentBaseHeight);
                 at.x = placements[0].x + baseAccentX - b.accentAttachment();
             } else if (piece.bar) {
-                baseline = base.box.ascent + p.overGapMin;
+                baseline = base.box.ascent + (isLineSegment(*piece.node) ? 0 : p.overGapMin);
+            } else if (p.barFallback && accent && piece.stretchy && isArrow(*piece.node, context)) {
+                // KaTeX draws an arrow accent as an image of fixed height standing on the base, its shaft
+                // in the middle; Latin Modern's arrows have their shafts on the math axis.
+                baseline = base.box.ascent + arrowImageHalfHeight(*piece.node) * style.fontSize -
+                           context.axisHeight(style);
             } else if (p.barFallback && accent) {
                 const float gap =
                     std::max(0.0f, accentBaseHeight - base.box.ascent) + context.ruleThickness(style);
@@ -269,7 +311,7 @@ Box layoutUnderOver(const MathmlNode& node, const Style& style, LayoutContext& c
         } else if (piece.slot == Slot::Under) {
             float top = 0; // distance of the script's top below the formula's baseline
             if (piece.bar)
-                top = base.box.descent + p.underGapMin;
+                top = base.box.descent + (isLineSegment(*piece.node) ? 0 : p.underGapMin);
             else if (p.barFallback && accentUnder)
                 top = base.box.descent;
             else if (p.barFallback && piece.stretchy && isHorizontalBrace(*piece.node))
@@ -299,7 +341,8 @@ Box layoutUnderOver(const MathmlNode& node, const Style& style, LayoutContext& c
     box.width = right - left;
     box.topAccentAttachment = placements[0].x - left + baseAccentX;
     // An accented letter keeps its slant for scripts, as TeX attaches the scripts to the letter itself.
-    if (node.element == Element::Mover && pieces.back().glyphAccent && base.box.isCharacter) {
+    // KaTeX does so for its stretchy accents too.
+    if (node.element == Element::Mover && accent && base.box.isCharacter) {
         box.isCharacter = true;
         box.italicCorrection = base.box.italicCorrection;
     }

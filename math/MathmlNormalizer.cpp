@@ -1,8 +1,10 @@
 #include "math/MathmlNormalizer.h"
 
+#include "math/AttributeValues.h"
 #include "math/Embellished.h"
 #include "math/MathmlNode.h"
 
+#include <QStringList>
 #include <algorithm>
 
 namespace noravi::math {
@@ -67,10 +69,25 @@ void removeAttribute(MathmlNode& node, Attribute name) {
     std::erase_if(node.attributes, [name](const auto& pair) { return pair.first == name; });
 }
 
+bool isUnderOverWithBase(const MathmlNode& node) {
+    return (node.element == Element::Mover || node.element == Element::Munder ||
+            node.element == Element::Munderover) &&
+           !node.children.empty();
+}
+
+// KaTeX sets the base of \overset, \underset and \stackrel as the symbol it is: an arrow there does not
+// stretch over its label as MathML's dictionary would have it.
+void keepLimitBaseUnstretched(MathmlNode& node) {
+    if (!isUnderOverWithBase(node))
+        return;
+    MathmlNode& base = *node.children.front();
+    if (base.element == Element::Mo && !base.hasAttribute(Attribute::Stretchy))
+        base.attributes.emplace_back(Attribute::Stretchy, QStringLiteral("false"));
+}
+
 // <mo><mo>=</mo></mo> (\mathrel{…}), <mo><mtext>=</mtext></mo> (\mathrel{\textbf{=}}),
-// <mo><mover>…</mover></mo>
-// (\stackrel) and <mi><munder>…</munder></mi> (\underset) are tokens holding markup; the markup itself is
-// the element MathML Core knows.
+// <mo><mover>…</mover></mo> (\stackrel) and <mi><munder>…</munder></mi> (\underset) are tokens holding
+// markup; the markup itself is the element MathML Core knows.
 void unwrapTokenMarkup(MathmlNode& node) {
     for (int guard = 0; guard < 64; ++guard) {
         if (!isTokenElement(node.element) || !node.text.isEmpty() || node.children.size() != 1)
@@ -102,6 +119,7 @@ void unwrapTokenMarkup(MathmlNode& node) {
         } else {
             return;
         }
+        keepLimitBaseUnstretched(child);
         auto moved = std::move(node.children.front());
         node = std::move(*moved);
     }
@@ -149,31 +167,57 @@ void setAttribute(MathmlNode& node, Attribute name, QString value) {
     node.attributes.emplace_back(name, std::move(value));
 }
 
-void fitKatexArrow(MathmlNode& node) {
-    if (node.element != Element::Mover && node.element != Element::Munder &&
-        node.element != Element::Munderover)
-        return;
-    if (node.children.empty())
+// The arrows of {CD} are 3 em at least in KaTeX's HTML too, with their labels padded by 0.278 em on the
+// left and 0.556 em on the right; its MathML marks the diagram by its column spacing alone.
+bool isCommutativeDiagram(const MathmlNode& node) {
+    const QString* spacing = node.attribute(Attribute::ColumnSpacing);
+    return node.element == Element::Mtable && spacing && *spacing == u"0.5em";
+}
+
+void fitKatexArrow(MathmlNode& node, bool inDiagram) {
+    if (!isUnderOverWithBase(node))
         return;
     MathmlNode& arrow = *node.children.front();
     const QString* minSize = arrow.attribute(Attribute::MinSize);
     if (arrow.element != Element::Mo || arrow.flag(Attribute::Stretchy) != true || !minSize ||
         *minSize != u"3.0em")
         return;
-    const auto width = katexArrowMinWidth(arrow.text);
+    const auto width = inDiagram ? std::optional<float>(3.0f) : katexArrowMinWidth(arrow.text);
     if (!width)
         return;
     setAttribute(arrow, Attribute::MinSize, QString::number(*width) + QStringLiteral("em"));
+    const QString labelWidth = inDiagram ? QStringLiteral("+0.8333em") : QStringLiteral("+1em");
+    const QString labelLeft = inDiagram ? QStringLiteral("0.2778em") : QStringLiteral("0.5em");
     for (std::size_t i = 1; i < node.children.size(); ++i) {
         MathmlNode& label = *node.children[i];
         const QString* padWidth = label.attribute(Attribute::Width);
         const QString* padLeft = label.attribute(Attribute::Lspace);
         if (label.element == Element::Mpadded && padWidth && *padWidth == u"+0.6em" && padLeft &&
             *padLeft == u"0.3em") {
-            setAttribute(label, Attribute::Width, QStringLiteral("+1em"));
-            setAttribute(label, Attribute::Lspace, QStringLiteral("0.5em"));
+            setAttribute(label, Attribute::Width, labelWidth);
+            setAttribute(label, Attribute::Lspace, labelLeft);
         }
     }
+}
+
+bool isOverlappingLabel(const MathmlNode& node) {
+    if (node.element == Element::Mstyle && node.children.size() == 1)
+        return isOverlappingLabel(*node.children.front());
+    const QString* width = node.attribute(Attribute::Width);
+    return node.element == Element::Mpadded && width && *width == u"0";
+}
+
+// A vertical arrow of {CD} is a relation between its two labels, which KaTeX's HTML lays over the arrow's
+// sides without the space of a relation.
+void unspaceDiagramArrow(MathmlNode& node) {
+    if (node.element != Element::Mrow || node.children.size() != 3 ||
+        !isOverlappingLabel(*node.children[0]) || !isOverlappingLabel(*node.children[2]))
+        return;
+    MathmlNode& arrow = *node.children[1];
+    if (arrow.element != Element::Mo)
+        return;
+    setAttribute(arrow, Attribute::Lspace, QStringLiteral("0em"));
+    setAttribute(arrow, Attribute::Rspace, QStringLiteral("0em"));
 }
 
 bool isNewline(const MathmlNode& node) {
@@ -201,18 +245,52 @@ bool isKern(const MathmlNode& node, QStringView width) {
            node.attributes.size() == 1;
 }
 
+bool isArrayFrame(const MathmlNode& node) {
+    return node.element == Element::Menclose && node.children.size() == 1 &&
+           node.children.front()->element == Element::Mtable;
+}
+
 // An array comes from the TeX pre-pass as {\kern0.5em\begin{array}…\end{array}\kern0.5em} (KaTeX's MathML
 // drops the outer \arraycolsep): the kerns become the table's own frame spacing, so \hline spans them.
+// The rules of an array's frame (below) hug the table: the padding goes inside them.
 void foldArrayPadding(MathmlNode& node) {
     if (node.element != Element::Mrow || node.children.size() != 3 || !node.attributes.empty())
         return;
     auto& children = node.children;
-    if (children[1]->element != Element::Mtable || !isKern(*children[0], u"0.5em") ||
-        !isKern(*children[2], u"0.5em") || children[1]->hasAttribute(Attribute::FrameSpacing))
+    MathmlNode* table = children[1].get();
+    if (isArrayFrame(*table))
+        table = table->children.front().get();
+    if (table->element != Element::Mtable || !isKern(*children[0], u"0.5em") ||
+        !isKern(*children[2], u"0.5em") || table->hasAttribute(Attribute::FrameSpacing))
         return;
-    auto table = std::move(children[1]);
     table->attributes.emplace_back(Attribute::FrameSpacing, QStringLiteral("0.5em 0em"));
-    node = std::move(*table);
+    auto kept = std::move(children[1]);
+    node = std::move(*kept);
+}
+
+// KaTeX 0.16 names the sides of an array's frame crosswise: "top" and "bottom" for the rules of | before
+// the first and after the last column, "left" and "right" for \hline above the first and below the last
+// row.
+void uncrossArrayFrame(MathmlNode& node) {
+    if (!isArrayFrame(node))
+        return;
+    const QString* notation = node.attribute(Attribute::Notation);
+    if (!notation)
+        return;
+    QStringList sides;
+    for (QStringView word : splitWords(*notation)) {
+        if (word == u"top")
+            sides << QStringLiteral("left");
+        else if (word == u"bottom")
+            sides << QStringLiteral("right");
+        else if (word == u"left")
+            sides << QStringLiteral("top");
+        else if (word == u"right")
+            sides << QStringLiteral("bottom");
+        else
+            sides << word.toString();
+    }
+    setAttribute(node, Attribute::Notation, sides.join(u' '));
 }
 
 // KaTeX's sizing commands (\tiny … \Huge) set a size relative to the formula's, not to the script they
@@ -225,23 +303,28 @@ void resetScriptLevelOfSizing(MathmlNode& node) {
         node.attributes.emplace_back(Attribute::ScriptLevel, QStringLiteral("0"));
 }
 
-void normalizeNode(MathmlNode& node, bool outerLevel) {
+void normalizeNode(MathmlNode& node, bool outerLevel, bool inDiagram) {
     const bool soleRow = node.element == Element::Math && node.children.size() == 1;
+    inDiagram = inDiagram || isCommutativeDiagram(node);
     for (auto& child : node.children)
-        normalizeNode(*child, soleRow && child->element == Element::Mrow && child->attributes.empty());
+        normalizeNode(*child, soleRow && child->element == Element::Mrow && child->attributes.empty(),
+                      inDiagram);
     dropNestedNewlines(node, outerLevel);
     composeNegation(node);
+    uncrossArrayFrame(node);
     foldArrayPadding(node);
     unwrapTokenMarkup(node);
     foldSurplusChildren(node);
-    fitKatexArrow(node);
+    fitKatexArrow(node, inDiagram);
+    if (inDiagram)
+        unspaceDiagramArrow(node);
     resetScriptLevelOfSizing(node);
 }
 
 } // namespace
 
 void normalizeMathml(MathmlNode& root) {
-    normalizeNode(root, true);
+    normalizeNode(root, true, false);
 }
 
 } // namespace noravi::math

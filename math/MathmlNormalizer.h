@@ -12,7 +12,7 @@ struct MathmlNode;
 // - the TeX pre-pass's kerns around an array become the table's frame spacing;
 // - an <mo> or <mi> that only wraps markup (\stackrel, \mathrel{…}, \underset) gives way to that markup;
 // - KaTeX's stretchy arrows (\xrightarrow, mhchem) get the minimum width and label padding that KaTeX's own
-//   rendering gives them, instead of the 3 em its MathML asks for;
+//   rendering gives them, instead of the 3 em its MathML asks for (which {CD} arrows keep);
 // - a sizing command (<mstyle mathsize="2.488em">) resets the script level, as KaTeX's do.
 void normalizeMathml(MathmlNode& root);
 

@@ -37,6 +37,9 @@ constexpr std::u32string_view inners = U"…⋯⋱⋰";
 constexpr std::u32string_view horizontalStretchy =
     U"‾_^ˆ~˜ˇ˘¯ˉ⏞⏟⎴⎵⏜⏝⏠⏡−≡\u0302\u0303\u030C\u0306\u0305\u0332\u20D7\u20D6\u20E1\u20D0\u20D1";
 
+// Not stretchy unless the markup asks (\xlongequal, {CD}'s @=), and then sideways.
+constexpr std::u32string_view horizontalWhenStretched = U"=";
+
 constexpr std::u32string_view verticalStretchyOthers = U"/\\⎪⎮⎸⎹";
 
 struct Entry {
@@ -111,6 +114,7 @@ QHash<char32_t, Entry> buildTable() {
             p->vertical = false;
         }
     }
+    setAll(horizontalWhenStretched, [](OperatorProperties& p) { p.vertical = false; });
     setAll(verticalStretchyOthers, [](OperatorProperties& p) {
         p.stretchy = true;
         p.symmetric = true;

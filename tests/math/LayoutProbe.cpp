@@ -80,3 +80,13 @@ LayoutProbe::Found LayoutProbe::first(Element element, const QString& text) cons
     const auto found = all(element, text);
     return found.empty() ? Found{} : found.front();
 }
+
+float LayoutProbe::mathConstant(MathConstant constant) const {
+    const FontCollection& fonts = FontCollection::shared();
+    return fonts.mathTable().constant(constant).value_or(0) * m_fontSize / fonts.math().unitsPerEm();
+}
+
+float LayoutProbe::ex() const {
+    const FontCollection& fonts = FontCollection::shared();
+    return fonts.math().xHeight() * m_fontSize / fonts.math().unitsPerEm();
+}

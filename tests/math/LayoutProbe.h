@@ -1,6 +1,7 @@
 #pragma once
 
 #include "math/Box.h"
+#include "math/MathTable.h"
 #include "math/MathmlNode.h"
 
 #include <QPointF>
@@ -31,6 +32,9 @@ public:
     const noravi::math::Box& box() const { return m_box; }
     float fontSize() const { return m_fontSize; }
     float em(float value) const { return value * m_fontSize; }
+    // The math font's MATH constant and x-height in pixels at the probe's size.
+    float mathConstant(noravi::math::MathConstant constant) const;
+    float ex() const;
 
     // Boxes of an element in the order of the tree; `text` filters token elements by content.
     std::vector<Found> all(noravi::math::Element element, const QString& text = {}) const;

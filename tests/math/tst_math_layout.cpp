@@ -870,7 +870,10 @@ void MathLayoutTest::rowGapsDeepenTheirRows() {
                  {"\\begin{matrix} a \\\\[10pt] b \\end{matrix}", 2.2f},
                  {"\\begin{pmatrix} a \\\\ [0.5em] b \\end{pmatrix}", 1.7f},
                  {"\\begin{cases} a \\\\[1em] b \\end{cases}", 2.44f},
-                 {"\\begin{array}{c} a \\\\[-1em] b \\end{array}", 1.2f}};
+                 {"\\begin{array}{c} a \\\\[-1em] b \\end{array}", 1.2f},
+                 // aligned and gathered deepen every row by \jot, 3 pt.
+                 {"\\begin{aligned} a \\\\ b \\end{aligned}", 1.5f},
+                 {"\\begin{gathered} a \\\\[1em] b \\end{gathered}", 2.5f}};
     for (const auto& c : cases) {
         const LayoutProbe probe = LayoutProbe::fromTex(QString::fromLatin1(c.tex), size);
         QVERIFY2(probe.ok(), qPrintable(probe.error()));

@@ -1,0 +1,369 @@
+// Layout facts of KaTeX's constructions that MathML alone does not carry: diagrams, tables, stretchy
+// accents, enclosures and boxes, as KaTeX's own rendering sets them (measured on laid-out formulas).
+#include "LayoutProbe.h"
+
+#include <QTest>
+
+using namespace noravi::math;
+
+namespace {
+
+// 100 px per em: 1 px is 0.01 em.
+constexpr float size = 100;
+constexpr float tolerance = 0.01f;
+
+LayoutProbe probeTex(const QString& tex) {
+    LayoutProbe probe = LayoutProbe::fromTex(tex, size);
+    if (!probe.ok())
+        qWarning("%s: %s", qPrintable(tex), qPrintable(probe.error()));
+    return probe;
+}
+
+} // namespace
+
+class LayoutConstructsTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void diagramArrowsAreThreeEmsLong_data();
+    void diagramArrowsAreThreeEmsLong();
+    void diagramLabelsTouchTheirVerticalArrow();
+    void longEqualsDrawsTwoBarsToTheWidth();
+    void slashesTakeTexDelimiterSizes_data();
+    void slashesTakeTexDelimiterSizes();
+    void vcenterCentresOnTheAxis();
+    void arrowAccentsStandOnTheirBase_data();
+    void arrowAccentsStandOnTheirBase();
+    void accentedLetterTakesTheLettersScripts();
+    void lineSegmentsHaveTicksAtTheirEnds();
+    void phaseAngleClearsItsContent();
+    void barsStackToKatexSizes_data();
+    void barsStackToKatexSizes();
+    void limitBasesKeepTheirWidth_data();
+    void limitBasesKeepTheirWidth();
+    void arrayRulesStandAtTheSidesTheyAreWrittenAt();
+    void cancelLinesReachPastTheirContent_data();
+    void cancelLinesReachPastTheirContent();
+    void forcedLinesStackAsKatexLineBoxes();
+};
+
+void LayoutConstructsTest::diagramArrowsAreThreeEmsLong_data() {
+    QTest::addColumn<QString>("tex");
+    QTest::addColumn<QString>("arrow");
+    QTest::newRow("right") << QStringLiteral("\\begin{CD} A @>>> B \\end{CD}") << QStringLiteral("→");
+    QTest::newRow("left, labelled") << QStringLiteral("\\begin{CD} A @<a<< B \\end{CD}")
+                                    << QStringLiteral("←");
+    QTest::newRow("equals") << QStringLiteral("\\begin{CD} A @= B \\end{CD}") << QStringLiteral("=");
+}
+
+void LayoutConstructsTest::diagramArrowsAreThreeEmsLong() {
+    // KaTeX's {CD} arrows are 3 em at least, unlike \xrightarrow's 1.469 em.
+    QFETCH(QString, tex);
+    QFETCH(QString, arrow);
+    const LayoutProbe probe = probeTex(tex);
+    QVERIFY(probe.ok());
+    const auto found = probe.first(Element::Mo, arrow);
+    QVERIFY(found);
+    QVERIFY2(qAbs(found.box->width - 3 * size) < 1, qPrintable(QString::number(found.box->width / size)));
+    // Alone in its column: the column spacing of 0.5 em on each side is all that stands between arrow and
+    // letters.
+    const auto a = probe.first(Element::Mi, QStringLiteral("A"));
+    const auto b = probe.first(Element::Mi, QStringLiteral("B"));
+    QVERIFY2(qAbs(b.left() - a.right() - 4 * size) < 1,
+             qPrintable(QString::number((b.left() - a.right()) / size)));
+}
+
+void LayoutConstructsTest::diagramLabelsTouchTheirVerticalArrow() {
+    // KaTeX's HTML lays the labels of @AcA and @VVdV against the arrow, without a relation's spaces.
+    const LayoutProbe probe = probeTex(QStringLiteral("\\begin{CD} @AcAA @VVdV \\end{CD}"));
+    QVERIFY(probe.ok());
+    const auto up = probe.first(Element::Mo, QStringLiteral("↑"));
+    const auto down = probe.first(Element::Mo, QStringLiteral("↓"));
+    const auto c = probe.first(Element::Mi, QStringLiteral("c"));
+    const auto d = probe.first(Element::Mi, QStringLiteral("d"));
+    QVERIFY(up && down && c && d);
+    QVERIFY2(qAbs(up.left() - c.right()) < 1, qPrintable(QString::number((up.left() - c.right()) / size)));
+    QVERIFY2(qAbs(d.left() - down.right()) < 1,
+             qPrintable(QString::number((d.left() - down.right()) / size)));
+}
+
+void LayoutConstructsTest::longEqualsDrawsTwoBarsToTheWidth() {
+    // The font has no wide "=": \xlongequal is the glyph's two bars drawn out under the padded label.
+    const LayoutProbe probe = probeTex(QStringLiteral("A \\xlongequal{abcdef} B"));
+    QVERIFY(probe.ok());
+    const auto equals = probe.first(Element::Mo, QStringLiteral("="));
+    QVERIFY(equals);
+    const auto label = probe.first(Element::Mpadded);
+    QVERIFY(label);
+    QCOMPARE_GE(equals.box->width, label.box->width - tolerance);
+    int bars = 0;
+    for (const DrawItem& item : equals.box->items) {
+        if (const auto* rule = std::get_if<RuleItem>(&item.shape)) {
+            ++bars;
+            QVERIFY(qAbs(rule->rect.width() - equals.box->width) < tolerance);
+            QVERIFY(rule->rect.bottom() < 0); // above the baseline, where the glyph's bars are
+        }
+    }
+    QCOMPARE(bars, 2);
+}
+
+void LayoutConstructsTest::slashesTakeTexDelimiterSizes_data() {
+    QTest::addColumn<QString>("tex");
+    QTest::addColumn<float>("em");
+    QTest::newRow("big") << QStringLiteral("\\big/") << 1.2f;
+    QTest::newRow("Big") << QStringLiteral("\\Big/") << 1.8f;
+    QTest::newRow("bigg") << QStringLiteral("\\bigg/") << 2.4f;
+    QTest::newRow("Bigg") << QStringLiteral("\\Bigg/") << 3.0f;
+    QTest::newRow("middle, as its \\left")
+        << QStringLiteral("\\left\\{ x^{x^{x^{x^x}}} \\middle/ y \\right.") << 2.4f;
+    QTest::newRow("left, 3 em at most")
+        << QStringLiteral("\\left/ \\begin{matrix} a \\\\ b \\\\ c \\\\ d \\end{matrix} \\right.") << 3.0f;
+}
+
+void LayoutConstructsTest::slashesTakeTexDelimiterSizes() {
+    // A slash never stacks: TeX and KaTeX take the \big … \Bigg size at or above the content, and Latin
+    // Modern's slashes come in other sizes, of which the nearest stands for it.
+    QFETCH(QString, tex);
+    QFETCH(float, em);
+    const LayoutProbe probe = probeTex(tex);
+    QVERIFY(probe.ok());
+    const auto slash = probe.first(Element::Mo, QStringLiteral("/"));
+    QVERIFY(slash);
+    QVERIFY2(qAbs(slash.box->height() - em * size) < 0.16f * size,
+             qPrintable(QString::number(slash.box->height() / size)));
+}
+
+void LayoutConstructsTest::vcenterCentresOnTheAxis() {
+    const LayoutProbe probe =
+        probeTex(QStringLiteral("a + \\left(\\vcenter{\\hbox{$\\frac{a+b}{\\dfrac{c}{d}}$}}\\right)"));
+    QVERIFY(probe.ok());
+    const auto centred = probe.first(Element::Mpadded);
+    QVERIFY(centred);
+    const float middle = (centred.top() + centred.bottom()) / 2;
+    QVERIFY2(qAbs(centred.baseline() - middle - probe.mathConstant(MathConstant::AxisHeight)) < 0.5f,
+             qPrintable(QString::number((centred.baseline() - middle) / size)));
+}
+
+void LayoutConstructsTest::arrowAccentsStandOnTheirBase_data() {
+    QTest::addColumn<QString>("tex");
+    QTest::addColumn<QString>("arrow");
+    QTest::addColumn<float>("shaftEm");
+    QTest::newRow("arrow") << QStringLiteral("\\overrightarrow{AB}") << QStringLiteral("→") << 0.261f;
+    QTest::newRow("harpoon") << QStringLiteral("\\overleftharpoon{AB}") << QStringLiteral("↼") << 0.261f;
+    QTest::newRow("double") << QStringLiteral("\\Overrightarrow{AB}") << QStringLiteral("⇒") << 0.28f;
+}
+
+void LayoutConstructsTest::arrowAccentsStandOnTheirBase() {
+    // KaTeX's arrow images (0.522 em, the double arrow 0.56 em) stand on the base, the shaft halfway up.
+    QFETCH(QString, tex);
+    QFETCH(QString, arrow);
+    QFETCH(float, shaftEm);
+    const LayoutProbe probe = probeTex(tex);
+    QVERIFY(probe.ok());
+    const auto found = probe.first(Element::Mo, arrow);
+    const auto a = probe.first(Element::Mi, QStringLiteral("A"));
+    const auto b = probe.first(Element::Mi, QStringLiteral("B"));
+    QVERIFY(found && a && b);
+    const float top = std::min(a.top(), b.top());
+    const float shaft = found.baseline() - probe.mathConstant(MathConstant::AxisHeight);
+    QVERIFY2(qAbs(top - shaft - shaftEm * size) < 0.5f, qPrintable(QString::number((top - shaft) / size)));
+}
+
+void LayoutConstructsTest::accentedLetterTakesTheLettersScripts() {
+    // KaTeX places the scripts of an accented letter as those of the letter, arrow accents included.
+    const LayoutProbe plain = probeTex(QStringLiteral("F^2_1"));
+    const LayoutProbe accented = probeTex(QStringLiteral("\\overrightarrow{F}^2_1"));
+    QVERIFY(plain.ok() && accented.ok());
+    for (const QString& script : {QStringLiteral("2"), QStringLiteral("1")}) {
+        const auto before = plain.first(Element::Mn, script);
+        const auto after = accented.first(Element::Mn, script);
+        QVERIFY(before && after);
+        QVERIFY2(qAbs(before.baseline() - after.baseline()) < 0.5f,
+                 qPrintable(QStringLiteral("%1: %2 against %3")
+                                .arg(script)
+                                .arg(after.baseline())
+                                .arg(before.baseline())));
+    }
+}
+
+void LayoutConstructsTest::lineSegmentsHaveTicksAtTheirEnds() {
+    // KaTeX's segment image (0.522 em high) stands on the base: a line across its middle, ticks at its ends.
+    const LayoutProbe probe = probeTex(QStringLiteral("\\overlinesegment{AB}"));
+    QVERIFY(probe.ok());
+    const auto segment = probe.first(Element::Mo, QStringLiteral("undefined"));
+    const auto a = probe.first(Element::Mi, QStringLiteral("A"));
+    const auto b = probe.first(Element::Mi, QStringLiteral("B"));
+    QVERIFY(segment && a && b);
+    QVERIFY(qAbs(segment.baseline() - std::min(a.top(), b.top())) < tolerance);
+    std::vector<QRectF> rules;
+    for (const DrawItem& item : segment.box->items)
+        if (const auto* rule = std::get_if<RuleItem>(&item.shape))
+            rules.push_back(rule->rect);
+    QCOMPARE(rules.size(), std::size_t(3));
+    QVERIFY(qAbs(rules[0].width() - segment.box->width) < tolerance);
+    QVERIFY(qAbs(rules[0].bottom() + 0.241f * size) < tolerance);
+    for (std::size_t i = 1; i < rules.size(); ++i)
+        QVERIFY(qAbs(rules[i].height() - 0.334f * size) < tolerance);
+}
+
+void LayoutConstructsTest::phaseAngleClearsItsContent() {
+    // KaTeX's \\phase: the angle's foot 0.6 pt and 0.35 ex below the content, which starts 0.6 pt right of
+    // the middle of the angle's run.
+    const LayoutProbe probe = probeTex(QStringLiteral("\\phase{78.2^\\circ}"));
+    QVERIFY(probe.ok());
+    const auto angle = probe.first(Element::Menclose);
+    const auto rows = probe.all(Element::Mrow);
+    QVERIFY(angle && !rows.empty());
+    const auto content = rows.back();
+    const float ex = probe.ex();
+    const float below = 0.06f * size + 0.35f * ex;
+    QVERIFY2(qAbs(angle.bottom() - content.bottom() - below) < 0.5f,
+             qPrintable(QString::number((angle.bottom() - content.bottom()) / size)));
+    const float run = angle.box->height() / 2;
+    QVERIFY2(qAbs(content.left() - angle.left() - run - 0.06f * size) < 0.5f,
+             qPrintable(QString::number((content.left() - angle.left()) / size)));
+}
+
+void LayoutConstructsTest::barsStackToKatexSizes_data() {
+    QTest::addColumn<QString>("tex");
+    QTest::addColumn<QString>("bar");
+    QTest::addColumn<float>("em");
+    QTest::addColumn<float>("widthEm");
+    QTest::newRow("Big double bar") << QStringLiteral("\\Big\\|") << QStringLiteral("∥") << 1.8f << 0.556f;
+    QTest::newRow("vmatrix, two rows") << QStringLiteral("\\begin{vmatrix} a \\\\ b \\end{vmatrix}")
+                                       << QStringLiteral("∣") << 2.4f << 0.333f;
+    QTest::newRow("vmatrix, three rows") << QStringLiteral("\\begin{vmatrix} a \\\\ b \\\\ c \\end{vmatrix}")
+                                         << QStringLiteral("∣") << 3.6f << 0.333f;
+}
+
+void LayoutConstructsTest::barsStackToKatexSizes() {
+    // KaTeX stacks bars and vertical arrows from 0.6 em pieces, two at least, to cover the size asked for,
+    // where the font's own variants would come out taller, in an image wider than the glyph.
+    QFETCH(QString, tex);
+    QFETCH(QString, bar);
+    QFETCH(float, em);
+    QFETCH(float, widthEm);
+    const LayoutProbe probe = probeTex(tex);
+    QVERIFY(probe.ok());
+    const auto found = probe.first(Element::Mo, bar);
+    QVERIFY(found);
+    QVERIFY2(qAbs(found.box->height() - em * size) < 0.03f * size,
+             qPrintable(QString::number(found.box->height() / size)));
+    QVERIFY2(qAbs(found.box->width - widthEm * size) < 0.5f,
+             qPrintable(QString::number(found.box->width / size)));
+}
+
+void LayoutConstructsTest::limitBasesKeepTheirWidth_data() {
+    QTest::addColumn<QString>("tex");
+    QTest::addColumn<QString>("alone");
+    QTest::addColumn<QString>("arrow");
+    QTest::newRow("underset") << QStringLiteral("\\lim_{t\\underset{>0}\\to0}")
+                              << QStringLiteral("\\lim_{t\\to0}") << QStringLiteral("→");
+    QTest::newRow("overset") << QStringLiteral("d\\overset{b+c=0}\\longrightarrow a")
+                             << QStringLiteral("d\\longrightarrow a") << QStringLiteral("⟶");
+    QTest::newRow("stackrel") << QStringLiteral("a\\stackrel{\\text{por definición}}{\\leftarrow}b")
+                              << QStringLiteral("a\\leftarrow b") << QStringLiteral("←");
+}
+
+void LayoutConstructsTest::limitBasesKeepTheirWidth() {
+    // KaTeX sets the base of \\overset, \\underset and \\stackrel as it is: an arrow does not stretch to its
+    // label.
+    QFETCH(QString, tex);
+    QFETCH(QString, alone);
+    QFETCH(QString, arrow);
+    const LayoutProbe limited = probeTex(tex);
+    const LayoutProbe plain = probeTex(alone);
+    QVERIFY(limited.ok() && plain.ok());
+    const auto stacked = limited.first(Element::Mo, arrow);
+    const auto single = plain.first(Element::Mo, arrow);
+    QVERIFY(stacked && single);
+    QVERIFY2(qAbs(stacked.box->width - single.box->width) < tolerance,
+             qPrintable(QStringLiteral("%1 against %2").arg(stacked.box->width).arg(single.box->width)));
+}
+
+void LayoutConstructsTest::arrayRulesStandAtTheSidesTheyAreWrittenAt() {
+    // | before the first and after the last column are vertical rules hugging the table, with \\arraycolsep
+    // (0.5 em) between them and the columns; \\hline above the first row is a horizontal one.
+    const LayoutProbe probe = probeTex(QStringLiteral("\\begin{array}{|c|} \\hline a \\\\ b \\end{array}"));
+    QVERIFY(probe.ok());
+    const auto frame = probe.first(Element::Menclose);
+    const auto a = probe.first(Element::Mi, QStringLiteral("a"));
+    QVERIFY(frame && a);
+    int vertical = 0;
+    int horizontal = 0;
+    for (const DrawItem& item : frame.box->items) {
+        if (const auto* rule = std::get_if<RuleItem>(&item.shape)) {
+            if (rule->rect.height() > rule->rect.width()) {
+                ++vertical;
+                QVERIFY(rule->rect.left() < tolerance || rule->rect.right() > frame.box->width - tolerance);
+            } else {
+                ++horizontal;
+                QVERIFY(qAbs(rule->rect.top() + frame.box->ascent) < tolerance);
+            }
+        }
+    }
+    QCOMPARE(vertical, 2);
+    QCOMPARE(horizontal, 1);
+    const float rule = 0.04f * size;
+    QVERIFY2(qAbs(a.left() - frame.left() - rule - 0.5f * size) < 1,
+             qPrintable(QString::number((a.left() - frame.left()) / size)));
+}
+
+void LayoutConstructsTest::cancelLinesReachPastTheirContent_data() {
+    QTest::addColumn<QString>("tex");
+    QTest::addColumn<float>("upEm");   // beyond the content's top and bottom
+    QTest::addColumn<float>("sideEm"); // beyond its left and right edges
+    QTest::newRow("a letter") << QStringLiteral("\\cancel x") << 0.2f << 0.0f;
+    QTest::newRow("a group") << QStringLiteral("\\bcancel{2B}") << 0.0f << 0.2f;
+}
+
+void LayoutConstructsTest::cancelLinesReachPastTheirContent() {
+    // KaTeX pads a cancelled character by 0.2 em above and below, anything else left and right, and keeps
+    // the content's own box.
+    QFETCH(QString, tex);
+    QFETCH(float, upEm);
+    QFETCH(float, sideEm);
+    const LayoutProbe probe = probeTex(tex);
+    QVERIFY(probe.ok());
+    const auto enclosure = probe.first(Element::Menclose);
+    QVERIFY(enclosure);
+    const Box& inner = enclosure.box->children.front().box;
+    QCOMPARE(enclosure.box->width, inner.width);
+    QCOMPARE(enclosure.box->ascent, inner.ascent);
+    const auto* line = std::get_if<LineItem>(&enclosure.box->items.front().shape);
+    QVERIFY(line);
+    const QRectF reach = QRectF(line->line.p1(), line->line.p2()).normalized();
+    QVERIFY2(qAbs(-reach.top() - inner.ascent - upEm * size) < tolerance,
+             qPrintable(QString::number(reach.top())));
+    QVERIFY2(qAbs(reach.bottom() - inner.descent - upEm * size) < tolerance,
+             qPrintable(QString::number(reach.bottom())));
+    QVERIFY2(qAbs(reach.left() + sideEm * size) < tolerance, qPrintable(QString::number(reach.left())));
+    QVERIFY2(qAbs(reach.right() - inner.width - sideEm * size) < tolerance,
+             qPrintable(QString::number(reach.right())));
+}
+
+void LayoutConstructsTest::forcedLinesStackAsKatexLineBoxes() {
+    // KaTeX's lines are CSS line boxes of its main font at line-height 1.2: at least 0.916 em above and
+    // 0.284 em below each baseline, touching when taller; \\\\[len] adds len between them.
+    {
+        const LayoutProbe probe = probeTex(QStringLiteral("a \\\\ b \\\\[1ex] c"));
+        QVERIFY(probe.ok());
+        const float ex = probe.ex();
+        const auto a = probe.first(Element::Mi, QStringLiteral("a"));
+        const auto b = probe.first(Element::Mi, QStringLiteral("b"));
+        const auto c = probe.first(Element::Mi, QStringLiteral("c"));
+        QVERIFY(a && b && c);
+        QVERIFY(qAbs(b.baseline() - a.baseline() - 1.2f * size) < 0.5f);
+        QVERIFY2(qAbs(c.baseline() - b.baseline() - 1.2f * size - ex) < 0.5f,
+                 qPrintable(QString::number((c.baseline() - b.baseline()) / size)));
+    }
+    const LayoutProbe probe = probeTex(QStringLiteral("\\frac{a}{b} \\\\ \\frac{c}{d}"));
+    QVERIFY(probe.ok());
+    const auto fractions = probe.all(Element::Mfrac);
+    QCOMPARE(fractions.size(), std::size_t(2));
+    QVERIFY2(qAbs(fractions[1].top() - fractions[0].bottom()) < 0.5f,
+             qPrintable(QString::number((fractions[1].top() - fractions[0].bottom()) / size)));
+}
+
+QTEST_MAIN(LayoutConstructsTest)
+#include "tst_layout_constructs.moc"
