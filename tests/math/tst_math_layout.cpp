@@ -808,6 +808,17 @@ void MathLayoutTest::spacingFollowsAtomClasses_data() {
     QTest::newRow("relation made of markup") << "a \\mathrel{\\boldsymbol{=}} b"
                                              << "="
                                              << "b" << 5.0f;
+    // A style or colour switch is no group: an operator opening it spaces with the atom before the
+    // switch, in the row's mu, unless the operator is in a script style.
+    QTest::newRow("binary opening a style switch") << "x\\textstyle\\cdot z"
+                                                   << "x"
+                                                   << "⋅" << 4.0f;
+    QTest::newRow("binary opening a colour switch") << "a\\color{red}+b"
+                                                    << "a"
+                                                    << "+" << 4.0f;
+    QTest::newRow("relation opening a script style") << "a\\scriptstyle=b"
+                                                     << "a"
+                                                     << "=" << 0.0f;
 }
 
 void MathLayoutTest::spacingFollowsAtomClasses() {
