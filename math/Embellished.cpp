@@ -82,6 +82,12 @@ ResolvedOperator resolveOperator(const MathmlNode& mo, OperatorForm form) {
     result.rspace = length(Attribute::Rspace);
     result.minSize = length(Attribute::MinSize);
     result.maxSize = length(Attribute::MaxSize);
+    // \big|, \Big( and \bigg\uparrow (no l, r or m) come as a fence="false" of one fixed size; TeX makes them
+    // ordinary atoms, whatever the character's own class.
+    const QString* minSize = mo.attribute(Attribute::MinSize);
+    const QString* maxSize = mo.attribute(Attribute::MaxSize);
+    if (mo.flag(Attribute::Fence) == false && minSize && maxSize && *minSize == *maxSize)
+        p.atomClass = AtomClass::Ord;
     return result;
 }
 

@@ -810,6 +810,16 @@ void MathLayoutTest::spacingFollowsAtomClasses_data() {
                                              << "b" << 5.0f;
     // A style or colour switch is no group: an operator opening it spaces with the atom before the
     // switch, in the row's mu, unless the operator is in a script style.
+    // \big and friends without l, r or m are ordinary, a bar or an arrow included.
+    QTest::newRow("big bar") << "x\\Big|y"
+                             << "x"
+                             << "∣" << 0.0f;
+    QTest::newRow("big arrow") << "\\big\\uparrow y"
+                               << "↑"
+                               << "y" << 0.0f;
+    QTest::newRow("bigm bar stays a relation") << "x\\bigm|y"
+                                               << "x"
+                                               << "∣" << 5.0f;
     QTest::newRow("binary opening a style switch") << "x\\textstyle\\cdot z"
                                                    << "x"
                                                    << "⋅" << 4.0f;
