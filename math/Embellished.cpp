@@ -18,11 +18,16 @@ bool isBlankText(QStringView text) {
     return true;
 }
 
+// KaTeX's \rule is an <mspace> painted with mathbackground: ink, a box in TeX, no space.
+bool isRule(const MathmlNode& node) {
+    return node.element == Element::Mspace && node.hasAttribute(Attribute::MathBackground);
+}
+
 // Kerns and glue (\, \quad \ ): TeX leaves them out when it looks for an atom's neighbours.
 bool isBlankSpacing(const MathmlNode& node) {
     switch (node.element) {
     case Element::Mspace:
-        return true;
+        return !isRule(node);
     case Element::Mtext:
         return isBlankText(node.text);
     case Element::Mrow:
@@ -94,8 +99,9 @@ ResolvedOperator resolveOperator(const MathmlNode& mo, OperatorForm form) {
 bool isSpaceLike(const MathmlNode& node) {
     switch (node.element) {
     case Element::Mtext:
-    case Element::Mspace:
         return true;
+    case Element::Mspace:
+        return !isRule(node);
     case Element::Mrow:
     case Element::Mstyle:
     case Element::Mphantom:

@@ -40,6 +40,7 @@ private slots:
     void lettersInARunDropTheirItalicCorrection();
     void delimitersGrowWithTheirContent();
     void leftRightTakeTexSizeSteps();
+    void leftRightCentreOnTheAxis();
     void tallDelimitersGrowByWholeExtenders();
     void minusSizesDelimitersAsPlusDoes_data();
     void minusSizesDelimitersAsPlusDoes();
@@ -423,6 +424,21 @@ void MathLayoutTest::leftRightTakeTexSizeSteps() {
             qPrintable(
                 QStringLiteral("%1: %2 em").arg(QString::fromLatin1(tex)).arg(fence.box->height() / size)));
     }
+}
+
+void MathLayoutTest::leftRightCentreOnTheAxis() {
+    // TeX sizes \left and \right by the content's farthest reach from the axis, both ways: a rule of 1 em
+    // standing on the baseline reaches 0.75 em above the axis, asks for 1.35 em and gets the 1.8 em size.
+    const LayoutProbe probe =
+        LayoutProbe::fromTex(QStringLiteral("\\left\\{\\rule{0.1em}{1em}\\right."), size);
+    QVERIFY2(probe.ok(), qPrintable(probe.error()));
+    const auto fence = probe.first(Element::Mo, "{");
+    QVERIFY(fence);
+    QVERIFY2(fence.box->height() > 1.75f * size && fence.box->height() < 1.85f * size,
+             qPrintable(QStringLiteral("%1 em").arg(fence.box->height() / size)));
+    const float axis = constant(MathConstant::AxisHeight);
+    QVERIFY2(qAbs((fence.top() + fence.bottom()) / 2 + axis) < tolerance * size,
+             qPrintable(QStringLiteral("centre %1 em").arg((fence.top() + fence.bottom()) / 2 / size)));
 }
 
 void MathLayoutTest::tallDelimitersGrowByWholeExtenders() {
