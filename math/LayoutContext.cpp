@@ -31,6 +31,15 @@ LengthBasis LayoutContext::basis(const Style& style, float percentOf) const {
     return basis;
 }
 
+LengthBasis LayoutContext::spaceBasis(const Style& style) const {
+    if (style.spaceEm <= 0)
+        return basis(style);
+    LengthBasis basis;
+    basis.em = style.spaceEm;
+    basis.ex = toPx(mathFont.xHeight(), style) * style.spaceEm / style.fontSize;
+    return basis;
+}
+
 float LayoutContext::sizeAtLevel(float levelZeroSize, int level) const {
     if (level <= 0)
         return levelZeroSize;

@@ -49,6 +49,8 @@ public:
     float ruleThickness(const Style& style) const;
     float ex(const Style& style) const { return toPx(mathFont.xHeight(), style); }
     LengthBasis basis(const Style& style, float percentOf = 0) const;
+    // The basis of <mspace> lengths (see Style::spaceEm).
+    LengthBasis spaceBasis(const Style& style) const;
 
     // The font size at a script level, scaled down by the MATH percentages; levels past 2 keep the
     // scriptscript size, as in TeX.

@@ -24,6 +24,11 @@ Style applyStyleAttributes(const MathmlNode& node, Style style, const LayoutCont
             }
         }
     }
+    if (node.element == Element::Mstyle || node.element == Element::Math) {
+        if (node.hasAttribute(Attribute::ScriptLevel) || node.hasAttribute(Attribute::MathSize) ||
+            node.hasAttribute(Attribute::DisplayStyle))
+            style.spaceEm = style.fontSize;
+    }
     if (const QString* value = node.attribute(Attribute::MathColor)) {
         if (const auto color = parseColor(*value))
             style.color = color->rgba();

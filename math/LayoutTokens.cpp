@@ -124,7 +124,7 @@ Box layoutToken(const MathmlNode& node, const Style& style, LayoutContext& conte
 
 Box layoutSpace(const MathmlNode& node, const Style& style, LayoutContext& context) {
     Box box;
-    const LengthBasis basis = context.basis(style);
+    const LengthBasis basis = context.spaceBasis(style);
     auto dimension = [&](Attribute attribute) {
         const QString* value = node.attribute(attribute);
         const auto length = value ? parseLength(*value) : std::nullopt;

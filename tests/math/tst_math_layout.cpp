@@ -60,6 +60,8 @@ private slots:
     void sizingCommandsTakeTheFormulasSize();
     void spacingFollowsAtomClasses_data();
     void spacingFollowsAtomClasses();
+    void kernsAndRulesTakeTheTextStylesEm_data();
+    void kernsAndRulesTakeTheTextStylesEm();
     void tableColumnsAlignAndTableCentersOnAxis();
     void rowGapsDeepenTheirRows();
     void lineBreaksStackLines();
@@ -866,6 +868,28 @@ void MathLayoutTest::spacingFollowsAtomClasses() {
     QVERIFY(a && b);
     QVERIFY2(qAbs((b.left() - a.right()) - mu * size / 18) < 0.05f,
              qPrintable(QStringLiteral("space %1 mu").arg((b.left() - a.right()) * 18 / size)));
+}
+
+void MathLayoutTest::kernsAndRulesTakeTheTextStylesEm_data() {
+    QTest::addColumn<QString>("tex");
+    QTest::addColumn<float>("width"); // of the first <mspace>, in em of the formula
+    QTest::newRow("kern in a superscript") << "x^{a\\kern1em b}" << 1.0f;
+    QTest::newRow("rule in a second-level script") << "x^{x^{\\rule{1em}{1em}}}" << 1.0f;
+    QTest::newRow("quad in a numerator") << "\\textstyle\\frac{a\\quad b}{c}" << 1.0f;
+    // An explicit switch writes its lengths in its own em (KaTeX writes 1.4286em here).
+    QTest::newRow("kern after a style switch") << "\\scriptstyle a\\kern1em b" << 1.0f;
+    QTest::newRow("kern in a superscript of a switch") << "\\scriptstyle x^{a\\kern1em b}" << 1.0f;
+}
+
+void MathLayoutTest::kernsAndRulesTakeTheTextStylesEm() {
+    QFETCH(QString, tex);
+    QFETCH(float, width);
+    const LayoutProbe probe = LayoutProbe::fromTex(tex, size);
+    QVERIFY2(probe.ok(), qPrintable(probe.error()));
+    const auto space = probe.first(Element::Mspace);
+    QVERIFY(space);
+    QVERIFY2(qAbs(space.box->width - width * size) < tolerance * size,
+             qPrintable(QStringLiteral("%1 em").arg(space.box->width / size)));
 }
 
 void MathLayoutTest::tableColumnsAlignAndTableCentersOnAxis() {
