@@ -153,8 +153,9 @@ float resolveSize(const std::optional<Length>& length, const Style& style, const
 }
 
 // In scripts, TeX's delimiters keep the sizes of the formula: \big is 1.2 em of the formula's size, and
-// \left or \binom take the first of the script-script, script and text glyphs, then \big … \Bigg, whose
-// size in em of the formula exceeds the size asked for in em of the script (KaTeX compares them so).
+// \left or \binom take the first of the script-script (in script-script style only), script and text
+// glyphs, then \big … \Bigg, whose size in em of the formula exceeds the size asked for. KaTeX asks
+// \left for the content's reach in em of the formula, but \binom for TeX's delim2 in em of the script.
 struct ScriptDelimiterParameters {
     std::array<float, 7> steps{0.5f, 0.7f, 1.0f, 1.2f, 1.8f, 2.4f, 3.0f};
 };
@@ -166,14 +167,16 @@ bool isFixedSize(const ResolvedOperator& op) {
 }
 
 // The style to draw a delimiter in a script with, and the size it is to cover there.
-Style scriptDelimiterStyle(float& size, const Style& style, const LayoutContext& context) {
+Style scriptDelimiterStyle(float& size, bool askedInScriptEm, const Style& style,
+                           const LayoutContext& context) {
     Style drawn = style;
     drawn.scriptLevel = 0;
     drawn.fontSize = style.levelZeroSize;
     const ScriptDelimiterParameters parameters;
-    for (std::size_t i = 0; i < parameters.steps.size(); ++i) {
+    const float asked = askedInScriptEm ? size / style.fontSize : size / style.levelZeroSize;
+    for (std::size_t i = style.scriptLevel >= 2 ? 0 : 1; i < parameters.steps.size(); ++i) {
         const float step = parameters.steps[i] * style.levelZeroSize;
-        if (parameters.steps[i] <= size / style.fontSize)
+        if (parameters.steps[i] <= asked)
             continue;
         if (i < 2) {
             drawn.scriptLevel = int(2 - i);
@@ -205,8 +208,8 @@ Box stretchedVertically(const MathmlNode& node, const ResolvedOperator& op, std:
         drawn.fontSize = style.levelZeroSize;
     } else if (fence && style.scriptLevel > 0) {
         if (!request.exact)
-            size = std::max(size * 0.901f, size - 0.5f * style.fontSize);
-        drawn = scriptDelimiterStyle(size, style, context);
+            size = std::max(size * 0.901f, size - 0.5f * style.levelZeroSize);
+        drawn = scriptDelimiterStyle(size, request.exact, style, context);
     } else if (fence && !request.exact) {
         // TeX's \left…\right rule: cover 90.1% of the content, and at most 0.5 em less than all of it.
         size = std::max(size * 0.901f, size - 0.5f * style.fontSize);

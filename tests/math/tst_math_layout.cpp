@@ -515,14 +515,17 @@ void MathLayoutTest::bigDelimitersTakeTheirFixedSizes() {
 
 void MathLayoutTest::delimitersInScriptsKeepTheFormulasSizes() {
     // In a script, \big is 1.2 em of the formula's size, even alone; \binom's delimiters ask for 1.01 em
-    // of the script, so take \big's 1.2 em; \left around a letter takes the script-script glyph.
+    // of the script, so take \big's 1.2 em; \left around a letter takes the script glyph, the
+    // script-script one only in script-script style; a rule of 1 em asks for 1.49 em of the formula.
     const struct {
         const char* tex;
         const char* fence;
         float em;
     } cases[] = {{"a^{\\big|}", "∣", 1.2f},
                  {"{\\scriptstyle \\binom a b}", "(", 1.2f},
-                 {"a^{\\left( x \\right)}", "(", 0.5f}};
+                 {"a^{\\left( x \\right)}", "(", 0.7f},
+                 {"a^{a^{\\left( x \\right)}}", "(", 0.5f},
+                 {"x^{\\left\\{\\rule{0.1em}{1em}\\right.}", "{", 1.8f}};
     for (const auto& c : cases) {
         const LayoutProbe probe = LayoutProbe::fromTex(QString::fromLatin1(c.tex), size);
         QVERIFY2(probe.ok(), qPrintable(probe.error()));
