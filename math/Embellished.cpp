@@ -76,6 +76,10 @@ ResolvedOperator resolveOperator(const MathmlNode& mo, OperatorForm form) {
         // \left and \right fences open and close whatever the character's usual class.
         if (*value && form != OperatorForm::Infix)
             p.atomClass = form == OperatorForm::Prefix ? AtomClass::Open : AtomClass::Close;
+        // Inside a row an empty fence is \bigl. (or \bigr., which KaTeX's MathML does not tell apart):
+        // TeX's evaluation bar \bigl. … \bigr| opens with it.
+        else if (*value && mo.text.isEmpty())
+            p.atomClass = AtomClass::Open;
     }
     if (mo.flag(Attribute::Separator) == true)
         p.atomClass = AtomClass::Punct;
@@ -168,7 +172,12 @@ AtomClass atomClassOf(const MathmlNode& node, const LayoutContext& context) {
         // \left…\right groups are Inner atoms; a group ending in U+2061 is a function name (\lim, \log).
         const MathmlNode* first = embellishedCore(*node.children.front());
         const MathmlNode* last = embellishedCore(*node.children.back());
-        if (first && last && first->flag(Attribute::Fence) == true && last->flag(Attribute::Fence) == true)
+        // KaTeX's MathML leaves out a null delimiter (\left. or \right.), so one fence is enough; \bigl and
+        // \bigr come with a fixed size.
+        auto isLeftRightFence = [](const MathmlNode* mo) {
+            return mo && mo->flag(Attribute::Fence) == true && !mo->hasAttribute(Attribute::MinSize);
+        };
+        if (isLeftRightFence(first) || isLeftRightFence(last))
             return AtomClass::Inner;
         if (isFunctionApplication(*node.children.back()))
             return AtomClass::Op;

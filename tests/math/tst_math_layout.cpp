@@ -831,6 +831,17 @@ void MathLayoutTest::spacingFollowsAtomClasses_data() {
                                              << "b" << 5.0f;
     // A style or colour switch is no group: an operator opening it spaces with the atom before the
     // switch, in the row's mu, unless the operator is in a script style.
+    // A \left…\right group is an Inner atom, also with a null delimiter on one side.
+    QTest::newRow("inner with a null delimiter") << "a\\left( x \\right."
+                                                 << "a"
+                                                 << "(" << 3.0f;
+    QTest::newRow("bigl stays an opening") << "a\\bigl( x"
+                                           << "a"
+                                           << "(" << 0.0f;
+    // \bigl. is an empty opening: a sign after it is unary.
+    QTest::newRow("sign after a null bigl") << "a\\bigl. + 2"
+                                            << "+"
+                                            << "2" << 0.0f;
     // \big and friends without l, r or m are ordinary, a bar or an arrow included.
     QTest::newRow("big bar") << "x\\Big|y"
                              << "x"
