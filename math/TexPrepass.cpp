@@ -111,10 +111,101 @@ QString rowGapsAsStruts(const QString& tex) {
     return out;
 }
 
+// The end of the group that opens at `open` (a "{"), past its "}"; -1 when it does not close.
+qsizetype groupEnd(const QString& tex, qsizetype open) {
+    int depth = 0;
+    for (qsizetype i = open; i < tex.size(); ++i) {
+        if (tex[i] == u'\\') {
+            ++i;
+        } else if (tex[i] == u'{') {
+            ++depth;
+        } else if (tex[i] == u'}' && --depth == 0) {
+            return i + 1;
+        }
+    }
+    return -1;
+}
+
+qsizetype skipSpaces(const QString& tex, qsizetype i) {
+    while (i < tex.size() && tex[i].isSpace())
+        ++i;
+    return i;
+}
+
+// The end of the script argument at i: a group, a control word or symbol, or one character.
+qsizetype argumentEnd(const QString& tex, qsizetype i) {
+    if (i >= tex.size())
+        return -1;
+    if (tex[i] == u'{')
+        return groupEnd(tex, i);
+    if (tex[i] != u'\\')
+        return tex[i] == u'}' || tex[i] == u'^' || tex[i] == u'_' ? -1 : i + 1;
+    qsizetype j = i + 1;
+    while (j < tex.size() && tex[j].isLetter())
+        ++j;
+    return j == i + 1 ? std::min(i + 2, tex.size()) : j;
+}
+
+// Where the operator before a \limits at `at` starts: a control word, or \mathop{…}; -1 otherwise.
+qsizetype operatorStart(const QString& tex, qsizetype at) {
+    qsizetype end = at;
+    while (end > 0 && tex[end - 1].isSpace())
+        --end;
+    if (end > 0 && tex[end - 1] == u'}') {
+        static const QLatin1String mathop("\\mathop");
+        for (qsizetype open = tex.lastIndexOf(mathop, end - 1); open >= 0;
+             open = open > 0 ? tex.lastIndexOf(mathop, open - 1) : -1) {
+            const qsizetype brace = skipSpaces(tex, open + mathop.size());
+            if (brace < tex.size() && tex[brace] == u'{' && groupEnd(tex, brace) == end)
+                return open;
+        }
+        return -1;
+    }
+    qsizetype start = end;
+    while (start > 0 && tex[start - 1].isLetter())
+        --start;
+    if (start == end || start == 0 || tex[start - 1] != u'\\')
+        return -1;
+    return start - 1;
+}
+
+// KaTeX's MathML writes \int\limits_a^b outside display style as <msubsup>, which reads as scripts at the
+// side, where its HTML sets limits above and below: as \mathop{\int\limits_a}\limits^b it writes the
+// limits as limits (<mover> of <munder>), which KaTeX's HTML also draws so.
+QString limitsAsNestedOperators(const QString& tex) {
+    static const QLatin1String limits("\\limits");
+    if (!tex.contains(limits))
+        return tex;
+    QString out = tex;
+    for (qsizetype at = out.indexOf(limits); at >= 0; at = out.indexOf(limits, at + limits.size())) {
+        const qsizetype afterLimits = at + limits.size();
+        if (afterLimits < out.size() && out[afterLimits].isLetter())
+            continue;
+        const qsizetype firstMark = skipSpaces(out, afterLimits);
+        if (firstMark >= out.size() || (out[firstMark] != u'_' && out[firstMark] != u'^'))
+            continue;
+        const qsizetype firstEnd = argumentEnd(out, skipSpaces(out, firstMark + 1));
+        if (firstEnd < 0)
+            continue;
+        const qsizetype secondMark = skipSpaces(out, firstEnd);
+        const QChar other = out[firstMark] == u'_' ? u'^' : u'_';
+        if (secondMark >= out.size() || out[secondMark] != other)
+            continue;
+        const qsizetype start = operatorStart(out, at);
+        if (start < 0 || QStringView(out).mid(start).startsWith(u"\\operatorname"))
+            continue;
+        const QString inner = out.mid(start, firstEnd - start);
+        const QString replacement = QLatin1String("\\mathop{") + inner + QLatin1String("}\\limits");
+        out.replace(start, secondMark - start, replacement);
+        at = start + replacement.size() - limits.size();
+    }
+    return out;
+}
+
 } // namespace
 
 QString prepareTex(const QString& tex) {
-    QString out = rowGapsAsStruts(tex);
+    QString out = limitsAsNestedOperators(rowGapsAsStruts(tex));
     if (!out.contains(QLatin1String("{array}")))
         return out;
     out.replace(QLatin1String("\\begin{array}"), QLatin1String("{\\kern0.5em\\begin{array}"));

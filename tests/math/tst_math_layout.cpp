@@ -49,6 +49,8 @@ private slots:
     void displaySumHasLimitsAboveAndBelow();
     void largeOperatorsPlaceLimitsFromTexBoxes();
     void textSumHasScriptsAtTheSide();
+    void limitsSwitchSetsLimitsInTextStyle_data();
+    void limitsSwitchSetsLimitsInTextStyle();
     void displayIntegralIsLargerThanTextIntegral();
     void radicalCoversItsBaseWithDegreeLeft();
     void largeRadicalSignsStandAsKatexDrawsThem();
@@ -605,6 +607,30 @@ void MathLayoutTest::textSumHasScriptsAtTheSide() {
     QCOMPARE_LT(sup.baseline(), sum.baseline());
     QCOMPARE_GT(sub.baseline(), sum.baseline());
     QCOMPARE_LT(sum.box->height(), constant(MathConstant::DisplayOperatorMinHeight));
+}
+
+void MathLayoutTest::limitsSwitchSetsLimitsInTextStyle_data() {
+    QTest::addColumn<QString>("tex");
+    QTest::newRow("integral, sub first") << "\\textstyle\\int\\limits_{y+4-a}^x z";
+    QTest::newRow("integral, sup first") << "\\textstyle\\int\\limits^x_{y+4-a} z";
+    QTest::newRow("mathop") << "\\textstyle\\mathop{\\int}\\limits_{y+4-a}^{x} z";
+}
+
+void MathLayoutTest::limitsSwitchSetsLimitsInTextStyle() {
+    // \limits puts both limits over and under the operator in text style too, as KaTeX draws it.
+    QFETCH(QString, tex);
+    const LayoutProbe probe = LayoutProbe::fromTex(tex, size);
+    QVERIFY2(probe.ok(), qPrintable(probe.error()));
+    const auto integral = probe.first(Element::Mo, "∫");
+    const auto over = probe.first(Element::Mi, "x");
+    const auto under = probe.first(Element::Mi, "y");
+    const auto after = probe.first(Element::Mi, "z");
+    QVERIFY(integral && over && under && after);
+    QCOMPARE_LT(over.bottom(), integral.top());
+    QCOMPARE_GT(under.top(), integral.bottom());
+    QCOMPARE_LT(over.left(), integral.right());
+    QCOMPARE_LT(under.left(), integral.left());
+    QCOMPARE_GE(after.left(), under.right());
 }
 
 void MathLayoutTest::displayIntegralIsLargerThanTextIntegral() {
