@@ -78,6 +78,21 @@ Box texEllipsis(const MathmlNode& node, const Style& style, LayoutContext& conte
     return box;
 }
 
+// TeX's prime is a script-size character of cmsy, 0.275 em wide, close to the letter and to the next
+// prime; the font's script form keeps a wide side bearing (0.41 em in all), so that primes stood apart.
+constexpr float texPrimeWidthEm = 0.275f;
+
+Box texScriptPrime(const ShapedText& shaped, const Style& style) {
+    const float inkWidth = (shaped.inkRight - shaped.inkLeft) * style.fontSize;
+    const float width = std::max(texPrimeWidthEm * style.fontSize, inkWidth);
+    Box box;
+    appendShaped(box, shaped, (width - inkWidth) / 2 - shaped.inkLeft * style.fontSize, 0, style);
+    box.width = width;
+    box.ascent = shaped.inkTop * style.fontSize;
+    box.descent = shaped.inkBottom * style.fontSize;
+    return box;
+}
+
 // TeX gives the minus the box of the plus (0.583 em above, 0.083 em below the baseline), well beyond its
 // ink, so that a - b and a + b size delimiters and radicals alike: a \left( around HCO_3^- or a \sqrt
 // over a denominator n-1 takes the size TeX gives it only with that box.
@@ -347,6 +362,8 @@ Box layoutOperator(const MathmlNode& node, const Style& style, LayoutContext& co
     }
     if (isTexEllipsis(node.text))
         return texEllipsis(node, style, context);
+    if (node.text == u"\u2032" && style.scriptLevel > 0)
+        return texScriptPrime(*shaped, style);
     Box box = plainOperator(*shaped, style);
     takePlusBox(box, node.text, style, context);
     return box;

@@ -51,6 +51,7 @@ private slots:
     void textSumHasScriptsAtTheSide();
     void limitsSwitchSetsLimitsInTextStyle_data();
     void limitsSwitchSetsLimitsInTextStyle();
+    void primesTakeTexWidths();
     void displayIntegralIsLargerThanTextIntegral();
     void radicalCoversItsBaseWithDegreeLeft();
     void largeRadicalSignsStandAsKatexDrawsThem();
@@ -631,6 +632,22 @@ void MathLayoutTest::limitsSwitchSetsLimitsInTextStyle() {
     QCOMPARE_LT(over.left(), integral.right());
     QCOMPARE_LT(under.left(), integral.left());
     QCOMPARE_GE(after.left(), under.right());
+}
+
+void MathLayoutTest::primesTakeTexWidths() {
+    // TeX's primes are 0.275 em of the script apart and start at the letter's edge.
+    const LayoutProbe probe = LayoutProbe::fromTex(QStringLiteral("x'''"), size);
+    QVERIFY2(probe.ok(), qPrintable(probe.error()));
+    const auto x = probe.first(Element::Mi, "x");
+    const auto primes = probe.all(Element::Mo, "′");
+    QCOMPARE(primes.size(), std::size_t(3));
+    const float scriptEm =
+        *FontCollection::shared().mathTable().constant(MathConstant::ScriptPercentScaleDown) * size / 100;
+    QVERIFY(qAbs(primes[0].left() - x.right()) < tolerance * size);
+    for (std::size_t i = 1; i < primes.size(); ++i)
+        QVERIFY2(
+            qAbs(primes[i].left() - primes[i - 1].left() - 0.275f * scriptEm) < tolerance * size,
+            qPrintable(QStringLiteral("%1 em").arg((primes[i].left() - primes[i - 1].left()) / scriptEm)));
 }
 
 void MathLayoutTest::displayIntegralIsLargerThanTextIntegral() {
