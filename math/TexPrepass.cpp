@@ -1,5 +1,7 @@
 #include "math/TexPrepass.h"
 
+#include "math/tex/TexSymbols.h"
+
 #include <QString>
 #include <array>
 #include <optional>
@@ -202,10 +204,39 @@ QString limitsAsNestedOperators(const QString& tex) {
     return out;
 }
 
+// \boldsymbol{=} is a relation in KaTeX's HTML, but its MathML writes the braced operator with no space
+// (lspace="0em" rspace="0em", as for {=}, an ordinary atom); \mathrel around it says what TeX draws.
+QString boldRelationsAsRelations(const QString& tex) {
+    QString out;
+    qsizetype i = 0;
+    while (i < tex.size()) {
+        const qsizetype at = tex.indexOf(QLatin1String("\\boldsymbol"), i);
+        if (at < 0)
+            break;
+        const qsizetype open = skipSpaces(tex, at + 11);
+        const qsizetype end = open < tex.size() && tex[open] == u'{' ? groupEnd(tex, open) : -1;
+        const QString token = end > 0 ? tex.mid(open + 1, end - open - 2).trimmed() : QString();
+        const bool single = !token.isEmpty() && argumentEnd(token, 0) == token.size() && token != u"\\";
+        const tex::Symbol* symbol = single ? tex::findSymbol(tex::Mode::Math, token) : nullptr;
+        out += tex.mid(i, at - i);
+        if (symbol && symbol->group == tex::SymbolGroup::rel) {
+            out += QLatin1String("\\mathrel{") + tex.mid(at, end - at) + u'}';
+            i = end;
+        } else {
+            out += QLatin1String("\\boldsymbol");
+            i = at + 11;
+        }
+    }
+    out += tex.mid(i);
+    return out;
+}
+
 } // namespace
 
 QString prepareTex(const QString& tex) {
     QString out = limitsAsNestedOperators(rowGapsAsStruts(tex));
+    if (out.contains(QLatin1String("\\boldsymbol")))
+        out = boldRelationsAsRelations(out);
     if (!out.contains(QLatin1String("{array}")))
         return out;
     out.replace(QLatin1String("\\begin{array}"), QLatin1String("{\\kern0.5em\\begin{array}"));

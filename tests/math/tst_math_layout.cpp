@@ -885,6 +885,16 @@ void MathLayoutTest::spacingFollowsAtomClasses_data() {
     QTest::newRow("sign after a null bigl") << "a\\bigl. + 2"
                                             << "+"
                                             << "2" << 0.0f;
+    // A bold relation keeps its thick spaces; a braced one is ordinary.
+    QTest::newRow("bold relation") << "x \\boldsymbol{=} y"
+                                   << "x"
+                                   << "=" << 5.0f;
+    QTest::newRow("bold arrow") << "x \\boldsymbol{\\to} y"
+                                << "→"
+                                << "y" << 5.0f;
+    QTest::newRow("braced relation") << "x {=} y"
+                                     << "x"
+                                     << "=" << 0.0f;
     // \big and friends without l, r or m are ordinary, a bar or an arrow included.
     QTest::newRow("big bar") << "x\\Big|y"
                              << "x"
