@@ -55,6 +55,7 @@ private slots:
     void displayIntegralIsLargerThanTextIntegral();
     void radicalCoversItsBaseWithDegreeLeft();
     void largeRadicalSignsStandAsKatexDrawsThem();
+    void radicalsInScriptsGrowAtTheFormulasSize();
     void accentSitsOnTheLettersAttachment();
     void stretchyArrowCoversItsLabels();
     void scriptsOverAndUnderKeepTexGaps();
@@ -707,6 +708,25 @@ void MathLayoutTest::largeRadicalSignsStandAsKatexDrawsThem() {
                      QStringLiteral("%1: %2 em").arg(QString::fromLatin1(c.tex)).arg(sign.height() / size)));
         QVERIFY(qAbs(sign.top() - ruleTop) < 1);
     }
+}
+
+void MathLayoutTest::radicalsInScriptsGrowAtTheFormulasSize() {
+    // In a script the script's own sign covers a letter; a radical over a radical takes the next sign of
+    // the formula's size, as wide as a \\sqrt of the text.
+    const LayoutProbe text = LayoutProbe::fromTex(QStringLiteral("\\sqrt{x}"), size);
+    const LayoutProbe script = LayoutProbe::fromTex(QStringLiteral("a^{\\sqrt{\\sqrt{x}}}"), size);
+    QVERIFY2(text.ok() && script.ok(), qPrintable(text.error() + script.error()));
+    const float textSign = text.first(Element::Mi, "x").left() - text.first(Element::Msqrt).left();
+    const auto radicals = script.all(Element::Msqrt);
+    QCOMPARE(radicals.size(), std::size_t(2));
+    const float outerSign = radicals[1].left() - radicals[0].left();
+    const float innerSign = script.first(Element::Mi, "x").left() - radicals[1].left();
+    const float scale =
+        *FontCollection::shared().mathTable().constant(MathConstant::ScriptPercentScaleDown) / 100;
+    QVERIFY2(qAbs(innerSign - scale * textSign) < tolerance * size,
+             qPrintable(QString::number(innerSign / textSign)));
+    QVERIFY2(qAbs(outerSign - textSign) < tolerance * size,
+             qPrintable(QString::number(outerSign / textSign)));
 }
 
 void MathLayoutTest::accentSitsOnTheLettersAttachment() {
