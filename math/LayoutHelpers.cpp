@@ -19,6 +19,8 @@ Style applyStyleAttributes(const MathmlNode& node, Style style, const LayoutCont
             const float size = std::clamp(resolveLength(*length, context.basis(style, style.fontSize)), 0.0f,
                                           style.fontSize * 64);
             if (size > 0) {
+                if (style.glueEm <= 0)
+                    style.glueEm = style.fontSize;
                 style.levelZeroSize *= size / style.fontSize;
                 style.fontSize = size;
             }

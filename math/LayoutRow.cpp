@@ -29,7 +29,8 @@ float interAtomSpace(AtomClass left, AtomClass right, const Style& rowStyle, con
     if (entry < 0 && rightStyle.scriptLevel > 0)
         return 0;
     static constexpr std::array<int, 4> muPerEntry{0, 3, 4, 5};
-    return static_cast<float>(muPerEntry[std::abs(entry)]) * mu(rowStyle);
+    const float em = rowStyle.glueEm > 0 ? rowStyle.glueEm : rowStyle.fontSize;
+    return static_cast<float>(muPerEntry[std::abs(entry)]) * em / 18;
 }
 
 bool isLineBreak(const MathmlNode& node) {

@@ -838,6 +838,10 @@ void MathLayoutTest::sizingCommandsTakeTheFormulasSize_data() {
     QTest::newRow("second-level superscript") << "i^{i^{\\Huge y}}" << 2.488f;
     QTest::newRow("smaller size in a superscript") << "x^{\\scriptsize y}" << 0.7f;
     QTest::newRow("numerator") << "\\frac{\\Huge y}{2}" << 2.488f;
+    // Scripts of a sizing command take TeX's script sizes of that size: \Huge's are \huge and \LARGE.
+    QTest::newRow("superscript of huge") << "\\Huge x^y" << 2.074f;
+    QTest::newRow("second-level superscript of huge") << "\\Huge x^{x^y}" << 1.728f;
+    QTest::newRow("superscript of footnotesize") << "\\footnotesize x^y" << 0.6f;
 }
 
 void MathLayoutTest::sizingCommandsTakeTheFormulasSize() {
@@ -915,6 +919,10 @@ void MathLayoutTest::spacingFollowsAtomClasses_data() {
     QTest::newRow("braced relation") << "x {=} y"
                                      << "x"
                                      << "=" << 0.0f;
+    // The spaces between the atoms of a sizing command are the formula's, as KaTeX draws them.
+    QTest::newRow("binary inside huge") << "\\Huge a+b"
+                                        << "a"
+                                        << "+" << 4.0f;
     // \big and friends without l, r or m are ordinary, a bar or an arrow included.
     QTest::newRow("big bar") << "x\\Big|y"
                              << "x"
