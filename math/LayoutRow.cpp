@@ -3,6 +3,7 @@
 #include "math/LayoutHelpers.h"
 
 #include <array>
+#include <string_view>
 
 namespace noravi::math {
 namespace {
@@ -143,15 +144,32 @@ float explicitSpace(const MathmlNode* core, Attribute which, const Style& style,
     return length ? resolveLength(*length, context.basis(style)) : 0;
 }
 
-// KaTeX sets a run of letters of one font as one word: a slanted letter keeps its italic correction only
-// at the end of the run (TFG is narrower than T, F and G set apart).
+// KaTeX's accent skew of its math italic letters (cmmi's kern with the skew character), in groups of equal
+// skew; letters it does not list come as 0.
+int katexSkewGroup(char32_t c) {
+    static constexpr std::array<std::u32string_view, 6> groups{
+        U"A", U"BCEFGMNOPQRSTXZlpqtwβεζθρςφ", U"DHKceorsyzδηιοχ", U"Iξψ", U"Jdf", U"LUguvxαμντυ"};
+    for (std::size_t i = 0; i < groups.size(); ++i) {
+        if (groups[i].find(c) != std::u32string_view::npos)
+            return int(i) + 1;
+    }
+    return 0;
+}
+
+// KaTeX sets a run of letters of one font as one word where they have the same accent skew: a slanted
+// letter keeps its italic correction only at the end of such a run (TF is narrower than T and F set
+// apart, but VP and Fx keep the V's and the F's).
 bool continuesWord(const RowItem& item, const RowItem& next) {
-    auto isLetter = [](const RowItem& i) {
-        return i.node->element == Element::Mi && i.node->children.empty() &&
-               i.node->text.toUcs4().size() == 1;
+    auto letter = [](const RowItem& i) -> char32_t {
+        if (i.node->element != Element::Mi || !i.node->children.empty())
+            return 0;
+        const auto text = i.node->text.toUcs4();
+        return text.size() == 1 ? text.front() : 0;
     };
-    return item.box.italicCorrection > 0 && isLetter(item) && isLetter(next) &&
-           item.node->attributes == next.node->attributes;
+    const char32_t first = letter(item);
+    const char32_t second = letter(next);
+    return item.box.italicCorrection > 0 && first && second &&
+           item.node->attributes == next.node->attributes && katexSkewGroup(first) == katexSkewGroup(second);
 }
 
 // KaTeX's \binom and \genfrac: a fence, a fraction without rule, a fence.

@@ -66,6 +66,8 @@ private slots:
     void spacingFollowsAtomClasses();
     void kernsAndRulesTakeTheTextStylesEm_data();
     void kernsAndRulesTakeTheTextStylesEm();
+    void textSpacesAreAQuarterEm_data();
+    void textSpacesAreAQuarterEm();
     void tableColumnsAlignAndTableCentersOnAxis();
     void rowGapsDeepenTheirRows();
     void lineBreaksStackLines();
@@ -360,12 +362,14 @@ void MathLayoutTest::italicCorrectionMovesTheSuperscriptOnly() {
 }
 
 void MathLayoutTest::lettersInARunDropTheirItalicCorrection() {
-    // A slanted F followed by another letter of its font advances by its width alone; before a digit,
-    // a space or a letter with scripts it keeps its italic correction.
+    // A slanted F followed by a letter of its font with the same accent skew (KaTeX joins those into one
+    // word) advances by its width alone; before a letter of another skew, a digit, a space or a letter
+    // with scripts it keeps its italic correction.
     const struct {
         const char* tex;
         bool dropped;
-    } cases[] = {{"FF", true}, {"Fx", true}, {"F2", false}, {"FF_1", false}, {"F\\,F", false}};
+    } cases[] = {{"FF", true},  {"FP", true},  {"Fx", false},   {"FN", true},
+                 {"VN", false}, {"F2", false}, {"FF_1", false}, {"F\\,F", false}};
     for (const auto& c : cases) {
         const LayoutProbe probe = LayoutProbe::fromTex(QString::fromLatin1(c.tex), size);
         QVERIFY2(probe.ok(), qPrintable(probe.error()));
@@ -985,6 +989,26 @@ void MathLayoutTest::kernsAndRulesTakeTheTextStylesEm() {
     QVERIFY(space);
     QVERIFY2(qAbs(space.box->width - width * size) < tolerance * size,
              qPrintable(QStringLiteral("%1 em").arg(space.box->width / size)));
+}
+
+void MathLayoutTest::textSpacesAreAQuarterEm_data() {
+    QTest::addColumn<QString>("spaced");
+    QTest::addColumn<float>("em"); // the spaces' width
+    QTest::newRow("word space") << "\\text{x y}" << 0.25f;
+    QTest::newRow("tie and space") << "\\text{x~ y}" << 0.5f;
+    QTest::newRow("control space") << "\\text{x\\ y}" << 0.25f;
+}
+
+void MathLayoutTest::textSpacesAreAQuarterEm() {
+    // KaTeX's text font sets a word space of a quarter em.
+    QFETCH(QString, spaced);
+    QFETCH(float, em);
+    const LayoutProbe with = LayoutProbe::fromTex(spaced, size);
+    const LayoutProbe without = LayoutProbe::fromTex(QStringLiteral("\\text{xy}"), size);
+    QVERIFY2(with.ok() && without.ok(), qPrintable(with.error() + without.error()));
+    const float width = with.first(Element::Mtext).box->width - without.first(Element::Mtext).box->width;
+    QVERIFY2(qAbs(width - em * size) < tolerance * size,
+             qPrintable(QStringLiteral("%1 em").arg(width / size)));
 }
 
 void MathLayoutTest::tableColumnsAlignAndTableCentersOnAxis() {
