@@ -243,9 +243,11 @@ Box stretchedVertically(const MathmlNode& node, const ResolvedOperator& op, std:
     const float top = context.toPx(stretched.ink.top, drawn);
     const float bottom = context.toPx(stretched.ink.bottom, drawn);
     const float height = top + bottom;
+    // KaTeX centres \big … \Bigg in a script on the axis of the size they are drawn at, the formula's.
+    const float centre = style.scriptLevel > 0 && isFixedSize(op) ? context.axisHeight(drawn) : axis;
     float boxAscent = 0;
     if (op.properties.symmetric || ascent + descent <= 0)
-        boxAscent = height / 2 + axis;
+        boxAscent = height / 2 + centre;
     else
         boxAscent = height * ascent / (ascent + descent);
     const float shift = top - boxAscent;

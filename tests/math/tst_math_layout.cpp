@@ -46,6 +46,7 @@ private slots:
     void minusSizesDelimitersAsPlusDoes();
     void bigDelimitersTakeTheirFixedSizes();
     void delimitersInScriptsKeepTheFormulasSizes();
+    void bigDelimitersInScriptsCentreOnTheFormulasAxis();
     void displaySumHasLimitsAboveAndBelow();
     void largeOperatorsPlaceLimitsFromTexBoxes();
     void textSumHasScriptsAtTheSide();
@@ -543,6 +544,20 @@ void MathLayoutTest::delimitersInScriptsKeepTheFormulasSizes() {
             qAbs(fence.box->height() - probe.em(c.em)) < probe.em(0.04f),
             qPrintable(
                 QStringLiteral("%1: %2 em").arg(QString::fromLatin1(c.tex)).arg(fence.box->height() / size)));
+    }
+}
+
+void MathLayoutTest::bigDelimitersInScriptsCentreOnTheFormulasAxis() {
+    // \big in a script is drawn at the formula's size and centred on the formula's axis above the script's
+    // baseline, not on the script's.
+    for (const char* tex : {"a^{\\big(}", "a^{x^{\\big(}}"}) {
+        const LayoutProbe probe = LayoutProbe::fromTex(QString::fromLatin1(tex), size);
+        QVERIFY2(probe.ok(), qPrintable(probe.error()));
+        const auto fence = probe.first(Element::Mo, "(");
+        QVERIFY(fence);
+        const float centre = fence.baseline() - (fence.top() + fence.bottom()) / 2;
+        QVERIFY2(qAbs(centre - constant(MathConstant::AxisHeight)) < tolerance * size,
+                 qPrintable(QStringLiteral("%1: %2 em").arg(QString::fromLatin1(tex)).arg(centre / size)));
     }
 }
 
