@@ -18,11 +18,16 @@ bool isBlankText(QStringView text) {
     return true;
 }
 
+// KaTeX's \rule is an <mspace> painted with mathbackground: ink, a box in TeX, no space.
+bool isRule(const MathmlNode& node) {
+    return node.element == Element::Mspace && node.hasAttribute(Attribute::MathBackground);
+}
+
 // Kerns and glue (\, \quad \ ): TeX leaves them out when it looks for an atom's neighbours.
 bool isBlankSpacing(const MathmlNode& node) {
     switch (node.element) {
     case Element::Mspace:
-        return true;
+        return !isRule(node);
     case Element::Mtext:
         return isBlankText(node.text);
     case Element::Mrow:
@@ -71,6 +76,10 @@ ResolvedOperator resolveOperator(const MathmlNode& mo, OperatorForm form) {
         // \left and \right fences open and close whatever the character's usual class.
         if (*value && form != OperatorForm::Infix)
             p.atomClass = form == OperatorForm::Prefix ? AtomClass::Open : AtomClass::Close;
+        // Inside a row an empty fence is \bigl. (or \bigr., which KaTeX's MathML does not tell apart):
+        // TeX's evaluation bar \bigl. … \bigr| opens with it.
+        else if (*value && mo.text.isEmpty())
+            p.atomClass = AtomClass::Open;
     }
     if (mo.flag(Attribute::Separator) == true)
         p.atomClass = AtomClass::Punct;
@@ -82,14 +91,21 @@ ResolvedOperator resolveOperator(const MathmlNode& mo, OperatorForm form) {
     result.rspace = length(Attribute::Rspace);
     result.minSize = length(Attribute::MinSize);
     result.maxSize = length(Attribute::MaxSize);
+    // \big|, \Big( and \bigg\uparrow (no l, r or m) come as a fence="false" of one fixed size; TeX makes them
+    // ordinary atoms, whatever the character's own class.
+    const QString* minSize = mo.attribute(Attribute::MinSize);
+    const QString* maxSize = mo.attribute(Attribute::MaxSize);
+    if (mo.flag(Attribute::Fence) == false && minSize && maxSize && *minSize == *maxSize)
+        p.atomClass = AtomClass::Ord;
     return result;
 }
 
 bool isSpaceLike(const MathmlNode& node) {
     switch (node.element) {
     case Element::Mtext:
-    case Element::Mspace:
         return true;
+    case Element::Mspace:
+        return !isRule(node);
     case Element::Mrow:
     case Element::Mstyle:
     case Element::Mphantom:
@@ -156,7 +172,12 @@ AtomClass atomClassOf(const MathmlNode& node, const LayoutContext& context) {
         // \left…\right groups are Inner atoms; a group ending in U+2061 is a function name (\lim, \log).
         const MathmlNode* first = embellishedCore(*node.children.front());
         const MathmlNode* last = embellishedCore(*node.children.back());
-        if (first && last && first->flag(Attribute::Fence) == true && last->flag(Attribute::Fence) == true)
+        // KaTeX's MathML leaves out a null delimiter (\left. or \right.), so one fence is enough; \bigl and
+        // \bigr come with a fixed size.
+        auto isLeftRightFence = [](const MathmlNode* mo) {
+            return mo && mo->flag(Attribute::Fence) == true && !mo->hasAttribute(Attribute::MinSize);
+        };
+        if (isLeftRightFence(first) || isLeftRightFence(last))
             return AtomClass::Inner;
         if (isFunctionApplication(*node.children.back()))
             return AtomClass::Op;

@@ -8,6 +8,8 @@ Box layoutMath(const MathmlNode& math, float fontSize, LayoutContext& context) {
     Style style;
     style.fontSize = fontSize;
     style.levelZeroSize = fontSize;
+    style.spaceEm = fontSize;
+    context.formulaSize = fontSize;
     style.scriptLevel = 0;
     const QString* display = math.attribute(Attribute::Display);
     style.displayStyle = !display || *display != u"inline";

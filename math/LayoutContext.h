@@ -49,9 +49,11 @@ public:
     float ruleThickness(const Style& style) const;
     float ex(const Style& style) const { return toPx(mathFont.xHeight(), style); }
     LengthBasis basis(const Style& style, float percentOf = 0) const;
+    // The basis of <mspace> lengths (see Style::spaceEm).
+    LengthBasis spaceBasis(const Style& style) const;
 
     // The font size at a script level, scaled down by the MATH percentages; levels past 2 keep the
-    // scriptscript size, as in TeX.
+    // scriptscript size, as in TeX. After a sizing command, TeX's own script sizes of that size.
     float sizeAtLevel(float levelZeroSize, int level) const;
     Style withScriptLevel(Style style, int level) const;
     Style scriptStyle(const Style& style, bool cramped) const;
@@ -59,6 +61,10 @@ public:
     // Operator forms decided by the row that holds the operator.
     void setForm(const MathmlNode* op, OperatorForm form) { m_forms[op] = form; }
     OperatorForm formOf(const MathmlNode* op) const;
+
+    // The formula's own font size, which KaTeX's sizing commands (\tiny … \Huge) are multiples of; 0 when
+    // unknown.
+    float formulaSize = 0;
 
     // Guards against pathological trees that passed the reader's limits.
     static constexpr int maxDepth = 300;

@@ -19,10 +19,17 @@ Style applyStyleAttributes(const MathmlNode& node, Style style, const LayoutCont
             const float size = std::clamp(resolveLength(*length, context.basis(style, style.fontSize)), 0.0f,
                                           style.fontSize * 64);
             if (size > 0) {
+                if (style.glueEm <= 0)
+                    style.glueEm = style.fontSize;
                 style.levelZeroSize *= size / style.fontSize;
                 style.fontSize = size;
             }
         }
+    }
+    if (node.element == Element::Mstyle || node.element == Element::Math) {
+        if (node.hasAttribute(Attribute::ScriptLevel) || node.hasAttribute(Attribute::MathSize) ||
+            node.hasAttribute(Attribute::DisplayStyle))
+            style.spaceEm = style.fontSize;
     }
     if (const QString* value = node.attribute(Attribute::MathColor)) {
         if (const auto color = parseColor(*value))

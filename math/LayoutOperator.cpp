@@ -103,6 +103,21 @@ Box texEllipsis(const MathmlNode& node, const Style& style, LayoutContext& conte
     return box;
 }
 
+// TeX's prime is a script-size character of cmsy, 0.275 em wide, close to the letter and to the next
+// prime; the font's script form keeps a wide side bearing (0.41 em in all), so that primes stood apart.
+constexpr float texPrimeWidthEm = 0.275f;
+
+Box texScriptPrime(const ShapedText& shaped, const Style& style) {
+    const float inkWidth = (shaped.inkRight - shaped.inkLeft) * style.fontSize;
+    const float width = std::max(texPrimeWidthEm * style.fontSize, inkWidth);
+    Box box;
+    appendShaped(box, shaped, (width - inkWidth) / 2 - shaped.inkLeft * style.fontSize, 0, style);
+    box.width = width;
+    box.ascent = shaped.inkTop * style.fontSize;
+    box.descent = shaped.inkBottom * style.fontSize;
+    return box;
+}
+
 // TeX gives the minus the box of the plus (0.583 em above, 0.083 em below the baseline), well beyond its
 // ink, so that a - b and a + b size delimiters and radicals alike: a \left( around HCO_3^- or a \sqrt
 // over a denominator n-1 takes the size TeX gives it only with that box.
@@ -178,8 +193,9 @@ float resolveSize(const std::optional<Length>& length, const Style& style, const
 }
 
 // In scripts, TeX's delimiters keep the sizes of the formula: \big is 1.2 em of the formula's size, and
-// \left or \binom take the first of the script-script, script and text glyphs, then \big … \Bigg, whose
-// size in em of the formula exceeds the size asked for in em of the script (KaTeX compares them so).
+// \left or \binom take the first of the script-script (in script-script style only), script and text
+// glyphs, then \big … \Bigg, whose size in em of the formula exceeds the size asked for. KaTeX asks
+// \left for the content's reach in em of the formula, but \binom for TeX's delim2 in em of the script.
 struct ScriptDelimiterParameters {
     std::array<float, 7> steps{0.5f, 0.7f, 1.0f, 1.2f, 1.8f, 2.4f, 3.0f};
 };
@@ -191,14 +207,16 @@ bool isFixedSize(const ResolvedOperator& op) {
 }
 
 // The style to draw a delimiter in a script with, and the size it is to cover there.
-Style scriptDelimiterStyle(float& size, const Style& style, const LayoutContext& context) {
+Style scriptDelimiterStyle(float& size, bool askedInScriptEm, const Style& style,
+                           const LayoutContext& context) {
     Style drawn = style;
     drawn.scriptLevel = 0;
     drawn.fontSize = style.levelZeroSize;
     const ScriptDelimiterParameters parameters;
-    for (std::size_t i = 0; i < parameters.steps.size(); ++i) {
+    const float asked = askedInScriptEm ? size / style.fontSize : size / style.levelZeroSize;
+    for (std::size_t i = style.scriptLevel >= 2 ? 0 : 1; i < parameters.steps.size(); ++i) {
         const float step = parameters.steps[i] * style.levelZeroSize;
-        if (parameters.steps[i] <= size / style.fontSize)
+        if (parameters.steps[i] <= asked)
             continue;
         if (i < 2) {
             drawn.scriptLevel = int(2 - i);
@@ -231,8 +249,8 @@ Box stretchedVertically(const MathmlNode& node, const ResolvedOperator& op, std:
         drawn.fontSize = style.levelZeroSize;
     } else if (fence && style.scriptLevel > 0) {
         if (!request.exact)
-            size = std::max(size * 0.901f, size - 0.5f * style.fontSize);
-        drawn = scriptDelimiterStyle(size, style, context);
+            size = std::max(size * 0.901f, size - 0.5f * style.levelZeroSize);
+        drawn = scriptDelimiterStyle(size, request.exact, style, context);
     } else if (fence && !request.exact) {
         // TeX's \left…\right rule: cover 90.1% of the content, and at most 0.5 em less than all of it.
         size = std::max(size * 0.901f, size - 0.5f * style.fontSize);
@@ -267,9 +285,11 @@ Box stretchedVertically(const MathmlNode& node, const ResolvedOperator& op, std:
     const float top = context.toPx(stretched.ink.top, drawn);
     const float bottom = context.toPx(stretched.ink.bottom, drawn);
     const float height = top + bottom;
+    // KaTeX centres \big … \Bigg in a script on the axis of the size they are drawn at, the formula's.
+    const float centre = style.scriptLevel > 0 && isFixedSize(op) ? context.axisHeight(drawn) : axis;
     float boxAscent = 0;
     if (op.properties.symmetric || ascent + descent <= 0)
-        boxAscent = height / 2 + axis;
+        boxAscent = height / 2 + centre;
     else
         boxAscent = height * ascent / (ascent + descent);
     const float shift = top - boxAscent;
@@ -407,6 +427,8 @@ Box layoutOperator(const MathmlNode& node, const Style& style, LayoutContext& co
     }
     if (isTexEllipsis(node.text))
         return texEllipsis(node, style, context);
+    if (node.text == u"\u2032" && style.scriptLevel > 0)
+        return texScriptPrime(*shaped, style);
     Box box = plainOperator(*shaped, style);
     takePlusBox(box, node.text, style, context);
     return box;

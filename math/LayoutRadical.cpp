@@ -36,31 +36,51 @@ void addSurd(Box& box, const StretchedGlyph& surd, std::uint32_t baseGlyph, floa
 
 // The radical sign over a base (MathML Core, "Radicals"): a √ stretched to cover the base plus the gap
 // and the rule, the rule along its top, extra ascender above.
+float radicalRule(const Style& style, const LayoutContext& context) {
+    return context.constant(MathConstant::RadicalRuleThickness, style).value_or(context.ruleThickness(style));
+}
+
+// In a script, KaTeX takes the script's radical sign only while it covers the base, then the sign of the
+// sizes above (script, then the formula's size); taller signs come at the formula's size (1.0, 1.2,
+// 1.8 … em of it, and as wide), as its delimiters in scripts do.
+Style surdStyle(const Style& style, float target, std::uint32_t surdGlyph, const LayoutContext& context) {
+    const GlyphInk ink = context.mathFont.ink(surdGlyph);
+    for (int level = style.scriptLevel; level > 0; --level) {
+        const Style sized = context.withScriptLevel(style, level);
+        if (context.toPx(ink.top + ink.bottom, sized) >= target)
+            return sized;
+    }
+    return context.withScriptLevel(style, 0);
+}
+
 Box radicalOver(Box base, const Style& style, LayoutContext& context) {
     using C = MathConstant;
-    const float rule =
-        context.constant(C::RadicalRuleThickness, style).value_or(context.ruleThickness(style));
+    float rule = radicalRule(style, context);
     float gap = style.displayStyle ? context.constant(C::RadicalDisplayStyleVerticalGap, style)
                                          .value_or(rule + context.ex(style) / 4)
                                    : context.constant(C::RadicalVerticalGap, style).value_or(rule * 5 / 4);
     const float extra = context.constant(C::RadicalExtraAscender, style).value_or(rule);
 
     Box box;
-    const float target = base.ascent + base.descent + gap + rule;
+    float target = base.ascent + base.descent + gap + rule;
     float surdAdvance = 0;
     float surdBottom = base.descent;
     if (const auto surdGlyph = context.mathFont.glyphFor(U'\u221A')) {
-        const float unitsPerPx = context.mathFont.unitsPerEm() / style.fontSize;
+        const Style drawn = surdStyle(style, target, *surdGlyph, context);
+        // The rule continues the sign's own stroke.
+        target += radicalRule(drawn, context) - rule;
+        rule = radicalRule(drawn, context);
+        const float unitsPerPx = context.mathFont.unitsPerEm() / drawn.fontSize;
         const StretchedGlyph surd =
             stretchGlyph(context.mathFont, context.table, *surdGlyph, true, target * unitsPerPx);
-        const float inkTop = context.toPx(surd.ink.top, style);
-        const float inkBottom = context.toPx(surd.ink.bottom, style);
+        const float inkTop = context.toPx(surd.ink.top, drawn);
+        const float inkBottom = context.toPx(surd.ink.bottom, drawn);
         const float surdHeight = inkTop + inkBottom;
         if (surdHeight > target)
             gap += (surdHeight - target) / 2;
         const float ruleTop = -(base.ascent + gap + rule);
-        addSurd(box, surd, *surdGlyph, ruleTop, style, context);
-        surdAdvance = context.toPx(surd.advance, style);
+        addSurd(box, surd, *surdGlyph, ruleTop, drawn, context);
+        surdAdvance = context.toPx(surd.advance, drawn);
         surdBottom = ruleTop + surdHeight;
     }
     const float ruleTop = -(base.ascent + gap + rule);

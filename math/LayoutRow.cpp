@@ -3,6 +3,7 @@
 #include "math/LayoutHelpers.h"
 
 #include <array>
+#include <string_view>
 
 namespace noravi::math {
 namespace {
@@ -21,14 +22,16 @@ constexpr std::array<std::array<int, 8>, 8> spacingTable{{
     {{-1, 1, -2, -3, -1, 0, -1, -1}},  // Inner
 }};
 
-float interAtomSpace(AtomClass left, AtomClass right, const Style& style) {
+// The space is measured in the row's mu; it is left out when the atom on the right is in a script style.
+float interAtomSpace(AtomClass left, AtomClass right, const Style& rowStyle, const Style& rightStyle) {
     if (left == AtomClass::None || right == AtomClass::None)
         return 0;
     const int entry = spacingTable[static_cast<int>(left)][static_cast<int>(right)];
-    if (entry < 0 && style.scriptLevel > 0)
+    if (entry < 0 && rightStyle.scriptLevel > 0)
         return 0;
     static constexpr std::array<int, 4> muPerEntry{0, 3, 4, 5};
-    return static_cast<float>(muPerEntry[std::abs(entry)]) * mu(style);
+    const float em = rowStyle.glueEm > 0 ? rowStyle.glueEm : rowStyle.fontSize;
+    return static_cast<float>(muPerEntry[std::abs(entry)]) * em / 18;
 }
 
 bool isLineBreak(const MathmlNode& node) {
@@ -58,8 +61,32 @@ struct RowItem {
     const MathmlNode* core = nullptr; // embellished operator core, if any
     AtomClass atomClass = AtomClass::Ord;
     bool stretchesVertically = false;
+    Style style;
     Box box;
 };
+
+// KaTeX draws a style or colour switch (\scriptstyle, \color) as no box of its own: an operator right after
+// it spaces with the atoms before it, as in TeX, where a style change is no group. An unbraced switch runs
+// to the end of its group, so its <mstyle> is the last child of a row; a braced one ({\scriptstyle a},
+// \mathrlap{\scriptstyle c}) is a group of its own, which KaTeX's MathML does not tell, so only a last
+// <mstyle> that opens with an operator is taken apart. Size switches are mostly braced and stay groups.
+void collectItems(NodeList children, const Style& style, const LayoutContext& context, bool flatten,
+                  std::vector<RowItem>& items) {
+    for (std::size_t i = 0; i < children.size(); ++i) {
+        const MathmlNode& child = *children[i];
+        if (flatten && i + 1 == children.size() && child.element == Element::Mstyle &&
+            !child.children.empty() && embellishedCore(*child.children.front()) &&
+            !child.hasAttribute(Attribute::MathSize)) {
+            collectItems(child.children, applyStyleAttributes(child, style, context), context, true, items);
+            continue;
+        }
+        RowItem item;
+        item.node = &child;
+        item.core = embellishedCore(child);
+        item.style = style;
+        items.push_back(std::move(item));
+    }
+}
 
 // Forms (MathML Core): the first operator of a row with several children is prefix, the last postfix.
 void assignForms(std::vector<RowItem>& items, LayoutContext& context) {
@@ -126,15 +153,32 @@ float explicitSpace(const MathmlNode* core, Attribute which, const Style& style,
     return length ? resolveLength(*length, context.basis(style)) : 0;
 }
 
-// KaTeX sets a run of letters of one font as one word: a slanted letter keeps its italic correction only
-// at the end of the run (TFG is narrower than T, F and G set apart).
+// KaTeX's accent skew of its math italic letters (cmmi's kern with the skew character), in groups of equal
+// skew; letters it does not list come as 0.
+int katexSkewGroup(char32_t c) {
+    static constexpr std::array<std::u32string_view, 6> groups{
+        U"A", U"BCEFGMNOPQRSTXZlpqtwβεζθρςφ", U"DHKceorsyzδηιοχ", U"Iξψ", U"Jdf", U"LUguvxαμντυ"};
+    for (std::size_t i = 0; i < groups.size(); ++i) {
+        if (groups[i].find(c) != std::u32string_view::npos)
+            return int(i) + 1;
+    }
+    return 0;
+}
+
+// KaTeX sets a run of letters of one font as one word where they have the same accent skew: a slanted
+// letter keeps its italic correction only at the end of such a run (TF is narrower than T and F set
+// apart, but VP and Fx keep the V's and the F's).
 bool continuesWord(const RowItem& item, const RowItem& next) {
-    auto isLetter = [](const RowItem& i) {
-        return i.node->element == Element::Mi && i.node->children.empty() &&
-               i.node->text.toUcs4().size() == 1;
+    auto letter = [](const RowItem& i) -> char32_t {
+        if (i.node->element != Element::Mi || !i.node->children.empty())
+            return 0;
+        const auto text = i.node->text.toUcs4();
+        return text.size() == 1 ? text.front() : 0;
     };
-    return item.box.italicCorrection > 0 && isLetter(item) && isLetter(next) &&
-           item.node->attributes == next.node->attributes;
+    const char32_t first = letter(item);
+    const char32_t second = letter(next);
+    return item.box.italicCorrection > 0 && first && second &&
+           item.node->attributes == next.node->attributes && katexSkewGroup(first) == katexSkewGroup(second);
 }
 
 // KaTeX's \binom and \genfrac: a fence, a fraction without rule, a fence.
@@ -150,19 +194,15 @@ bool isGeneralizedFraction(const std::vector<RowItem>& items) {
 // One line of a row: stretchy operators grow to the height of the other children.
 Box layoutLine(NodeList children, const Style& style, LayoutContext& context, const StretchRequest* stretch,
                const MathmlNode* owner) {
-    std::vector<RowItem> items;
-    items.reserve(children.size());
-    for (const auto& child : children) {
-        RowItem item;
-        item.node = child.get();
-        item.core = embellishedCore(*child);
-        items.push_back(std::move(item));
-    }
-    assignForms(items, context);
-    assignClasses(items, context);
-
     // A row that is itself an embellished operator passes its stretch size on to its core.
     const bool passThrough = stretch && owner && embellishedCore(*owner);
+    // A switch that is all of its row sets the row's own style, spaces included (KaTeX's glue options).
+    const bool flatten = !passThrough && children.size() > 1;
+    std::vector<RowItem> items;
+    items.reserve(children.size());
+    collectItems(children, style, context, flatten, items);
+    assignForms(items, context);
+    assignClasses(items, context);
     for (RowItem& item : items) {
         if (!item.core || passThrough)
             continue;
@@ -176,7 +216,7 @@ Box layoutLine(NodeList children, const Style& style, LayoutContext& context, co
     for (RowItem& item : items) {
         if (item.stretchesVertically)
             continue;
-        item.box = layoutNode(*item.node, style, context, passThrough && item.core ? stretch : nullptr);
+        item.box = layoutNode(*item.node, item.style, context, passThrough && item.core ? stretch : nullptr);
         ascent = std::max(ascent, item.box.ascent);
         descent = std::max(descent, item.box.descent);
         anyFixed = true;
@@ -195,7 +235,7 @@ Box layoutLine(NodeList children, const Style& style, LayoutContext& context, co
     }
     for (RowItem& item : items) {
         if (item.stretchesVertically)
-            item.box = layoutNode(*item.node, style, context, &request);
+            item.box = layoutNode(*item.node, item.style, context, &request);
     }
 
     Box row;
@@ -205,10 +245,10 @@ Box layoutLine(NodeList children, const Style& style, LayoutContext& context, co
         RowItem& item = items[i];
         if (item.atomClass != AtomClass::None) {
             if (previous)
-                x += interAtomSpace(previous->atomClass, item.atomClass, style);
+                x += interAtomSpace(previous->atomClass, item.atomClass, style, item.style);
             previous = &item;
         }
-        x += explicitSpace(item.core, Attribute::Lspace, style, context);
+        x += explicitSpace(item.core, Attribute::Lspace, item.style, context);
         row.ascent = std::max(row.ascent, item.box.ascent);
         row.descent = std::max(row.descent, item.box.descent);
         float width = item.box.width;
@@ -219,7 +259,7 @@ Box layoutLine(NodeList children, const Style& style, LayoutContext& context, co
         if (items.size() == 1 && item.box.topAccentAttachment)
             row.topAccentAttachment = x + *item.box.topAccentAttachment;
         row.place(std::move(item.box), x, 0);
-        x += width + explicitSpace(item.core, Attribute::Rspace, style, context);
+        x += width + explicitSpace(item.core, Attribute::Rspace, item.style, context);
     }
     row.width = x;
     return row;

@@ -26,10 +26,12 @@ std::optional<float> texSpaceWidth(char16_t c, const Style& style, const LayoutC
         return style.fontSize / 2;
     case 0x2003:
         return style.fontSize;
-    case 0x2007:
-    case 0x2008:
     case 0x0020:
-    case 0x00A0: {
+    case 0x00A0:
+        // A word space of \text is the space of KaTeX's text font, a quarter em (Latin Modern's is a third).
+        return style.fontSize / 4;
+    case 0x2007:
+    case 0x2008: {
         const FontFace& math = context.mathFont;
         const auto glyph = math.glyphFor(U' ');
         return glyph ? context.toPx(math.advance(*glyph), style) : style.fontSize / 3;
@@ -124,7 +126,7 @@ Box layoutToken(const MathmlNode& node, const Style& style, LayoutContext& conte
 
 Box layoutSpace(const MathmlNode& node, const Style& style, LayoutContext& context) {
     Box box;
-    const LengthBasis basis = context.basis(style);
+    const LengthBasis basis = context.spaceBasis(style);
     auto dimension = [&](Attribute attribute) {
         const QString* value = node.attribute(attribute);
         const auto length = value ? parseLength(*value) : std::nullopt;

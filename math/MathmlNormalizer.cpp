@@ -97,6 +97,9 @@ void unwrapTokenMarkup(MathmlNode& node) {
             // The outer operator's class and spacing are what TeX asked for (\mathrel{\boldsymbol{=}}).
             removeAttribute(child, Attribute::Lspace);
             removeAttribute(child, Attribute::Rspace);
+            // A \big delimiter's fence="false" says "ordinary atom", which the outer class overrides.
+            if (child.flag(Attribute::Fence) == false)
+                removeAttribute(child, Attribute::Fence);
             for (auto& attribute : node.attributes) {
                 removeAttribute(child, attribute.first);
                 child.attributes.push_back(std::move(attribute));

@@ -1,5 +1,7 @@
 #include "math/TexPrepass.h"
 
+#include "math/tex/TexSymbols.h"
+
 #include <QRegularExpression>
 #include <QString>
 #include <array>
@@ -14,11 +16,16 @@ std::span<const TexMacro> prepassMacros() {
     // The logos are drawn as TeX draws them (raised A, lowered E); KaTeX's MathML writes plain letters.
     // \minuso is KaTeX's HTML drawing of it (a minus over a small circle); its MathML writes U+29B5, which
     // no embedded font has.
-    static constexpr std::array<TexMacro, 8> macros{{
+    // \bigm| comes as the same <mo> as \big|, an ordinary atom; as \mathrel it keeps its relation class.
+    static constexpr std::array<TexMacro, 12> macros{{
         {"\\dfrac", "{\\displaystyle\\frac{#1}{#2}}"},
         {"\\tfrac", "{\\textstyle\\frac{#1}{#2}}"},
         {"\\dbinom", "{\\displaystyle\\binom{#1}{#2}}"},
         {"\\tbinom", "{\\textstyle\\binom{#1}{#2}}"},
+        {"\\bigm", "\\mathrel{\\big#1}"},
+        {"\\Bigm", "\\mathrel{\\Big#1}"},
+        {"\\biggm", "\\mathrel{\\bigg#1}"},
+        {"\\Biggm", "\\mathrel{\\Bigg#1}"},
         {"\\TeX", "\\textrm{T\\kern-.1667em\\raisebox{-.5ex}{E}\\kern-.125emX}"},
         {"\\LaTeX", "\\textrm{L\\kern-.36em\\raisebox{0.205em}{\\scriptstyle A}\\kern-.15em\\TeX}"},
         {"\\KaTeX", "\\textrm{K\\kern-.17em\\raisebox{0.205em}{\\scriptstyle A}\\kern-.15em\\TeX}"},
@@ -123,10 +130,130 @@ QString boldRelationsAsText(const QString& tex) {
     return out;
 }
 
+// The end of the group that opens at `open` (a "{"), past its "}"; -1 when it does not close.
+qsizetype groupEnd(const QString& tex, qsizetype open) {
+    int depth = 0;
+    for (qsizetype i = open; i < tex.size(); ++i) {
+        if (tex[i] == u'\\') {
+            ++i;
+        } else if (tex[i] == u'{') {
+            ++depth;
+        } else if (tex[i] == u'}' && --depth == 0) {
+            return i + 1;
+        }
+    }
+    return -1;
+}
+
+qsizetype skipSpaces(const QString& tex, qsizetype i) {
+    while (i < tex.size() && tex[i].isSpace())
+        ++i;
+    return i;
+}
+
+// The end of the script argument at i: a group, a control word or symbol, or one character.
+qsizetype argumentEnd(const QString& tex, qsizetype i) {
+    if (i >= tex.size())
+        return -1;
+    if (tex[i] == u'{')
+        return groupEnd(tex, i);
+    if (tex[i] != u'\\')
+        return tex[i] == u'}' || tex[i] == u'^' || tex[i] == u'_' ? -1 : i + 1;
+    qsizetype j = i + 1;
+    while (j < tex.size() && tex[j].isLetter())
+        ++j;
+    return j == i + 1 ? std::min(i + 2, tex.size()) : j;
+}
+
+// Where the operator before a \limits at `at` starts: a control word, or \mathop{…}; -1 otherwise.
+qsizetype operatorStart(const QString& tex, qsizetype at) {
+    qsizetype end = at;
+    while (end > 0 && tex[end - 1].isSpace())
+        --end;
+    if (end > 0 && tex[end - 1] == u'}') {
+        static const QLatin1String mathop("\\mathop");
+        for (qsizetype open = tex.lastIndexOf(mathop, end - 1); open >= 0;
+             open = open > 0 ? tex.lastIndexOf(mathop, open - 1) : -1) {
+            const qsizetype brace = skipSpaces(tex, open + mathop.size());
+            if (brace < tex.size() && tex[brace] == u'{' && groupEnd(tex, brace) == end)
+                return open;
+        }
+        return -1;
+    }
+    qsizetype start = end;
+    while (start > 0 && tex[start - 1].isLetter())
+        --start;
+    if (start == end || start == 0 || tex[start - 1] != u'\\')
+        return -1;
+    return start - 1;
+}
+
+// KaTeX's MathML writes \int\limits_a^b outside display style as <msubsup>, which reads as scripts at the
+// side, where its HTML sets limits above and below: as \mathop{\int\limits_a}\limits^b it writes the
+// limits as limits (<mover> of <munder>), which KaTeX's HTML also draws so.
+QString limitsAsNestedOperators(const QString& tex) {
+    static const QLatin1String limits("\\limits");
+    if (!tex.contains(limits))
+        return tex;
+    QString out = tex;
+    for (qsizetype at = out.indexOf(limits); at >= 0; at = out.indexOf(limits, at + limits.size())) {
+        const qsizetype afterLimits = at + limits.size();
+        if (afterLimits < out.size() && out[afterLimits].isLetter())
+            continue;
+        const qsizetype firstMark = skipSpaces(out, afterLimits);
+        if (firstMark >= out.size() || (out[firstMark] != u'_' && out[firstMark] != u'^'))
+            continue;
+        const qsizetype firstEnd = argumentEnd(out, skipSpaces(out, firstMark + 1));
+        if (firstEnd < 0)
+            continue;
+        const qsizetype secondMark = skipSpaces(out, firstEnd);
+        const QChar other = out[firstMark] == u'_' ? u'^' : u'_';
+        if (secondMark >= out.size() || out[secondMark] != other)
+            continue;
+        const qsizetype start = operatorStart(out, at);
+        if (start < 0 || QStringView(out).mid(start).startsWith(u"\\operatorname"))
+            continue;
+        const QString inner = out.mid(start, firstEnd - start);
+        const QString replacement = QLatin1String("\\mathop{") + inner + QLatin1String("}\\limits");
+        out.replace(start, secondMark - start, replacement);
+        at = start + replacement.size() - limits.size();
+    }
+    return out;
+}
+
+// \boldsymbol{=} is a relation in KaTeX's HTML, but its MathML writes the braced operator with no space
+// (lspace="0em" rspace="0em", as for {=}, an ordinary atom); \mathrel around it says what TeX draws.
+QString boldRelationsAsRelations(const QString& tex) {
+    QString out;
+    qsizetype i = 0;
+    while (i < tex.size()) {
+        const qsizetype at = tex.indexOf(QLatin1String("\\boldsymbol"), i);
+        if (at < 0)
+            break;
+        const qsizetype open = skipSpaces(tex, at + 11);
+        const qsizetype end = open < tex.size() && tex[open] == u'{' ? groupEnd(tex, open) : -1;
+        const QString token = end > 0 ? tex.mid(open + 1, end - open - 2).trimmed() : QString();
+        const bool single = !token.isEmpty() && argumentEnd(token, 0) == token.size() && token != u"\\";
+        const tex::Symbol* symbol = single ? tex::findSymbol(tex::Mode::Math, token) : nullptr;
+        out += tex.mid(i, at - i);
+        if (symbol && symbol->group == tex::SymbolGroup::rel) {
+            out += QLatin1String("\\mathrel{") + tex.mid(at, end - at) + u'}';
+            i = end;
+        } else {
+            out += QLatin1String("\\boldsymbol");
+            i = at + 11;
+        }
+    }
+    out += tex.mid(i);
+    return out;
+}
+
 } // namespace
 
 QString prepareTex(const QString& tex) {
-    QString out = boldRelationsAsText(rowGapsAsStruts(tex));
+    QString out = limitsAsNestedOperators(boldRelationsAsText(rowGapsAsStruts(tex)));
+    if (out.contains(QLatin1String("\\boldsymbol")))
+        out = boldRelationsAsRelations(out);
     if (!out.contains(QLatin1String("{array}")))
         return out;
     out.replace(QLatin1String("\\begin{array}"), QLatin1String("{\\kern0.5em\\begin{array}"));

@@ -40,17 +40,23 @@ private slots:
     void lettersInARunDropTheirItalicCorrection();
     void delimitersGrowWithTheirContent();
     void leftRightTakeTexSizeSteps();
+    void leftRightCentreOnTheAxis();
     void tallDelimitersGrowByWholeExtenders();
     void minusSizesDelimitersAsPlusDoes_data();
     void minusSizesDelimitersAsPlusDoes();
     void bigDelimitersTakeTheirFixedSizes();
     void delimitersInScriptsKeepTheFormulasSizes();
+    void bigDelimitersInScriptsCentreOnTheFormulasAxis();
     void displaySumHasLimitsAboveAndBelow();
     void largeOperatorsPlaceLimitsFromTexBoxes();
     void textSumHasScriptsAtTheSide();
+    void limitsSwitchSetsLimitsInTextStyle_data();
+    void limitsSwitchSetsLimitsInTextStyle();
+    void primesTakeTexWidths();
     void displayIntegralIsLargerThanTextIntegral();
     void radicalCoversItsBaseWithDegreeLeft();
     void largeRadicalSignsStandAsKatexDrawsThem();
+    void radicalsInScriptsGrowAtTheFormulasSize();
     void accentSitsOnTheLettersAttachment();
     void stretchyArrowCoversItsLabels();
     void scriptsOverAndUnderKeepTexGaps();
@@ -59,6 +65,10 @@ private slots:
     void sizingCommandsTakeTheFormulasSize();
     void spacingFollowsAtomClasses_data();
     void spacingFollowsAtomClasses();
+    void kernsAndRulesTakeTheTextStylesEm_data();
+    void kernsAndRulesTakeTheTextStylesEm();
+    void textSpacesAreAQuarterEm_data();
+    void textSpacesAreAQuarterEm();
     void tableColumnsAlignAndTableCentersOnAxis();
     void rowGapsDeepenTheirRows();
     void lineBreaksStackLines();
@@ -360,12 +370,14 @@ void MathLayoutTest::italicCorrectionMovesTheSuperscriptOnly() {
 }
 
 void MathLayoutTest::lettersInARunDropTheirItalicCorrection() {
-    // A slanted F followed by another letter of its font advances by its width alone; before a digit,
-    // a space or a letter with scripts it keeps its italic correction.
+    // A slanted F followed by a letter of its font with the same accent skew (KaTeX joins those into one
+    // word) advances by its width alone; before a letter of another skew, a digit, a space or a letter
+    // with scripts it keeps its italic correction.
     const struct {
         const char* tex;
         bool dropped;
-    } cases[] = {{"FF", true}, {"Fx", true}, {"F2", false}, {"FF_1", false}, {"F\\,F", false}};
+    } cases[] = {{"FF", true},  {"FP", true},  {"Fx", false},   {"FN", true},
+                 {"VN", false}, {"F2", false}, {"FF_1", false}, {"F\\,F", false}};
     for (const auto& c : cases) {
         const LayoutProbe probe = LayoutProbe::fromTex(QString::fromLatin1(c.tex), size);
         QVERIFY2(probe.ok(), qPrintable(probe.error()));
@@ -430,6 +442,21 @@ void MathLayoutTest::leftRightTakeTexSizeSteps() {
             qPrintable(
                 QStringLiteral("%1: %2 em").arg(QString::fromLatin1(tex)).arg(fence.box->height() / size)));
     }
+}
+
+void MathLayoutTest::leftRightCentreOnTheAxis() {
+    // TeX sizes \left and \right by the content's farthest reach from the axis, both ways: a rule of 1 em
+    // standing on the baseline reaches 0.75 em above the axis, asks for 1.35 em and gets the 1.8 em size.
+    const LayoutProbe probe =
+        LayoutProbe::fromTex(QStringLiteral("\\left\\{\\rule{0.1em}{1em}\\right."), size);
+    QVERIFY2(probe.ok(), qPrintable(probe.error()));
+    const auto fence = probe.first(Element::Mo, "{");
+    QVERIFY(fence);
+    QVERIFY2(fence.box->height() > 1.75f * size && fence.box->height() < 1.85f * size,
+             qPrintable(QStringLiteral("%1 em").arg(fence.box->height() / size)));
+    const float axis = constant(MathConstant::AxisHeight);
+    QVERIFY2(qAbs((fence.top() + fence.bottom()) / 2 + axis) < tolerance * size,
+             qPrintable(QStringLiteral("centre %1 em").arg((fence.top() + fence.bottom()) / 2 / size)));
 }
 
 void MathLayoutTest::tallDelimitersGrowByWholeExtenders() {
@@ -504,14 +531,17 @@ void MathLayoutTest::bigDelimitersTakeTheirFixedSizes() {
 
 void MathLayoutTest::delimitersInScriptsKeepTheFormulasSizes() {
     // In a script, \big is 1.2 em of the formula's size, even alone; \binom's delimiters ask for 1.01 em
-    // of the script, so take \big's 1.2 em; \left around a letter takes the script-script glyph.
+    // of the script, so take \big's 1.2 em; \left around a letter takes the script glyph, the
+    // script-script one only in script-script style; a rule of 1 em asks for 1.49 em of the formula.
     const struct {
         const char* tex;
         const char* fence;
         float em;
     } cases[] = {{"a^{\\big|}", "∣", 1.2f},
                  {"{\\scriptstyle \\binom a b}", "(", 1.2f},
-                 {"a^{\\left( x \\right)}", "(", 0.5f}};
+                 {"a^{\\left( x \\right)}", "(", 0.7f},
+                 {"a^{a^{\\left( x \\right)}}", "(", 0.5f},
+                 {"x^{\\left\\{\\rule{0.1em}{1em}\\right.}", "{", 1.8f}};
     for (const auto& c : cases) {
         const LayoutProbe probe = LayoutProbe::fromTex(QString::fromLatin1(c.tex), size);
         QVERIFY2(probe.ok(), qPrintable(probe.error()));
@@ -521,6 +551,20 @@ void MathLayoutTest::delimitersInScriptsKeepTheFormulasSizes() {
             qAbs(fence.box->height() - probe.em(c.em)) < probe.em(0.04f),
             qPrintable(
                 QStringLiteral("%1: %2 em").arg(QString::fromLatin1(c.tex)).arg(fence.box->height() / size)));
+    }
+}
+
+void MathLayoutTest::bigDelimitersInScriptsCentreOnTheFormulasAxis() {
+    // \big in a script is drawn at the formula's size and centred on the formula's axis above the script's
+    // baseline, not on the script's.
+    for (const char* tex : {"a^{\\big(}", "a^{x^{\\big(}}"}) {
+        const LayoutProbe probe = LayoutProbe::fromTex(QString::fromLatin1(tex), size);
+        QVERIFY2(probe.ok(), qPrintable(probe.error()));
+        const auto fence = probe.first(Element::Mo, "(");
+        QVERIFY(fence);
+        const float centre = fence.baseline() - (fence.top() + fence.bottom()) / 2;
+        QVERIFY2(qAbs(centre - constant(MathConstant::AxisHeight)) < tolerance * size,
+                 qPrintable(QStringLiteral("%1: %2 em").arg(QString::fromLatin1(tex)).arg(centre / size)));
     }
 }
 
@@ -593,6 +637,46 @@ void MathLayoutTest::textSumHasScriptsAtTheSide() {
     QCOMPARE_LT(sum.box->height(), constant(MathConstant::DisplayOperatorMinHeight));
 }
 
+void MathLayoutTest::limitsSwitchSetsLimitsInTextStyle_data() {
+    QTest::addColumn<QString>("tex");
+    QTest::newRow("integral, sub first") << "\\textstyle\\int\\limits_{y+4-a}^x z";
+    QTest::newRow("integral, sup first") << "\\textstyle\\int\\limits^x_{y+4-a} z";
+    QTest::newRow("mathop") << "\\textstyle\\mathop{\\int}\\limits_{y+4-a}^{x} z";
+}
+
+void MathLayoutTest::limitsSwitchSetsLimitsInTextStyle() {
+    // \limits puts both limits over and under the operator in text style too, as KaTeX draws it.
+    QFETCH(QString, tex);
+    const LayoutProbe probe = LayoutProbe::fromTex(tex, size);
+    QVERIFY2(probe.ok(), qPrintable(probe.error()));
+    const auto integral = probe.first(Element::Mo, "∫");
+    const auto over = probe.first(Element::Mi, "x");
+    const auto under = probe.first(Element::Mi, "y");
+    const auto after = probe.first(Element::Mi, "z");
+    QVERIFY(integral && over && under && after);
+    QCOMPARE_LT(over.bottom(), integral.top());
+    QCOMPARE_GT(under.top(), integral.bottom());
+    QCOMPARE_LT(over.left(), integral.right());
+    QCOMPARE_LT(under.left(), integral.left());
+    QCOMPARE_GE(after.left(), under.right());
+}
+
+void MathLayoutTest::primesTakeTexWidths() {
+    // TeX's primes are 0.275 em of the script apart and start at the letter's edge.
+    const LayoutProbe probe = LayoutProbe::fromTex(QStringLiteral("x'''"), size);
+    QVERIFY2(probe.ok(), qPrintable(probe.error()));
+    const auto x = probe.first(Element::Mi, "x");
+    const auto primes = probe.all(Element::Mo, "′");
+    QCOMPARE(primes.size(), std::size_t(3));
+    const float scriptEm =
+        *FontCollection::shared().mathTable().constant(MathConstant::ScriptPercentScaleDown) * size / 100;
+    QVERIFY(qAbs(primes[0].left() - x.right()) < tolerance * size);
+    for (std::size_t i = 1; i < primes.size(); ++i)
+        QVERIFY2(
+            qAbs(primes[i].left() - primes[i - 1].left() - 0.275f * scriptEm) < tolerance * size,
+            qPrintable(QStringLiteral("%1 em").arg((primes[i].left() - primes[i - 1].left()) / scriptEm)));
+}
+
 void MathLayoutTest::displayIntegralIsLargerThanTextIntegral() {
     const LayoutProbe display = LayoutProbe::fromTex(QStringLiteral("\\int f"), size);
     const LayoutProbe text = LayoutProbe::fromTex(QStringLiteral("\\textstyle\\int f"), size);
@@ -650,6 +734,25 @@ void MathLayoutTest::largeRadicalSignsStandAsKatexDrawsThem() {
                      QStringLiteral("%1: %2 em").arg(QString::fromLatin1(c.tex)).arg(sign.height() / size)));
         QVERIFY(qAbs(sign.top() - ruleTop) < 1);
     }
+}
+
+void MathLayoutTest::radicalsInScriptsGrowAtTheFormulasSize() {
+    // In a script the script's own sign covers a letter; a radical over a radical takes the next sign of
+    // the formula's size, as wide as a \\sqrt of the text.
+    const LayoutProbe text = LayoutProbe::fromTex(QStringLiteral("\\sqrt{x}"), size);
+    const LayoutProbe script = LayoutProbe::fromTex(QStringLiteral("a^{\\sqrt{\\sqrt{x}}}"), size);
+    QVERIFY2(text.ok() && script.ok(), qPrintable(text.error() + script.error()));
+    const float textSign = text.first(Element::Mi, "x").left() - text.first(Element::Msqrt).left();
+    const auto radicals = script.all(Element::Msqrt);
+    QCOMPARE(radicals.size(), std::size_t(2));
+    const float outerSign = radicals[1].left() - radicals[0].left();
+    const float innerSign = script.first(Element::Mi, "x").left() - radicals[1].left();
+    const float scale =
+        *FontCollection::shared().mathTable().constant(MathConstant::ScriptPercentScaleDown) / 100;
+    QVERIFY2(qAbs(innerSign - scale * textSign) < tolerance * size,
+             qPrintable(QString::number(innerSign / textSign)));
+    QVERIFY2(qAbs(outerSign - textSign) < tolerance * size,
+             qPrintable(QString::number(outerSign / textSign)));
 }
 
 void MathLayoutTest::accentSitsOnTheLettersAttachment() {
@@ -761,6 +864,10 @@ void MathLayoutTest::sizingCommandsTakeTheFormulasSize_data() {
     QTest::newRow("second-level superscript") << "i^{i^{\\Huge y}}" << 2.488f;
     QTest::newRow("smaller size in a superscript") << "x^{\\scriptsize y}" << 0.7f;
     QTest::newRow("numerator") << "\\frac{\\Huge y}{2}" << 2.488f;
+    // Scripts of a sizing command take TeX's script sizes of that size: \Huge's are \huge and \LARGE.
+    QTest::newRow("superscript of huge") << "\\Huge x^y" << 2.074f;
+    QTest::newRow("second-level superscript of huge") << "\\Huge x^{x^y}" << 1.728f;
+    QTest::newRow("superscript of footnotesize") << "\\footnotesize x^y" << 0.6f;
 }
 
 void MathLayoutTest::sizingCommandsTakeTheFormulasSize() {
@@ -818,6 +925,52 @@ void MathLayoutTest::spacingFollowsAtomClasses_data() {
     QTest::newRow("relation made of markup") << "a \\mathrel{\\boldsymbol{=}} b"
                                              << "="
                                              << "b" << 5.0f;
+    // A style or colour switch is no group: an operator opening it spaces with the atom before the
+    // switch, in the row's mu, unless the operator is in a script style.
+    // A \left…\right group is an Inner atom, also with a null delimiter on one side.
+    QTest::newRow("inner with a null delimiter") << "a\\left( x \\right."
+                                                 << "a"
+                                                 << "(" << 3.0f;
+    QTest::newRow("bigl stays an opening") << "a\\bigl( x"
+                                           << "a"
+                                           << "(" << 0.0f;
+    // \bigl. is an empty opening: a sign after it is unary.
+    QTest::newRow("sign after a null bigl") << "a\\bigl. + 2"
+                                            << "+"
+                                            << "2" << 0.0f;
+    // A bold relation keeps its thick spaces; a braced one is ordinary.
+    QTest::newRow("bold relation") << "x \\boldsymbol{=} y"
+                                   << "x"
+                                   << "=" << 5.0f;
+    QTest::newRow("bold arrow") << "x \\boldsymbol{\\to} y"
+                                << "→"
+                                << "y" << 5.0f;
+    QTest::newRow("braced relation") << "x {=} y"
+                                     << "x"
+                                     << "=" << 0.0f;
+    // The spaces between the atoms of a sizing command are the formula's, as KaTeX draws them.
+    QTest::newRow("binary inside huge") << "\\Huge a+b"
+                                        << "a"
+                                        << "+" << 4.0f;
+    // \big and friends without l, r or m are ordinary, a bar or an arrow included.
+    QTest::newRow("big bar") << "x\\Big|y"
+                             << "x"
+                             << "∣" << 0.0f;
+    QTest::newRow("big arrow") << "\\big\\uparrow y"
+                               << "↑"
+                               << "y" << 0.0f;
+    QTest::newRow("bigm bar stays a relation") << "x\\bigm|y"
+                                               << "x"
+                                               << "∣" << 5.0f;
+    QTest::newRow("binary opening a style switch") << "x\\textstyle\\cdot z"
+                                                   << "x"
+                                                   << "⋅" << 4.0f;
+    QTest::newRow("binary opening a colour switch") << "a\\color{red}+b"
+                                                    << "a"
+                                                    << "+" << 4.0f;
+    QTest::newRow("relation opening a script style") << "a\\scriptstyle=b"
+                                                     << "a"
+                                                     << "=" << 0.0f;
 }
 
 void MathLayoutTest::spacingFollowsAtomClasses() {
@@ -839,6 +992,48 @@ void MathLayoutTest::spacingFollowsAtomClasses() {
     QVERIFY(a && b);
     QVERIFY2(qAbs((b.left() - a.right()) - mu * size / 18) < 0.05f,
              qPrintable(QStringLiteral("space %1 mu").arg((b.left() - a.right()) * 18 / size)));
+}
+
+void MathLayoutTest::kernsAndRulesTakeTheTextStylesEm_data() {
+    QTest::addColumn<QString>("tex");
+    QTest::addColumn<float>("width"); // of the first <mspace>, in em of the formula
+    QTest::newRow("kern in a superscript") << "x^{a\\kern1em b}" << 1.0f;
+    QTest::newRow("rule in a second-level script") << "x^{x^{\\rule{1em}{1em}}}" << 1.0f;
+    QTest::newRow("quad in a numerator") << "\\textstyle\\frac{a\\quad b}{c}" << 1.0f;
+    // An explicit switch writes its lengths in its own em (KaTeX writes 1.4286em here).
+    QTest::newRow("kern after a style switch") << "\\scriptstyle a\\kern1em b" << 1.0f;
+    QTest::newRow("kern in a superscript of a switch") << "\\scriptstyle x^{a\\kern1em b}" << 1.0f;
+}
+
+void MathLayoutTest::kernsAndRulesTakeTheTextStylesEm() {
+    QFETCH(QString, tex);
+    QFETCH(float, width);
+    const LayoutProbe probe = LayoutProbe::fromTex(tex, size);
+    QVERIFY2(probe.ok(), qPrintable(probe.error()));
+    const auto space = probe.first(Element::Mspace);
+    QVERIFY(space);
+    QVERIFY2(qAbs(space.box->width - width * size) < tolerance * size,
+             qPrintable(QStringLiteral("%1 em").arg(space.box->width / size)));
+}
+
+void MathLayoutTest::textSpacesAreAQuarterEm_data() {
+    QTest::addColumn<QString>("spaced");
+    QTest::addColumn<float>("em"); // the spaces' width
+    QTest::newRow("word space") << "\\text{x y}" << 0.25f;
+    QTest::newRow("tie and space") << "\\text{x~ y}" << 0.5f;
+    QTest::newRow("control space") << "\\text{x\\ y}" << 0.25f;
+}
+
+void MathLayoutTest::textSpacesAreAQuarterEm() {
+    // KaTeX's text font sets a word space of a quarter em.
+    QFETCH(QString, spaced);
+    QFETCH(float, em);
+    const LayoutProbe with = LayoutProbe::fromTex(spaced, size);
+    const LayoutProbe without = LayoutProbe::fromTex(QStringLiteral("\\text{xy}"), size);
+    QVERIFY2(with.ok() && without.ok(), qPrintable(with.error() + without.error()));
+    const float width = with.first(Element::Mtext).box->width - without.first(Element::Mtext).box->width;
+    QVERIFY2(qAbs(width - em * size) < tolerance * size,
+             qPrintable(QStringLiteral("%1 em").arg(width / size)));
 }
 
 void MathLayoutTest::tableColumnsAlignAndTableCentersOnAxis() {
