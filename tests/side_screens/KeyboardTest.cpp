@@ -100,6 +100,8 @@ private slots:
     void tabGoesThroughSidebarContentAndComposer() {
         ProgramWindow w;
         openWithReply(w, false);
+        // The history list builds its row on a later frame; on a loaded machine Tab can come first.
+        QTRY_VERIFY(!onScreen(w.findAll(QStringLiteral("historyRow"))).isEmpty());
         w.find(QStringLiteral("newConversationButton"))->forceActiveFocus(Qt::TabFocusReason);
         QStringList visited;
         for (int i = 0; i < 30; ++i) {
