@@ -108,7 +108,8 @@ private slots:
         QCOMPARE(w.find(QStringLiteral("userMessageText"))->property("text").toString(),
                  QStringLiteral("¿Qué es la mitosis?"));
         QCOMPARE(w.find(QStringLiteral("conversationView"))->property("rowCount").toInt(), 2);
-        // Saved before the request leaves.
+        // Saved before the request leaves: stored by the time the server has it.
+        QTRY_COMPARE(w.server().requestCount(), 1);
         QCOMPARE(storedMessages(w),
                  (QList<std::pair<QString, bool>>{{QStringLiteral("¿Qué es la mitosis?"), true}}));
 
@@ -246,6 +247,7 @@ private slots:
         QCOMPARE(preview->property("implicitWidth").toReal(), 250.0);
         QCOMPARE(preview->property("implicitHeight").toReal(), 188.0);
         QTRY_VERIFY(!w.state().isTyping() && !w.state().isSending());
+        QTRY_COMPARE(storedMessages(w).size(), 2);
         const nlohmann::json history = w.storedHistory();
         const QString copy =
             QString::fromStdString(history[0]["messages"][0]["attachmentPath"].get<std::string>());
