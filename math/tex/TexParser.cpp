@@ -44,8 +44,10 @@ bool isEndOfExpression(QStringView text) {
 
 // KaTeX's accents of text, which take one primitive argument in either mode.
 bool isTextAccent(QStringView text) {
-    for (QStringView name : {u"\\'", u"\\`", u"\\^", u"\\~", u"\\=", u"\\u", u"\\.", u"\\\"", u"\\c", u"\\r",
-                             u"\\H", u"\\v", u"\\textcircled"}) {
+    // Constant, so that the names' lengths are not counted on every call.
+    static constexpr QStringView names[] = {u"\\'",  u"\\`", u"\\^", u"\\~", u"\\=", u"\\u",          u"\\.",
+                                            u"\\\"", u"\\c", u"\\r", u"\\H", u"\\v", u"\\textcircled"};
+    for (QStringView name : names) {
         if (text == name)
             return true;
     }

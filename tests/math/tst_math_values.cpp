@@ -7,6 +7,8 @@
 #include "math/OperatorDictionary.h"
 
 #include <QTest>
+#include <bit>
+#include <cstdint>
 #include <limits>
 
 using namespace noravi::math;
@@ -17,6 +19,8 @@ class MathValuesTest : public QObject {
 private slots:
     void lengths_data();
     void lengths();
+    void numbersReadAsQtReadsThem_data();
+    void numbersReadAsQtReadsThem();
     void paddedDimensions();
     void mathVariants_data();
     void mathVariants();
@@ -50,6 +54,26 @@ void MathValuesTest::lengths() {
     const auto length = parseLength(text);
     QVERIFY(length);
     QVERIFY(qAbs(resolveLength(*length, basis) - pixels) < 1e-4f);
+}
+
+// KaTeX writes lengths with up to four decimals; the value must be the float Qt's own conversion gives,
+// to the last bit, or layout shifts by rounding.
+void MathValuesTest::numbersReadAsQtReadsThem_data() {
+    QTest::addColumn<QString>("number");
+    for (const char* number :
+         {"0.1667", "0.2778", "0.05", "1.0", "3", "0.0556", "12.5", ".5", "5.", "0.3333", "1.2.3", "00.75",
+          "123456789.123456789", "0.1000000000000000055511151231257827"})
+        QTest::newRow(number) << QString::fromLatin1(number);
+}
+
+void MathValuesTest::numbersReadAsQtReadsThem() {
+    QFETCH(QString, number);
+    bool ok = false;
+    const float expected = number.toFloat(&ok);
+    const auto length = parseLength(number + QStringLiteral("em"));
+    QCOMPARE(bool(length), ok);
+    if (ok)
+        QCOMPARE(std::bit_cast<std::uint32_t>(length->value), std::bit_cast<std::uint32_t>(expected));
 }
 
 void MathValuesTest::paddedDimensions() {
