@@ -39,7 +39,8 @@ bool isComposed(char16_t c) {
 }
 
 bool isEndOfExpression(QStringView text) {
-    return text == u"}" || text == u"\\endgroup" || text == u"\\end" || text == u"\\right" || text == u"&";
+    static constexpr QStringView ends[] = {u"}", u"\\endgroup", u"\\end", u"\\right", u"&"};
+    return std::find(std::begin(ends), std::end(ends), text) != std::end(ends);
 }
 
 // KaTeX's accents of text, which take one primitive argument in either mode.
@@ -212,8 +213,10 @@ NodeList TexParser::parseExpression(bool breakOnInfix, QStringView breakOnTokenT
         if (!breakOnTokenText.isEmpty() && lex.text == breakOnTokenText)
             break;
         // Infix fractions rebuild the expression around them: KaTeX's business.
-        if (lex.text == u"\\over" || lex.text == u"\\choose" || lex.text == u"\\atop" ||
-            lex.text == u"\\brace" || lex.text == u"\\brack" || lex.text == u"\\above")
+        static constexpr QStringView infixFractions[] = {u"\\over",  u"\\choose", u"\\atop",
+                                                         u"\\brace", u"\\brack",  u"\\above"};
+        if (std::find(std::begin(infixFractions), std::end(infixFractions), lex.text) !=
+            std::end(infixFractions))
             throw Decline{};
         (void)breakOnInfix;
         NodePtr atom = parseAtom(breakOnTokenText);
