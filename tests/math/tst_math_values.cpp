@@ -2,6 +2,7 @@
 #include "math/AttributeValues.h"
 #include "math/FontCollection.h"
 #include "math/GlyphStretcher.h"
+#include "math/HorizontalBrace.h"
 #include "math/MathTable.h"
 #include "math/MathVariant.h"
 #include "math/OperatorDictionary.h"
@@ -30,6 +31,7 @@ private slots:
     void cutInBandsIncludeTheirLowerBoundary();
     void stretchingReachesItsTarget_data();
     void stretchingReachesItsTarget();
+    void braceOutlinesFollowTheirSizeAndDirection();
 };
 
 void MathValuesTest::lengths_data() {
@@ -198,6 +200,29 @@ void MathValuesTest::stretchingReachesItsTarget() {
     QCOMPARE_GE(size, target * 0.99f);
     if (assembly) // exact within the connectors' slack
         QCOMPARE_LE(size, target * 1.1f);
+}
+
+// Outlines are kept by size: asking for sizes and directions in turn must give each its own.
+void MathValuesTest::braceOutlinesFollowTheirSizeAndDirection() {
+    struct Case {
+        float width;
+        float em;
+        bool over;
+    };
+    const Case cases[] = {
+        {100, 20, true}, {60, 20, true}, {100, 20, false}, {100, 14, true}, {100, 20, true}};
+    for (const Case& c : cases) {
+        const QPainterPath path = horizontalBracePath(c.width, c.em, c.over);
+        const QRectF bounds = path.boundingRect();
+        const QString what =
+            QStringLiteral("%1 px wide at %2 px, %3").arg(c.width).arg(c.em).arg(c.over ? "over" : "under");
+        QVERIFY2(qAbs(bounds.left()) < 0.01 && qAbs(bounds.right() - c.width) < 0.01, qPrintable(what));
+        QVERIFY2(qAbs(bounds.height() - 0.548f * c.em) < 0.01, qPrintable(what));
+        // The point is in the middle, up for an over brace and down for an under brace.
+        const qreal nearTop = 0.05 * c.em;
+        QCOMPARE(path.contains(QPointF(c.width / 2, nearTop)), c.over);
+        QCOMPARE(path.contains(QPointF(c.width / 2, bounds.bottom() - nearTop)), !c.over);
+    }
 }
 
 QTEST_MAIN(MathValuesTest)
