@@ -2,7 +2,9 @@
 
 #include <QString>
 #include <array>
+#include <charconv>
 #include <cmath>
+#include <optional>
 
 namespace noravi::math {
 namespace {
@@ -43,6 +45,22 @@ constexpr std::array unitNames{
     UnitName{"depth", Length::Unit::Depth, 1},
 };
 
+// Digits and dots only, as QStringView::toFloat reads them (rounded to a double, then to a float), without
+// its locale machinery, which costs more than the rest of an operator's attributes.
+std::optional<float> parseDigits(QStringView text) {
+    char buffer[64];
+    if (text.size() >= qsizetype(sizeof buffer))
+        return std::nullopt;
+    for (qsizetype i = 0; i < text.size(); ++i)
+        buffer[i] = char(text[i].unicode());
+    double value = 0;
+    const char* last = buffer + text.size();
+    const auto [stop, error] = std::from_chars(buffer, last, value);
+    if (error != std::errc() || stop != last)
+        return std::nullopt;
+    return float(value);
+}
+
 } // namespace
 
 std::optional<Length> parseLength(QStringView text) {
@@ -74,10 +92,10 @@ std::optional<Length> parseLength(QStringView text) {
     }
     if (!digits)
         return std::nullopt;
-    bool ok = false;
-    const float number = text.left(end).toFloat(&ok);
-    if (!ok || !std::isfinite(number))
+    const std::optional<float> parsed = parseDigits(text.left(end));
+    if (!parsed || !std::isfinite(*parsed))
         return std::nullopt;
+    const float number = *parsed;
     const QStringView unit = text.mid(end).trimmed();
     if (unit.isEmpty()) {
         length.value = number;

@@ -5,6 +5,7 @@
 #include <QGlyphRun>
 #include <QPainter>
 #include <cmath>
+#include <optional>
 
 namespace noravi::math {
 namespace {
@@ -59,10 +60,15 @@ void paintFormula(QPainter& painter, const Formula& formula, QPointF origin, con
     painter.setRenderHint(QPainter::Antialiasing, true);
     painter.setRenderHint(QPainter::TextAntialiasing, true);
     const QRgb defaultColor = color.rgba();
+    // Setting a pen builds one; runs of one colour keep the last.
+    std::optional<QRgb> glyphPen;
     for (const Formula::Operation& operation : formula.operations()) {
         const QColor paint = QColor::fromRgba(operation.color.value_or(defaultColor));
         if (const auto* glyphs = std::get_if<Formula::Glyphs>(&operation.shape)) {
-            painter.setPen(paint);
+            if (glyphPen != paint.rgba()) {
+                painter.setPen(paint);
+                glyphPen = paint.rgba();
+            }
             const QGlyphRun run = snapBaselines(glyphs->run, origin, painter.deviceTransform());
             painter.drawGlyphRun(origin, run);
             if (!glyphs->shadow.isNull())
@@ -76,6 +82,7 @@ void paintFormula(QPainter& painter, const Formula& formula, QPointF origin, con
             if (line->dashed)
                 pen.setDashPattern({4, 3});
             painter.setPen(pen);
+            glyphPen.reset();
             painter.drawLine(line->line.translated(origin));
         } else if (const auto* path = std::get_if<Formula::Path>(&operation.shape);
                    path && path->width <= 0) {
@@ -83,6 +90,7 @@ void paintFormula(QPainter& painter, const Formula& formula, QPointF origin, con
         } else if (const auto* path = std::get_if<Formula::Path>(&operation.shape)) {
             QPen pen(paint, minimumPen(path->width, painter.deviceTransform()));
             painter.setPen(pen);
+            glyphPen.reset();
             painter.setBrush(Qt::NoBrush);
             painter.drawPath(path->path.translated(origin));
         }

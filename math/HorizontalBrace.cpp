@@ -2,8 +2,12 @@
 
 #include <QTransform>
 #include <cctype>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
+#include <mutex>
 #include <string_view>
+#include <vector>
 
 namespace noravi::math {
 namespace {
@@ -132,9 +136,7 @@ QPainterPath piece(std::string_view text, float anchor, float at, float left, fl
     return transform.map(PathReader(text).read()).intersected(clip);
 }
 
-} // namespace
-
-QPainterPath horizontalBracePath(float width, float emPx, bool over) {
+QPainterPath buildBracePath(float width, float emPx, bool over) {
     const float scale = emPx / 1000;
     // KaTeX's shares of the width: a quarter for each end and a half for the middle, overlapping a little.
     const float end = width * 0.251f;
@@ -143,6 +145,55 @@ QPainterPath horizontalBracePath(float width, float emPx, bool over) {
         piece(middlePiece, pieceLength / 2, width / 2, width * 0.25f, width * 0.75f, scale, over));
     path = path.united(piece(rightPiece, pieceLength, width, width - end, width, scale, over));
     return path;
+}
+
+// The boolean path operations cost far more than the rest of a formula's layout, and a conversation
+// repeats the same few brace sizes; the paths are implicitly shared, so a hit copies a pointer.
+class BraceCache {
+public:
+    QPainterPath path(float width, float emPx, bool over) {
+        const Key key{bits(width), bits(emPx), over};
+        {
+            const std::lock_guard lock(m_mutex);
+            for (const Entry& entry : m_entries)
+                if (entry.key == key)
+                    return entry.path;
+        }
+        QPainterPath built = buildBracePath(width, emPx, over);
+        const std::lock_guard lock(m_mutex);
+        if (m_entries.size() >= capacity)
+            m_entries.erase(m_entries.begin());
+        m_entries.push_back({key, built});
+        return built;
+    }
+
+private:
+    static constexpr std::size_t capacity = 64;
+    struct Key {
+        std::uint32_t width;
+        std::uint32_t emPx;
+        bool over;
+        bool operator==(const Key&) const = default;
+    };
+    struct Entry {
+        Key key;
+        QPainterPath path;
+    };
+    static std::uint32_t bits(float value) {
+        std::uint32_t result;
+        std::memcpy(&result, &value, sizeof result);
+        return result;
+    }
+
+    std::mutex m_mutex;
+    std::vector<Entry> m_entries;
+};
+
+} // namespace
+
+QPainterPath horizontalBracePath(float width, float emPx, bool over) {
+    static BraceCache cache;
+    return cache.path(width, emPx, over);
 }
 
 } // namespace noravi::math

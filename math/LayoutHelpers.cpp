@@ -77,6 +77,9 @@ void addRule(Box& box, float x, float top, float width, float height, const Styl
 
 float appendShaped(Box& box, const ShapedText& text, float x, float y, const Style& style) {
     const QPointF shadow = style.shadow * style.fontSize;
+    // Only a box's first text: reserving for each of several would defeat the vector's growth.
+    if (box.items.empty())
+        box.items.reserve(text.glyphs.size());
     for (const ShapedGlyph& glyph : text.glyphs) {
         const QPointF position(x + glyph.x * style.fontSize, y + glyph.y * style.fontSize);
         box.items.push_back(

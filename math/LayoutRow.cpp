@@ -239,6 +239,7 @@ Box layoutLine(NodeList children, const Style& style, LayoutContext& context, co
     }
 
     Box row;
+    row.children.reserve(items.size());
     float x = 0;
     const RowItem* previous = nullptr;
     for (std::size_t i = 0; i < items.size(); ++i) {

@@ -115,6 +115,7 @@ Box attachScripts(Box base, std::optional<Box> sub, std::optional<Box> sup, cons
 
     const float space = context.constant(C::SpaceAfterScript, style).value_or(style.fontSize / 5);
     Box box;
+    box.children.reserve(3);
     box.ascent = base.ascent;
     box.descent = base.descent;
     float right = base.width;

@@ -73,6 +73,11 @@ constexpr std::array attributeNames{
     AttributeName{"width", Attribute::Width},
 };
 
+// The layout reads every node's name through these; a first-characters check skips most calls to strcmp.
+bool sameName(const char* name, const char* entry) {
+    return name[0] == entry[0] && (name[0] == 0 || (name[1] == entry[1] && std::strcmp(name, entry) == 0));
+}
+
 } // namespace
 
 std::optional<Element> elementFromName(QStringView name) {
@@ -85,7 +90,7 @@ std::optional<Element> elementFromName(QStringView name) {
 
 std::optional<Element> elementFromName(const char* name) {
     for (const auto& entry : elementNames) {
-        if (std::strcmp(name, entry.name) == 0)
+        if (sameName(name, entry.name))
             return entry.element;
     }
     return std::nullopt;
@@ -101,7 +106,7 @@ std::optional<Attribute> attributeFromName(QStringView name) {
 
 std::optional<Attribute> attributeFromName(const char* name) {
     for (const auto& entry : attributeNames) {
-        if (std::strcmp(name, entry.name) == 0)
+        if (sameName(name, entry.name))
             return entry.attribute;
     }
     return std::nullopt;

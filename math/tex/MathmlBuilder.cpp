@@ -170,7 +170,10 @@ MathmlNode buildSupSub(const Node& node, const BuildOptions& options) {
 MathmlNode makeText(const QString& text, Mode mode) {
     const Symbol* symbol = findSymbol(mode, text, true);
     if (symbol && symbol->hasReplacement && !(text.size() > 0 && text[0].unicode() == 0xD835))
-        return MathmlNode::textNode(QString::fromUtf16(symbol->replacement));
+        // The symbol table is static: its text need not be copied.
+        return MathmlNode::textNode(
+            QString::fromRawData(reinterpret_cast<const QChar*>(symbol->replacement),
+                                 std::char_traits<char16_t>::length(symbol->replacement)));
     return MathmlNode::textNode(text);
 }
 

@@ -61,13 +61,16 @@ bool isComposed(char16_t c) {
 }
 
 bool isEndOfExpression(QStringView text) {
-    return text == u"}" || text == u"\\endgroup" || text == u"\\end" || text == u"\\right" || text == u"&";
+    static constexpr QStringView ends[] = {u"}", u"\\endgroup", u"\\end", u"\\right", u"&"};
+    return std::find(std::begin(ends), std::end(ends), text) != std::end(ends);
 }
 
 // KaTeX's accents of text, which take one primitive argument in either mode.
 bool isTextAccent(QStringView text) {
-    for (QStringView name : {u"\\'", u"\\`", u"\\^", u"\\~", u"\\=", u"\\u", u"\\.", u"\\\"", u"\\c", u"\\r",
-                             u"\\H", u"\\v", u"\\textcircled"}) {
+    // Constant, so that the names' lengths are not counted on every call.
+    static constexpr QStringView names[] = {u"\\'",  u"\\`", u"\\^", u"\\~", u"\\=", u"\\u",          u"\\.",
+                                            u"\\\"", u"\\c", u"\\r", u"\\H", u"\\v", u"\\textcircled"};
+    for (QStringView name : names) {
         if (text == name)
             return true;
     }
@@ -232,8 +235,10 @@ NodeList TexParser::parseExpression(bool breakOnInfix, QStringView breakOnTokenT
         if (!breakOnTokenText.isEmpty() && lex.text == breakOnTokenText)
             break;
         // Infix fractions rebuild the expression around them: KaTeX's business.
-        if (lex.text == u"\\over" || lex.text == u"\\choose" || lex.text == u"\\atop" ||
-            lex.text == u"\\brace" || lex.text == u"\\brack" || lex.text == u"\\above")
+        static constexpr QStringView infixFractions[] = {u"\\over",  u"\\choose", u"\\atop",
+                                                         u"\\brace", u"\\brack",  u"\\above"};
+        if (std::find(std::begin(infixFractions), std::end(infixFractions), lex.text) !=
+            std::end(infixFractions))
             throw Decline{};
         (void)breakOnInfix;
         NodePtr atom = parseAtom(breakOnTokenText);

@@ -2,11 +2,14 @@
 #include "math/AttributeValues.h"
 #include "math/FontCollection.h"
 #include "math/GlyphStretcher.h"
+#include "math/HorizontalBrace.h"
 #include "math/MathTable.h"
 #include "math/MathVariant.h"
 #include "math/OperatorDictionary.h"
 
 #include <QTest>
+#include <bit>
+#include <cstdint>
 #include <limits>
 
 using namespace noravi::math;
@@ -17,6 +20,8 @@ class MathValuesTest : public QObject {
 private slots:
     void lengths_data();
     void lengths();
+    void numbersReadAsQtReadsThem_data();
+    void numbersReadAsQtReadsThem();
     void paddedDimensions();
     void mathVariants_data();
     void mathVariants();
@@ -26,6 +31,7 @@ private slots:
     void cutInBandsIncludeTheirLowerBoundary();
     void stretchingReachesItsTarget_data();
     void stretchingReachesItsTarget();
+    void braceOutlinesFollowTheirSizeAndDirection();
 };
 
 void MathValuesTest::lengths_data() {
@@ -50,6 +56,26 @@ void MathValuesTest::lengths() {
     const auto length = parseLength(text);
     QVERIFY(length);
     QVERIFY(qAbs(resolveLength(*length, basis) - pixels) < 1e-4f);
+}
+
+// KaTeX writes lengths with up to four decimals; the value must be the float Qt's own conversion gives,
+// to the last bit, or layout shifts by rounding.
+void MathValuesTest::numbersReadAsQtReadsThem_data() {
+    QTest::addColumn<QString>("number");
+    for (const char* number :
+         {"0.1667", "0.2778", "0.05", "1.0", "3", "0.0556", "12.5", ".5", "5.", "0.3333", "1.2.3", "00.75",
+          "123456789.123456789", "0.1000000000000000055511151231257827"})
+        QTest::newRow(number) << QString::fromLatin1(number);
+}
+
+void MathValuesTest::numbersReadAsQtReadsThem() {
+    QFETCH(QString, number);
+    bool ok = false;
+    const float expected = number.toFloat(&ok);
+    const auto length = parseLength(number + QStringLiteral("em"));
+    QCOMPARE(bool(length), ok);
+    if (ok)
+        QCOMPARE(std::bit_cast<std::uint32_t>(length->value), std::bit_cast<std::uint32_t>(expected));
 }
 
 void MathValuesTest::paddedDimensions() {
@@ -174,6 +200,29 @@ void MathValuesTest::stretchingReachesItsTarget() {
     QCOMPARE_GE(size, target * 0.99f);
     if (assembly) // exact within the connectors' slack
         QCOMPARE_LE(size, target * 1.1f);
+}
+
+// Outlines are kept by size: asking for sizes and directions in turn must give each its own.
+void MathValuesTest::braceOutlinesFollowTheirSizeAndDirection() {
+    struct Case {
+        float width;
+        float em;
+        bool over;
+    };
+    const Case cases[] = {
+        {100, 20, true}, {60, 20, true}, {100, 20, false}, {100, 14, true}, {100, 20, true}};
+    for (const Case& c : cases) {
+        const QPainterPath path = horizontalBracePath(c.width, c.em, c.over);
+        const QRectF bounds = path.boundingRect();
+        const QString what =
+            QStringLiteral("%1 px wide at %2 px, %3").arg(c.width).arg(c.em).arg(c.over ? "over" : "under");
+        QVERIFY2(qAbs(bounds.left()) < 0.01 && qAbs(bounds.right() - c.width) < 0.01, qPrintable(what));
+        QVERIFY2(qAbs(bounds.height() - 0.548f * c.em) < 0.01, qPrintable(what));
+        // The point is in the middle, up for an over brace and down for an under brace.
+        const qreal nearTop = 0.05 * c.em;
+        QCOMPARE(path.contains(QPointF(c.width / 2, nearTop)), c.over);
+        QCOMPARE(path.contains(QPointF(c.width / 2, bounds.bottom() - nearTop)), !c.over);
+    }
 }
 
 QTEST_MAIN(MathValuesTest)
