@@ -280,8 +280,9 @@ private slots:
                 QVERIFY(!w.find(other));
         QQuickItem* bubble = w.find(QStringLiteral("userBubble"));
         QQuickItem* body = w.find(QStringLiteral("userMessageText"));
-        // The file's view comes first, the text 9 below it.
-        QCOMPARE(body->parentItem()->mapToItem(bubble, QPointF()).y(), 11 + shown->height() + 9);
+        // The file's view comes first, the text 9 below it (once the bubble has laid out the form the
+        // file probe chose, which can come a frame after the form itself).
+        QTRY_COMPARE(body->parentItem()->mapToItem(bubble, QPointF()).y(), 11 + shown->height() + 9);
         if (form == QLatin1String("attachmentImage")) {
             QQuickItem* preview = w.find(QStringLiteral("attachmentImagePreview"));
             QCOMPARE(preview->width(), 250.0);
