@@ -172,6 +172,19 @@ void wholePipeline(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * lines.size());
 }
 
+// TeX in, laid-out formula out (glyphs and rules placed, nothing painted), nothing cached between rounds:
+// the counterpart of KaTeX's renderToString, whose HTML leaves the drawing to the browser.
+void wholeLayout(benchmark::State& state) {
+    FormulaRenderer& renderer = FormulaRenderer::instance();
+    const QStringList& lines = corpus();
+    for (auto _ : state) {
+        renderer.cache().clear();
+        for (const QString& tex : lines)
+            benchmark::DoNotOptimize(renderer.render(tex, pixelSize));
+    }
+    state.SetItemsProcessed(state.iterations() * lines.size());
+}
+
 // The same over the formulas the native parser takes (no KaTeX at all), for the comparison on that share.
 void wholePipelineNativeShare(benchmark::State& state) {
     FormulaRenderer& renderer = FormulaRenderer::instance();
@@ -199,6 +212,7 @@ BENCHMARK(layoutToPaint)->Arg(100)->Arg(200)->Unit(benchmark::kMillisecond);
 BENCHMARK(cachedRerender)->Unit(benchmark::kMicrosecond);
 // Wall clock, as the Node.js side of compare-katex.sh measures.
 BENCHMARK(wholePipeline)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(wholeLayout)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(wholePipelineNativeShare)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char** argv) {

@@ -20,18 +20,28 @@ if [[ ! -x "$build/bench/bench_math" ]]; then
     cmake --build "$build" --target bench_math
 fi
 
-ours=$("$build/bench/bench_math" --benchmark_filter='^wholePipeline' --benchmark_min_time="$seconds" \
+ours=$("$build/bench/bench_math" --benchmark_filter='^(wholePipeline|wholeLayout)(/|$)' --benchmark_min_time="$seconds" \
     --benchmark_format=json 2>/dev/null)
 theirs=$(node "$root/bench/math/katex-node.js" "$scratch/node_modules/katex" "$corpus" "$seconds")
+# Two rows of ours: to a picture, as the formula element draws it, and to the laid-out formula alone, the
+# counterpart of renderToString's HTML (which leaves laying out and drawing to the browser).
 node -e '
-const ours = JSON.parse(process.argv[1]).benchmarks[0];
+const ours = JSON.parse(process.argv[1]).benchmarks;
 const theirs = JSON.parse(process.argv[2]);
-const ourRate = ours.items_per_second;
-const unit = {ns: 1e-9, us: 1e-6, ms: 1e-3, s: 1}[ours.time_unit];
-const ourCpuRate = theirs.formulas / (ours.cpu_time * unit);
+const unit = {ns: 1e-9, us: 1e-6, ms: 1e-3, s: 1};
+const rates = name => {
+    const run = ours.find(b => b.name.startsWith(name));
+    return [run.items_per_second, theirs.formulas / (run.cpu_time * unit[run.time_unit])];
+};
+const row = (label, wall, cpu) => console.log(`${label.padEnd(34)}${wall.toFixed(wall < 10 ? 3 : 0).padStart(10)} ${cpu.toFixed(cpu < 10 ? 3 : 0).padStart(11)}`);
+const [pictureWall, pictureCpu] = rates("wholePipeline");
+const [layoutWall, layoutCpu] = rates("wholeLayout");
 console.log(`corpus: ${theirs.formulas} formulas (tests/math/corpus/students.tex)`);
-console.log(`                                   wall clock    CPU time   (formulas per second)`);
-console.log(`noravi, TeX -> picture          ${ourRate.toFixed(0).padStart(12)} ${ourCpuRate.toFixed(0).padStart(11)}`);
-console.log(`KaTeX ${theirs.katexVersion} renderToString (HTML) ${theirs.formulasPerSecond.toFixed(0).padStart(8)} ${theirs.cpuFormulasPerSecond.toFixed(0).padStart(11)}   Node.js ${process.version}`);
-console.log(`ratio noravi / KaTeX            ${(ourRate / theirs.formulasPerSecond).toFixed(3).padStart(12)} ${(ourCpuRate / theirs.cpuFormulasPerSecond).toFixed(3).padStart(11)}`);
+console.log(`${"".padEnd(34)}wall clock    CPU time   (formulas per second)`);
+row("noravi, TeX -> picture", pictureWall, pictureCpu);
+row("noravi, TeX -> laid-out formula", layoutWall, layoutCpu);
+row(`KaTeX ${theirs.katexVersion} renderToString (HTML)`, theirs.formulasPerSecond, theirs.cpuFormulasPerSecond);
+row("ratio, picture / KaTeX", pictureWall / theirs.formulasPerSecond, pictureCpu / theirs.cpuFormulasPerSecond);
+row("ratio, laid-out formula / KaTeX", layoutWall / theirs.formulasPerSecond, layoutCpu / theirs.cpuFormulasPerSecond);
+console.log(`Node.js ${process.version}`);
 ' "$ours" "$theirs"
