@@ -160,45 +160,38 @@ void renderAndPaint(FormulaRenderer& renderer, const QString& tex) {
     paint(image, *formula);
 }
 
-// TeX in, picture out, nothing cached between rounds: what the comparison with KaTeX measures.
-void wholePipeline(benchmark::State& state) {
+// Every corpus formula through `step` per round, the formula cache emptied first: nothing new is cached.
+template <typename Step> void uncachedRounds(benchmark::State& state, const QStringList& lines, Step step) {
     FormulaRenderer& renderer = FormulaRenderer::instance();
-    const QStringList& lines = corpus();
     for (auto _ : state) {
         renderer.cache().clear();
         for (const QString& tex : lines)
-            renderAndPaint(renderer, tex);
+            step(renderer, tex);
     }
     state.SetItemsProcessed(state.iterations() * lines.size());
 }
 
-// TeX in, laid-out formula out (glyphs and rules placed, nothing painted), nothing cached between rounds:
-// the counterpart of KaTeX's renderToString, whose HTML leaves the drawing to the browser.
+// TeX in, picture out: what the comparison with KaTeX measures.
+void wholePipeline(benchmark::State& state) {
+    uncachedRounds(state, corpus(), renderAndPaint);
+}
+
+// TeX in, laid-out formula out (glyphs and rules placed, nothing painted): the counterpart of KaTeX's
+// renderToString, whose HTML leaves the drawing to the browser.
 void wholeLayout(benchmark::State& state) {
-    FormulaRenderer& renderer = FormulaRenderer::instance();
-    const QStringList& lines = corpus();
-    for (auto _ : state) {
-        renderer.cache().clear();
-        for (const QString& tex : lines)
-            benchmark::DoNotOptimize(renderer.render(tex, pixelSize));
-    }
-    state.SetItemsProcessed(state.iterations() * lines.size());
+    uncachedRounds(state, corpus(), [](FormulaRenderer& renderer, const QString& tex) {
+        benchmark::DoNotOptimize(renderer.render(tex, pixelSize));
+    });
 }
 
 // The same over the formulas the native parser takes (no KaTeX at all), for the comparison on that share.
 void wholePipelineNativeShare(benchmark::State& state) {
-    FormulaRenderer& renderer = FormulaRenderer::instance();
     QStringList lines;
     for (const QString& tex : corpus())
         if (const auto source = TexToMathml::nativeSource(tex);
             source && tex::convertNatively(*source).status != tex::NativeConversion::Status::Declined)
             lines << tex;
-    for (auto _ : state) {
-        renderer.cache().clear();
-        for (const QString& tex : lines)
-            renderAndPaint(renderer, tex);
-    }
-    state.SetItemsProcessed(state.iterations() * lines.size());
+    uncachedRounds(state, lines, renderAndPaint);
 }
 
 } // namespace
