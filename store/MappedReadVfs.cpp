@@ -1,8 +1,10 @@
 #include "store/MappedReadVfs.h"
 
+#include <QtGlobal>
 #include <sqlite3.h>
 
-#if defined(__unix__) || defined(__APPLE__)
+// Windows keeps SQLite's own reads (one system call a page); the window is a POSIX mapping.
+#ifdef Q_OS_UNIX
 
 #include <algorithm>
 #include <cstring>
