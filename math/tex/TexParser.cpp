@@ -1,6 +1,7 @@
 #include "math/tex/TexParser.h"
 
 #include "math/tex/ChemistryTex.h"
+#include "math/tex/PrepassMacros.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -37,11 +38,7 @@ std::uintptr_t stackPosition() {
 constexpr int maxExpansions = 200;
 
 // KaTeX's macros for modular arithmetic, with \pod expanded into \pmod. `#1` is the argument.
-struct Macro {
-    const char16_t* name;
-    const char16_t* expansion;
-};
-const Macro macros[] = {
+const TexMacro katexMacros[] = {
     {u"\\pmod",
      u"\\allowbreak\\mathchoice{\\mkern18mu}{\\mkern8mu}{\\mkern8mu}{\\mkern8mu}({\\rm mod}\\mkern6mu#1)"},
     {u"\\bmod", u"\\mathchoice{\\mskip1mu}{\\mskip1mu}{\\mskip5mu}{\\mskip5mu}\\mathbin{\\rm "
@@ -146,29 +143,33 @@ bool TexParser::expandMacro(const Token& token) {
         expandChemistry();
         return true;
     }
-    for (const Macro& macro : macros) {
-        if (token.text != QStringView(macro.name))
-            continue;
-        if (++m_expansionCount > maxExpansions)
-            throw Decline{};
-        const QStringView expansion(macro.expansion);
-        std::vector<Token> argument;
-        if (expansion.contains(u'#')) {
-            Token start, end;
-            argument = consumeArg({}, start, end);
-        }
-        pushExpansion(expansion, argument);
-        return true;
+    // The pre-pass's macros are KaTeX's user macros, which take precedence over its own.
+    const TexMacro* macro = nullptr;
+    for (std::span<const TexMacro> table : {prepassMacros(), std::span<const TexMacro>(katexMacros)})
+        for (const TexMacro& candidate : table)
+            if (!macro && token.text == QStringView(candidate.name))
+                macro = &candidate;
+    if (!macro)
+        return false;
+    if (++m_expansionCount > maxExpansions)
+        throw Decline{};
+    const QStringView expansion(macro->expansion);
+    // As KaTeX counts them: #1, #2… present in the expansion.
+    std::vector<std::vector<Token>> arguments;
+    while (expansion.contains(QStringLiteral("#%1").arg(arguments.size() + 1))) {
+        Token start, end;
+        arguments.push_back(consumeArg({}, start, end));
     }
-    return false;
+    pushExpansion(expansion, arguments);
+    return true;
 }
 
-void TexParser::pushExpansion(QStringView tex, const std::vector<Token>& argument) {
+void TexParser::pushExpansion(QStringView tex, const std::vector<std::vector<Token>>& arguments) {
     TexLexer lexer(tex);
     std::vector<Token> expansion;
     for (Token token = lexer.lex(); token.text != u"EOF"; token = lexer.lex()) {
         if (token.text == u"#") {
-            lexer.lex(); // the parameter's number: there is only #1
+            const std::vector<Token>& argument = arguments.at(lexer.lex().text.toInt() - 1);
             expansion.insert(expansion.end(), argument.begin(), argument.end());
         } else {
             expansion.push_back(token);

@@ -102,10 +102,8 @@ void TexNativeKatexTest::initTestCase() {
 }
 
 void TexNativeKatexTest::compare(const QString& tex) {
-    // The native parser sees the source KaTeX is given after the pre-pass, or nothing.
-    const std::optional<QString> source = TexToMathml::nativeSource(tex);
-    const tex::NativeConversion native =
-        source ? tex::convertNatively(*source) : tex::NativeConversion{Status::Declined, {}};
+    // The native parser sees the source KaTeX is given after the pre-pass.
+    const tex::NativeConversion native = tex::convertNatively(TexToMathml::nativeSource(tex));
     if (native.status == Status::Declined) {
         ++m_declined;
         return;
