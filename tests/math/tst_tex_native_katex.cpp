@@ -284,6 +284,21 @@ void TexNativeKatexTest::macrosMatchKatex_data() {
         {"\\boxed{x^}", false},
         {"\\pmod{x^}", true},
         {"\\pmod{x}^", false},
+        // The pre-pass's macros, expanded with their arguments as KaTeX expands them.
+        {"\\dfrac{a}{b}", true},
+        {"\\tfrac12 + \\dbinom{n}{k} - \\tbinom n k", true},
+        {"\\dfrac {a+b} {c}^2", true},
+        {"RR = \\dfrac{\\dfrac{a}{a+b}}{\\dfrac{c}{c+d}}", true},
+        {"x^{\\tfrac{1}{2}} + \\sqrt{\\dfrac{p}{q}}", true},
+        {"\\left(\\tfrac{1}{2}\\right)^4", true},
+        {"a \\bigm| b \\Bigm\\| c \\biggm/ d \\Biggm\\langle", true},
+        {"\\dfrac{a}", false},
+        {"\\dfrac", false},
+        {"\\dfrac{a}{b", false},
+        {"\\text{\\dfrac{a}{b}}", false},
+        {"\\dfrac{x^}{2}", false},
+        {"\\bigm", false},
+        {"\\TeX \\minuso", false},
     };
     for (const auto& row : cases)
         QTest::newRow(row.tex) << QString::fromUtf8(row.tex) << row.native;
