@@ -38,6 +38,7 @@ enum class NodeKind {
     VPhantom,
     Smash,
     MathChoice,
+    HtmlMathml, // \html@mathml: only its MathML side, in `body`
 };
 
 enum class StyleSize { Auto, Display, Text, Script, ScriptScript };

@@ -194,7 +194,7 @@ void TexNativeKatexTest::halfTypedFormulasAreNative() {
     QCOMPARE(m_declined, declined);
 }
 
-// Macros the native parser expands: \ce for the shapes reaction equations have in replies (the rest is
+// Macros and commands built from others: \ce for the shapes reaction equations have in replies (the rest is
 // mhchem's), \pmod, \bmod and \boxed, with the commands and kerns their expansions use. Whatever is taken
 // must give the tree KaTeX gives after its own expansion.
 void TexNativeKatexTest::macrosMatchKatex_data() {
@@ -299,6 +299,26 @@ void TexNativeKatexTest::macrosMatchKatex_data() {
         {"\\dfrac{x^}{2}", false},
         {"\\bigm", false},
         {"\\TeX \\minuso", false},
+        // \not lays its solidus over the next character, as KaTeX's MathML builder does.
+        {"a \\not= b", true},
+        {"\\not\\in A \\not< b \\not\\equiv c \\not\\subset d", true},
+        {"\\not xy + \\not 12 + \\not{abc}", true},
+        {"\\not", true},
+        {"{\\not}=", true},
+        {"\\not\\not=", true},
+        {"\\mathbf{\\not=}", true},
+        {"\\not^2 x", true},
+        {"x^\\not", false},
+        {"\\text{\\not}", false},
+        // \stackrel, \overset, \underset: an operator with a limit, of the base's class.
+        {"a \\stackrel{?}{=} b \\stackrel{\\text{def}}{=} c", true},
+        {"\\underset{\\min}{f}(x) = \\overset{a}{b}b\\underset{a}{b}b", true},
+        {"x\\overset?=1 \\quad \\underset{*}{x}^2 \\overset{+}{\\to} \\overset{!}{+} \\underset{x}{\\ne}",
+         true},
+        {"\\stackrel{}{} \\overset{a}{}", true},
+        {"\\overset{n}{\\frac{a}{b}}", true},
+        {"\\stackrel{a}", true},
+        {"x^\\stackrel{a}{b}", false},
     };
     for (const auto& row : cases)
         QTest::newRow(row.tex) << QString::fromUtf8(row.tex) << row.native;
@@ -314,7 +334,7 @@ void TexNativeKatexTest::macrosMatchKatex() {
 // The student corpus is what replies write: it all goes native except what math/tex/README.md lists as
 // left to KaTeX (chemistry, and macros the native parser does not reproduce).
 void TexNativeKatexTest::studentFormulasAreNative() {
-    static const QRegularExpression leftToKatex(QStringLiteral(R"(\\(not|tag|cdots|dots)\b)"));
+    static const QRegularExpression leftToKatex(QStringLiteral(R"(\\(tag|cdots|dots)\b)"));
     for (const QString& tex : studentFormulas()) {
         if (tex.contains(leftToKatex))
             continue;
