@@ -2,6 +2,7 @@
 
 #include "math/tex/ChemistryTex.h"
 #include "math/tex/PrepassMacros.h"
+#include "math/tex/TexDots.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -141,6 +142,13 @@ bool TexParser::expandMacro(const Token& token) {
         return false;
     if (token.text == u"\\ce") {
         expandChemistry();
+        return true;
+    }
+    if (isDotsMacro(token.text)) {
+        // In text KaTeX's expansion meets text-mode symbols and errors of its own.
+        if (m_mode == Mode::Text || ++m_expansionCount > maxExpansions)
+            throw Decline{};
+        pushExpansion(dotsExpansion(token.text, futureToken().text));
         return true;
     }
     // The pre-pass's macros are KaTeX's user macros, which take precedence over its own.

@@ -319,6 +319,19 @@ void TexNativeKatexTest::macrosMatchKatex_data() {
         {"\\overset{n}{\\frac{a}{b}}", true},
         {"\\stackrel{a}", true},
         {"x^\\stackrel{a}{b}", false},
+        // amsmath's \dots picks its dots by the token after it, with a thin space before a closing one.
+        {"R_1 + R_2 + \\dots + R_n", true},
+        {"1, 2, \\dots, n", true},
+        {"x_1 \\dots x_n \\dots", true},
+        {"a + \\cdots + b = \\cdots", true},
+        {"f(x_1, \\dots) \\left(1 + \\cdots\\right) \\{a, \\cdots\\}", true},
+        {"\\dots\\int f \\dots\\sum \\dots = \\dots\\times \\dots\\alpha \\dots\\mathrel{x}", true},
+        {"\\dotsc, \\dotsb \\dotsm \\dotsi \\dotsx \\dotso; \\dotsc;", true},
+        {"x^\\cdots + x^{\\dots}", true},
+        {"\\dots\\frac12", false},
+        {"\\dots\\, \\dots\\dfrac12", false},
+        {"\\dots~ \\dots\\not=", false},
+        {"\\text{\\dots}", false},
     };
     for (const auto& row : cases)
         QTest::newRow(row.tex) << QString::fromUtf8(row.tex) << row.native;
@@ -334,7 +347,7 @@ void TexNativeKatexTest::macrosMatchKatex() {
 // The student corpus is what replies write: it all goes native except what math/tex/README.md lists as
 // left to KaTeX (chemistry, and macros the native parser does not reproduce).
 void TexNativeKatexTest::studentFormulasAreNative() {
-    static const QRegularExpression leftToKatex(QStringLiteral(R"(\\(tag|cdots|dots)\b)"));
+    static const QRegularExpression leftToKatex(QStringLiteral(R"(\\tag\b)"));
     for (const QString& tex : studentFormulas()) {
         if (tex.contains(leftToKatex))
             continue;
