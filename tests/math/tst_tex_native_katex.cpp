@@ -13,6 +13,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QMap>
 #include <QRegularExpression>
 #include <QTest>
 
@@ -89,6 +90,8 @@ private:
     TexToMathml m_katex;
     int m_native = 0;
     int m_declined = 0;
+    // Per corpus: formulas, and those declined for KaTeX.
+    QMap<QString, std::pair<int, int>> m_corpora;
 };
 
 void TexNativeKatexTest::initTestCase() {
@@ -133,7 +136,11 @@ void TexNativeKatexTest::corporaMatchKatex_data() {
 
 void TexNativeKatexTest::corporaMatchKatex() {
     QFETCH(QString, tex);
+    const int declined = m_declined;
+    auto& [formulas, toKatex] = m_corpora[QString::fromLatin1(QTest::currentDataTag()).section(u' ', 0, 0)];
+    ++formulas;
     compare(tex);
+    toKatex += m_declined - declined;
 }
 
 // Errors the native parser reports itself, each with KaTeX's wording and position.
@@ -357,6 +364,8 @@ void TexNativeKatexTest::studentFormulasAreNative() {
 
 void TexNativeKatexTest::cleanupTestCase() {
     qInfo("native: %d, declined for KaTeX: %d", m_native, m_declined);
+    for (auto it = m_corpora.cbegin(); it != m_corpora.cend(); ++it)
+        qInfo("%s corpus: %d of %d formulas declined for KaTeX", qPrintable(it.key()), it->second, it->first);
 }
 
 QTEST_GUILESS_MAIN(TexNativeKatexTest)
