@@ -291,6 +291,11 @@ MathmlNode buildGroup(const Node* node, const BuildOptions& options) {
         return buildMathChoice(*node, options);
     case NodeKind::HtmlMathml:
         return buildExpressionRow(node->body, options);
+    case NodeKind::Cr: {
+        MathmlNode space = MathmlNode::element("mspace");
+        space.setAttribute("linebreak", QStringLiteral("newline"));
+        return space;
+    }
     default:
         throw Decline{};
     }

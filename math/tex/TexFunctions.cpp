@@ -371,6 +371,14 @@ NodePtr stacked(TexParser& parser, const Token& token, QStringView) {
     return node;
 }
 
+// \\ outside an environment: a line break in KaTeX's MathML (its display mode sets none).
+NodePtr lineBreak(TexParser& parser, const Token&, QStringView) {
+    // The extra space of \\[len] is a length that follows the style.
+    if (parser.peekUnexpanded() == u"[")
+        throw Decline{};
+    return makeNode(NodeKind::Cr, parser.mode());
+}
+
 // KaTeX's getBaseElem: through single-element groups, colours and fonts.
 const Node* baseElement(const Node* node) {
     while (true) {
@@ -544,6 +552,7 @@ Table makeTable() {
     add({u"\\begin"}, {beginEnvironment, false, false});
     add({u"\\neq", u"\\ne", u"\\notin"}, {charRelation, false, false});
     add({u"\\not"}, {negation, false, false});
+    add({u"\\\\"}, {lineBreak, false, false});
     add({u"\\stackrel", u"\\overset", u"\\underset"}, {stacked, false, false});
     add({u"\\boldsymbol", u"\\bm"}, {boldSymbol, false, false});
     add({u"\\cancel", u"\\bcancel", u"\\xcancel", u"\\sout", u"\\overline"}, {enclose, false, false});

@@ -39,6 +39,7 @@ enum class NodeKind {
     Smash,
     MathChoice,
     HtmlMathml, // \html@mathml: only its MathML side, in `body`
+    Cr,         // \\ outside an environment
 };
 
 enum class StyleSize { Auto, Display, Text, Script, ScriptScript };

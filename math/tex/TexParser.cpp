@@ -380,14 +380,17 @@ NodePtr TexParser::parseFunction(QStringView breakOnTokenText, QStringView name)
             throw Decline{};
         fail(QStringLiteral("Can't use function '%1' in math mode").arg(token.text), token);
     }
-    // Text accents are KaTeX's to draw. Only one without its argument is refused here, since a reveal shows
-    // the "\r" of "\right" or the "\c" of "\cdot" for a step.
+    // A text accent takes one primitive argument in either mode and is a text accent even in math. One
+    // without its argument is refused here too: a reveal shows the "\r" of "\right" or the "\c" of "\cdot"
+    // for a step.
     if (isTextAccent(token.text)) {
         if (!name.isEmpty() && name != u"atom")
             throw Decline{};
         consume();
-        parsePrimitive(token.text);
-        throw Decline{};
+        auto accent = makeNode(NodeKind::Accent, Mode::Text);
+        accent->text = token.text.toString();
+        accent->base = parsePrimitive(token.text);
+        return accent;
     }
     const FunctionSpec* spec = findFunction(token.text);
     if (!spec)

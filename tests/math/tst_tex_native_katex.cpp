@@ -339,6 +339,20 @@ void TexNativeKatexTest::macrosMatchKatex_data() {
         {"\\dots\\, \\dots\\dfrac12", false},
         {"\\dots~ \\dots\\not=", false},
         {"\\text{\\dots}", false},
+        // A line break outside an environment; text accents with their argument, in text and in math.
+        {"a+{b\\\\c}+d", true},
+        {"a \\\\ b \\\\", true},
+        {"\\begin{matrix} {a \\\\ b} & c \\end{matrix}", true},
+        {"a \\\\[1ex] b", false},
+        {"a \\\\ [1ex] b", true},
+        {"x^\\\\", false},
+        {"\\text{a\\\\b}", false},
+        {"\\text{\\'{a} \\'e \\~n \\^{o} \\`a \\\"u \\c{c} \\v{s} \\H{o} \\u{a} \\={a} \\.{z} \\r{a}}", true},
+        {"\\text{\\'\\i \\^\\j \\textcircled{a}}", true},
+        {"\\'a + \\~{n}^2 + \\text{\\'{}}", true},
+        {"\\textbf{\\'{a}} \\textit{\\~n}", true},
+        {"\\text{\\'}", true},
+        {"x^\\'a", false},
     };
     for (const auto& row : cases)
         QTest::newRow(row.tex) << QString::fromUtf8(row.tex) << row.native;
