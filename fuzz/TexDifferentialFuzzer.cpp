@@ -176,6 +176,38 @@ const char* const fragments[] = {"x",
                                  "\\pmod{n}",
                                  "\\bmod",
                                  "\\boxed",
+                                 "\\tbinom",
+                                 "\\bigm|",
+                                 "\\Bigm",
+                                 "\\TeX",
+                                 "\\not",
+                                 "\\not=",
+                                 "\\not\\in",
+                                 "\\stackrel",
+                                 "\\overset",
+                                 "\\underset",
+                                 "\\stackrel{?}{=}",
+                                 "\\dots",
+                                 "\\cdots",
+                                 "\\ldots",
+                                 "\\dotsb",
+                                 "\\dotsi",
+                                 "\\dotsc",
+                                 "\\int",
+                                 "\\times",
+                                 "\\}",
+                                 "\\right.",
+                                 "\\\\",
+                                 "\\\\[1ex]",
+                                 "\\'",
+                                 "\\~",
+                                 "\\^",
+                                 "\\\"",
+                                 "\\c",
+                                 "\\v",
+                                 "\\textcircled",
+                                 "\\i",
+                                 "\\text{",
                                  "\\mathbin",
                                  "\\mathrel",
                                  "\\mathopen",
@@ -262,15 +294,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return converter;
     }();
     const QString tex = texFrom(data, size);
-    // The native parser sees the source KaTeX is given after the pre-pass, or nothing.
-    const std::optional<QString> source = TexToMathml::nativeSource(tex);
-    if (!source)
-        return 0;
-    const tex::NativeConversion native = tex::convertNatively(*source);
+    // The native parser sees the source KaTeX is given after the pre-pass.
+    const QString source = TexToMathml::nativeSource(tex);
+    const tex::NativeConversion native = tex::convertNatively(source);
     if (native.status == tex::NativeConversion::Status::Declined)
         return 0;
     if (native.status == tex::NativeConversion::Status::Converted) {
-        const tex::NativeConversion tree = tex::convertNatively(*source, tex::NativeOutput::Tree);
+        const tex::NativeConversion tree = tex::convertNatively(source, tex::NativeOutput::Tree);
         const ReadResult fromTree = readMathml(*tree.row);
         const ReadResult fromMarkup = readMathml(native.text);
         const bool sameTree = fromTree.root && fromMarkup.root ? *fromTree.root == *fromMarkup.root

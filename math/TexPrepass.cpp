@@ -11,30 +11,6 @@
 
 namespace noravi::math {
 
-std::span<const TexMacro> prepassMacros() {
-    // The explicit style switch comes out as <mstyle displaystyle="…" scriptlevel="0"> around the fraction.
-    // The logos are drawn as TeX draws them (raised A, lowered E); KaTeX's MathML writes plain letters.
-    // \minuso is KaTeX's HTML drawing of it (a minus over a small circle); its MathML writes U+29B5, which
-    // no embedded font has.
-    // \bigm| comes as the same <mo> as \big|, an ordinary atom; as \mathrel it keeps its relation class.
-    static constexpr std::array<TexMacro, 12> macros{{
-        {"\\dfrac", "{\\displaystyle\\frac{#1}{#2}}"},
-        {"\\tfrac", "{\\textstyle\\frac{#1}{#2}}"},
-        {"\\dbinom", "{\\displaystyle\\binom{#1}{#2}}"},
-        {"\\tbinom", "{\\textstyle\\binom{#1}{#2}}"},
-        {"\\bigm", "\\mathrel{\\big#1}"},
-        {"\\Bigm", "\\mathrel{\\Big#1}"},
-        {"\\biggm", "\\mathrel{\\bigg#1}"},
-        {"\\Biggm", "\\mathrel{\\Bigg#1}"},
-        {"\\TeX", "\\textrm{T\\kern-.1667em\\raisebox{-.5ex}{E}\\kern-.125emX}"},
-        {"\\LaTeX", "\\textrm{L\\kern-.36em\\raisebox{0.205em}{\\scriptstyle A}\\kern-.15em\\TeX}"},
-        {"\\KaTeX", "\\textrm{K\\kern-.17em\\raisebox{0.205em}{\\scriptstyle A}\\kern-.15em\\TeX}"},
-        {"\\minuso", "\\mathbin{{\\mathrlap{\\mathchoice{\\kern{0.145em}}{\\kern{0.145em}}{\\kern{0.1015em}}"
-                     "{\\kern{0.0725em}}\\circ}{-}}}"},
-    }};
-    return macros;
-}
-
 namespace {
 
 // TeX's units in em at the formula's size (10 pt to the em, as KaTeX counts them).

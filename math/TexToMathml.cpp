@@ -95,7 +95,7 @@ void TexToMathml::load() {
     if (m_loadError.isEmpty()) {
         QJSValue macros = m_engine->newObject();
         for (const TexMacro& macro : prepassMacros())
-            macros.setProperty(QString::fromLatin1(macro.name), QString::fromLatin1(macro.expansion));
+            macros.setProperty(QString::fromUtf16(macro.name), QString::fromUtf16(macro.expansion));
         const QJSValue factory = m_engine->evaluate(QString::fromLatin1(renderFunction));
         m_render = std::make_unique<QJSValue>(factory.isCallable() ? factory.call({macros}) : factory);
         if (!m_render->isCallable())
@@ -103,20 +103,7 @@ void TexToMathml::load() {
     }
 }
 
-std::optional<QString> TexToMathml::nativeSource(const QString& tex) {
-    static const std::vector<QString> macroNames = [] {
-        std::vector<QString> names;
-        for (const TexMacro& macro : prepassMacros())
-            names.push_back(QString::fromLatin1(macro.name));
-        return names;
-    }();
-    // One pass over the backslashes instead of a search per macro.
-    for (qsizetype at = tex.indexOf(u'\\'); at >= 0; at = tex.indexOf(u'\\', at + 1)) {
-        const QStringView rest = QStringView(tex).mid(at);
-        for (const QString& name : macroNames)
-            if (rest.startsWith(name))
-                return std::nullopt;
-    }
+QString TexToMathml::nativeSource(const QString& tex) {
     return prepareTex(tex);
 }
 
@@ -126,10 +113,9 @@ TexConversion TexToMathml::convert(const QString& tex, Output output) {
             false,
             QStringLiteral("Formula too long (%1 characters; at most %2)").arg(tex.size()).arg(maxTexLength)};
     // The native parser builds KaTeX's MathML of the very source KaTeX would be given.
-    const std::optional<QString> source = m_native ? nativeSource(tex) : std::nullopt;
-    if (source) {
+    if (m_native) {
         tex::NativeConversion native = tex::convertNatively(
-            *source, output == Output::Tree ? tex::NativeOutput::Tree : tex::NativeOutput::Markup);
+            nativeSource(tex), output == Output::Tree ? tex::NativeOutput::Tree : tex::NativeOutput::Markup);
         if (native.status != tex::NativeConversion::Status::Declined)
             return {native.status == tex::NativeConversion::Status::Converted, std::move(native.text), false,
                     std::move(native.row)};

@@ -42,9 +42,9 @@ public:
     // Markup, or for layout the native parser's tree where it converts (KaTeX's output is markup either way).
     enum class Output { Markup, Tree };
     TexConversion convert(const QString& tex, Output output = Output::Markup);
-    // What the native parser is given for `tex`: the source as KaTeX receives it after the pre-pass, or
-    // nothing when the pre-pass defines macros for it, which only KaTeX applies.
-    static std::optional<QString> nativeSource(const QString& tex);
+    // What the native parser is given for `tex`: the source as KaTeX receives it after the pre-pass (whose
+    // macros both expand).
+    static QString nativeSource(const QString& tex);
     // Loads KaTeX now (about 100 ms) instead of on the first conversion.
     void load();
     bool isLoaded() const { return m_engine != nullptr; }

@@ -105,9 +105,9 @@ void texToMathmlKatexOnly(benchmark::State& state) {
 void nativeParser(benchmark::State& state) {
     QStringList taken;
     for (const QString& tex : corpus())
-        if (const auto source = TexToMathml::nativeSource(tex);
-            source && tex::convertNatively(*source).status != tex::NativeConversion::Status::Declined)
-            taken << *source;
+        if (const QString source = TexToMathml::nativeSource(tex);
+            tex::convertNatively(source).status != tex::NativeConversion::Status::Declined)
+            taken << source;
     for (auto _ : state) {
         for (const QString& tex : taken)
             benchmark::DoNotOptimize(tex::convertNatively(tex));
@@ -188,8 +188,8 @@ void wholeLayout(benchmark::State& state) {
 void wholePipelineNativeShare(benchmark::State& state) {
     QStringList lines;
     for (const QString& tex : corpus())
-        if (const auto source = TexToMathml::nativeSource(tex);
-            source && tex::convertNatively(*source).status != tex::NativeConversion::Status::Declined)
+        if (tex::convertNatively(TexToMathml::nativeSource(tex)).status !=
+            tex::NativeConversion::Status::Declined)
             lines << tex;
     uncachedRounds(state, lines, renderAndPaint);
 }

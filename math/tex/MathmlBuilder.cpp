@@ -214,6 +214,17 @@ std::vector<MathmlNode> buildExpression(const NodeList& nodes, const BuildOption
                     last.children.push_back(std::move(child));
                 continue;
             }
+            // \not's solidus goes over the first character of the token after it.
+            const auto isText = [](const MathmlNode& node) {
+                return !node.children.empty() && node.children.front().kind == MathmlNode::Kind::Text;
+            };
+            if (last.isElement("mi") && last.children.size() == 1 && isText(last) &&
+                last.children.front().text == u"\u0338" &&
+                (group.isElement("mo") || group.isElement("mi") || group.isElement("mn")) && isText(group) &&
+                !group.children.front().text.isEmpty()) {
+                group.children.front().text.insert(1, QChar(0x0338));
+                groups.pop_back();
+            }
         }
         groups.push_back(std::move(group));
     }
@@ -281,6 +292,13 @@ MathmlNode buildGroup(const Node* node, const BuildOptions& options) {
         return buildSmash(*node, options);
     case NodeKind::MathChoice:
         return buildMathChoice(*node, options);
+    case NodeKind::HtmlMathml:
+        return buildExpressionRow(node->body, options);
+    case NodeKind::Cr: {
+        MathmlNode space = MathmlNode::element("mspace");
+        space.setAttribute("linebreak", QStringLiteral("newline"));
+        return space;
+    }
     default:
         throw Decline{};
     }

@@ -161,13 +161,15 @@ MathmlNode buildColor(const Node& node, const BuildOptions& options) {
 }
 
 MathmlNode buildOp(const Node& node, const BuildOptions& options) {
-    (void)options;
     if (node.symbol) {
         MathmlNode mo = MathmlNode::element("mo", {makeText(node.text, node.mode)});
         if (node.text == u"\\smallint")
             mo.setAttribute("largeop", QStringLiteral("false"));
         return mo;
     }
+    // An operator made of other atoms (the base of \stackrel) has no name.
+    if (node.text.isEmpty())
+        return MathmlNode::element("mo", buildExpression(node.body, options));
     MathmlNode name = MathmlNode::element("mi", {MathmlNode::textNode(node.text.mid(1))});
     MathmlNode apply = MathmlNode::element("mo", {makeText(QStringLiteral("\u2061"), Mode::Text)});
     if (node.parentIsSupSub)

@@ -336,6 +336,49 @@ NodePtr charRelation(TexParser& parser, const Token& token, QStringView) {
     return node;
 }
 
+// \not: KaTeX's MathML side is \char"338, a combining long solidus that the builder lays over the
+// character after it.
+NodePtr negation(TexParser& parser, const Token&, QStringView) {
+    auto solidus = makeNode(NodeKind::TextOrd, parser.mode());
+    solidus->text = QStringLiteral("\u0338");
+    auto node = makeNode(NodeKind::HtmlMathml, parser.mode());
+    node->body.push_back(std::move(solidus));
+    return node;
+}
+
+// \stackrel, \overset, \underset: the base as an operator with limits, the other argument its limit;
+// \overset and \underset take the class of a leading binary operator or relation (LaTeX's \binrel@).
+NodePtr stacked(TexParser& parser, const Token& token, QStringView) {
+    NodePtr shifted = parser.parseArgument();
+    NodePtr base = parser.parseArgument();
+    const bool under = token.text == u"\\underset";
+    auto node = makeNode(NodeKind::MClass, parser.mode());
+    node->mclass = QStringLiteral("mord");
+    const Node* atom =
+        base->kind == NodeKind::OrdGroup && !base->body.empty() ? base->body.front().get() : base.get();
+    if (token.text == u"\\stackrel" || (atom->kind == NodeKind::Atom && atom->family == SymbolGroup::rel))
+        node->mclass = QStringLiteral("mrel");
+    else if (atom->kind == NodeKind::Atom && atom->family == SymbolGroup::bin)
+        node->mclass = QStringLiteral("mbin");
+    auto op = makeNode(NodeKind::Op, base->mode);
+    op->limits = true;
+    op->alwaysHandleSupSub = true;
+    op->body = ordArgument(std::move(base));
+    auto scripts = makeNode(NodeKind::SupSub, shifted->mode);
+    scripts->base = std::move(op);
+    (under ? scripts->sub : scripts->sup) = std::move(shifted);
+    node->body.push_back(std::move(scripts));
+    return node;
+}
+
+// \\ outside an environment: a line break in KaTeX's MathML (its display mode sets none).
+NodePtr lineBreak(TexParser& parser, const Token&, QStringView) {
+    // The extra space of \\[len] is a length that follows the style.
+    if (parser.peekUnexpanded() == u"[")
+        throw Decline{};
+    return makeNode(NodeKind::Cr, parser.mode());
+}
+
 // KaTeX's getBaseElem: through single-element groups, colours and fonts.
 const Node* baseElement(const Node* node) {
     while (true) {
@@ -508,6 +551,9 @@ Table makeTable() {
     add({u"\\smash"}, {smash, false, false});
     add({u"\\begin"}, {beginEnvironment, false, false});
     add({u"\\neq", u"\\ne", u"\\notin"}, {charRelation, false, false});
+    add({u"\\not"}, {negation, false, false});
+    add({u"\\\\"}, {lineBreak, false, false});
+    add({u"\\stackrel", u"\\overset", u"\\underset"}, {stacked, false, false});
     add({u"\\boldsymbol", u"\\bm"}, {boldSymbol, false, false});
     add({u"\\cancel", u"\\bcancel", u"\\xcancel", u"\\sout", u"\\overline"}, {enclose, false, false});
     add({u"\\underline"}, {enclose, true, false});

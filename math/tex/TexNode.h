@@ -38,6 +38,8 @@ enum class NodeKind {
     VPhantom,
     Smash,
     MathChoice,
+    HtmlMathml, // \html@mathml: only its MathML side, in `body`
+    Cr,         // \\ outside an environment
 };
 
 enum class StyleSize { Auto, Display, Text, Script, ScriptScript };

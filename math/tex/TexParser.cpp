@@ -1,6 +1,8 @@
 #include "math/tex/TexParser.h"
 
 #include "math/tex/ChemistryTex.h"
+#include "math/tex/PrepassMacros.h"
+#include "math/tex/TexDots.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -37,11 +39,7 @@ std::uintptr_t stackPosition() {
 constexpr int maxExpansions = 200;
 
 // KaTeX's macros for modular arithmetic, with \pod expanded into \pmod. `#1` is the argument.
-struct Macro {
-    const char16_t* name;
-    const char16_t* expansion;
-};
-const Macro macros[] = {
+const TexMacro katexMacros[] = {
     {u"\\pmod",
      u"\\allowbreak\\mathchoice{\\mkern18mu}{\\mkern8mu}{\\mkern8mu}{\\mkern8mu}({\\rm mod}\\mkern6mu#1)"},
     {u"\\bmod", u"\\mathchoice{\\mskip1mu}{\\mskip1mu}{\\mskip5mu}{\\mskip5mu}\\mathbin{\\rm "
@@ -149,29 +147,40 @@ bool TexParser::expandMacro(const Token& token) {
         expandChemistry();
         return true;
     }
-    for (const Macro& macro : macros) {
-        if (token.text != QStringView(macro.name))
-            continue;
-        if (++m_expansionCount > maxExpansions)
+    if (isDotsMacro(token.text)) {
+        // In text KaTeX's expansion meets text-mode symbols and errors of its own.
+        if (m_mode == Mode::Text || ++m_expansionCount > maxExpansions)
             throw Decline{};
-        const QStringView expansion(macro.expansion);
-        std::vector<Token> argument;
-        if (expansion.contains(u'#')) {
-            Token start, end;
-            argument = consumeArg({}, start, end);
-        }
-        pushExpansion(expansion, argument);
+        pushExpansion(dotsExpansion(token.text, futureToken().text));
         return true;
     }
-    return false;
+    // The pre-pass's macros are KaTeX's user macros, which take precedence over its own.
+    const TexMacro* macro = nullptr;
+    for (std::span<const TexMacro> table : {prepassMacros(), std::span<const TexMacro>(katexMacros)})
+        for (const TexMacro& candidate : table)
+            if (!macro && token.text == QStringView(candidate.name))
+                macro = &candidate;
+    if (!macro)
+        return false;
+    if (++m_expansionCount > maxExpansions)
+        throw Decline{};
+    const QStringView expansion(macro->expansion);
+    // As KaTeX counts them: #1, #2… present in the expansion.
+    std::vector<std::vector<Token>> arguments;
+    while (expansion.contains(QStringLiteral("#%1").arg(arguments.size() + 1))) {
+        Token start, end;
+        arguments.push_back(consumeArg({}, start, end));
+    }
+    pushExpansion(expansion, arguments);
+    return true;
 }
 
-void TexParser::pushExpansion(QStringView tex, const std::vector<Token>& argument) {
+void TexParser::pushExpansion(QStringView tex, const std::vector<std::vector<Token>>& arguments) {
     TexLexer lexer(tex);
     std::vector<Token> expansion;
     for (Token token = lexer.lex(); token.text != u"EOF"; token = lexer.lex()) {
         if (token.text == u"#") {
-            lexer.lex(); // the parameter's number: there is only #1
+            const std::vector<Token>& argument = arguments.at(lexer.lex().text.toInt() - 1);
             expansion.insert(expansion.end(), argument.begin(), argument.end());
         } else {
             expansion.push_back(token);
@@ -376,14 +385,17 @@ NodePtr TexParser::parseFunction(QStringView breakOnTokenText, QStringView name)
             throw Decline{};
         fail(QStringLiteral("Can't use function '%1' in math mode").arg(token.text), token);
     }
-    // Text accents are KaTeX's to draw. Only one without its argument is refused here, since a reveal shows
-    // the "\r" of "\right" or the "\c" of "\cdot" for a step.
+    // A text accent takes one primitive argument in either mode and is a text accent even in math. One
+    // without its argument is refused here too: a reveal shows the "\r" of "\right" or the "\c" of "\cdot"
+    // for a step.
     if (isTextAccent(token.text)) {
         if (!name.isEmpty() && name != u"atom")
             throw Decline{};
         consume();
-        parsePrimitive(token.text);
-        throw Decline{};
+        auto accent = makeNode(NodeKind::Accent, Mode::Text);
+        accent->text = token.text.toString();
+        accent->base = parsePrimitive(token.text);
+        return accent;
     }
     const FunctionSpec* spec = findFunction(token.text);
     if (!spec)

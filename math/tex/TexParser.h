@@ -64,11 +64,12 @@ private:
     std::vector<Token> consumeArg(QStringView closing, Token& start, Token& end);
     // Parses the tokens an argument was read as, up to `end`, into a group in the current mode.
     NodePtr parseTokensAsGroup(const std::vector<Token>& tokens, const Token& end);
-    // Replaces a macro by its expansion if `token` names one the native parser expands.
+    // Replaces a macro by its expansion if `token` names one the native parser expands: KaTeX's \pmod and
+    // \bmod, and the pre-pass's macros, which KaTeX is given.
     bool expandMacro(const Token& token);
     // mhchem's \ce macro: its argument as it rebuilds it, turned into TeX that then replaces it.
     void expandChemistry();
-    void pushExpansion(QStringView tex, const std::vector<Token>& argument);
+    void pushExpansion(QStringView tex, const std::vector<std::vector<Token>>& arguments = {});
 
     TexLexer m_lexer;
     std::vector<Token> m_stack; // pushed-back tokens, the next one last

@@ -217,14 +217,12 @@ void MathmlReaderTest::readsNativeCorporaAsTheirMarkup() {
     QVERIFY2(formulas.size() > 300, "a corpus is missing (NORAVI_SOURCE_DIR, the shared corpus)");
     int native = 0;
     for (const QString& formula : formulas) {
-        const auto source = TexToMathml::nativeSource(formula);
-        if (!source)
-            continue;
-        const tex::NativeConversion tree = tex::convertNatively(*source, tex::NativeOutput::Tree);
+        const QString source = TexToMathml::nativeSource(formula);
+        const tex::NativeConversion tree = tex::convertNatively(source, tex::NativeOutput::Tree);
         if (tree.status != tex::NativeConversion::Status::Converted)
             continue;
         ++native;
-        const tex::NativeConversion markup = tex::convertNatively(*source);
+        const tex::NativeConversion markup = tex::convertNatively(source);
         QVERIFY(tree.row && tree.text.isEmpty());
         const ReadResult fromTree = readMathml(*tree.row);
         const ReadResult fromMarkup = readMathml(markup.text);

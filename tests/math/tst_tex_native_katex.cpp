@@ -13,6 +13,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QMap>
 #include <QRegularExpression>
 #include <QTest>
 
@@ -89,6 +90,8 @@ private:
     TexToMathml m_katex;
     int m_native = 0;
     int m_declined = 0;
+    // Per corpus: formulas, and those declined for KaTeX.
+    QMap<QString, std::pair<int, int>> m_corpora;
 };
 
 void TexNativeKatexTest::initTestCase() {
@@ -102,10 +105,8 @@ void TexNativeKatexTest::initTestCase() {
 }
 
 void TexNativeKatexTest::compare(const QString& tex) {
-    // The native parser sees the source KaTeX is given after the pre-pass, or nothing.
-    const std::optional<QString> source = TexToMathml::nativeSource(tex);
-    const tex::NativeConversion native =
-        source ? tex::convertNatively(*source) : tex::NativeConversion{Status::Declined, {}};
+    // The native parser sees the source KaTeX is given after the pre-pass.
+    const tex::NativeConversion native = tex::convertNatively(TexToMathml::nativeSource(tex));
     if (native.status == Status::Declined) {
         ++m_declined;
         return;
@@ -135,7 +136,11 @@ void TexNativeKatexTest::corporaMatchKatex_data() {
 
 void TexNativeKatexTest::corporaMatchKatex() {
     QFETCH(QString, tex);
+    const int declined = m_declined;
+    auto& [formulas, toKatex] = m_corpora[QString::fromLatin1(QTest::currentDataTag()).section(u' ', 0, 0)];
+    ++formulas;
     compare(tex);
+    toKatex += m_declined - declined;
 }
 
 // Errors the native parser reports itself, each with KaTeX's wording and position.
@@ -196,7 +201,7 @@ void TexNativeKatexTest::halfTypedFormulasAreNative() {
     QCOMPARE(m_declined, declined);
 }
 
-// Macros the native parser expands: \ce for the shapes reaction equations have in replies (the rest is
+// Macros and commands built from others: \ce for the shapes reaction equations have in replies (the rest is
 // mhchem's), \pmod, \bmod and \boxed, with the commands and kerns their expansions use. Whatever is taken
 // must give the tree KaTeX gives after its own expansion.
 void TexNativeKatexTest::macrosMatchKatex_data() {
@@ -286,6 +291,68 @@ void TexNativeKatexTest::macrosMatchKatex_data() {
         {"\\boxed{x^}", false},
         {"\\pmod{x^}", true},
         {"\\pmod{x}^", false},
+        // The pre-pass's macros, expanded with their arguments as KaTeX expands them.
+        {"\\dfrac{a}{b}", true},
+        {"\\tfrac12 + \\dbinom{n}{k} - \\tbinom n k", true},
+        {"\\dfrac {a+b} {c}^2", true},
+        {"RR = \\dfrac{\\dfrac{a}{a+b}}{\\dfrac{c}{c+d}}", true},
+        {"x^{\\tfrac{1}{2}} + \\sqrt{\\dfrac{p}{q}}", true},
+        {"\\left(\\tfrac{1}{2}\\right)^4", true},
+        {"a \\bigm| b \\Bigm\\| c \\biggm/ d \\Biggm\\langle", true},
+        {"\\dfrac{a}", false},
+        {"\\dfrac", false},
+        {"\\dfrac{a}{b", false},
+        {"\\text{\\dfrac{a}{b}}", false},
+        {"\\dfrac{x^}{2}", false},
+        {"\\bigm", false},
+        {"\\TeX \\minuso", false},
+        // \not lays its solidus over the next character, as KaTeX's MathML builder does.
+        {"a \\not= b", true},
+        {"\\not\\in A \\not< b \\not\\equiv c \\not\\subset d", true},
+        {"\\not xy + \\not 12 + \\not{abc}", true},
+        {"\\not", true},
+        {"{\\not}=", true},
+        {"\\not\\not=", true},
+        {"\\mathbf{\\not=}", true},
+        {"\\not^2 x", true},
+        {"x^\\not", false},
+        {"\\text{\\not}", false},
+        // \stackrel, \overset, \underset: an operator with a limit, of the base's class.
+        {"a \\stackrel{?}{=} b \\stackrel{\\text{def}}{=} c", true},
+        {"\\underset{\\min}{f}(x) = \\overset{a}{b}b\\underset{a}{b}b", true},
+        {"x\\overset?=1 \\quad \\underset{*}{x}^2 \\overset{+}{\\to} \\overset{!}{+} \\underset{x}{\\ne}",
+         true},
+        {"\\stackrel{}{} \\overset{a}{}", true},
+        {"\\overset{n}{\\frac{a}{b}}", true},
+        {"\\stackrel{a}", true},
+        {"x^\\stackrel{a}{b}", false},
+        // amsmath's \dots picks its dots by the token after it, with a thin space before a closing one.
+        {"R_1 + R_2 + \\dots + R_n", true},
+        {"1, 2, \\dots, n", true},
+        {"x_1 \\dots x_n \\dots", true},
+        {"a + \\cdots + b = \\cdots", true},
+        {"f(x_1, \\dots) \\left(1 + \\cdots\\right) \\{a, \\cdots\\}", true},
+        {"\\dots\\int f \\dots\\sum \\dots = \\dots\\times \\dots\\alpha \\dots\\mathrel{x}", true},
+        {"\\dotsc, \\dotsb \\dotsm \\dotsi \\dotsx \\dotso; \\dotsc;", true},
+        {"x^\\cdots + x^{\\dots}", true},
+        {"\\dots\\frac12", false},
+        {"\\dots\\, \\dots\\dfrac12", false},
+        {"\\dots~ \\dots\\not=", false},
+        {"\\text{\\dots}", false},
+        // A line break outside an environment; text accents with their argument, in text and in math.
+        {"a+{b\\\\c}+d", true},
+        {"a \\\\ b \\\\", true},
+        {"\\begin{matrix} {a \\\\ b} & c \\end{matrix}", true},
+        {"a \\\\[1ex] b", false},
+        {"a \\\\ [1ex] b", true},
+        {"x^\\\\", false},
+        {"\\text{a\\\\b}", false},
+        {"\\text{\\'{a} \\'e \\~n \\^{o} \\`a \\\"u \\c{c} \\v{s} \\H{o} \\u{a} \\={a} \\.{z} \\r{a}}", true},
+        {"\\text{\\'\\i \\^\\j \\textcircled{a}}", true},
+        {"\\'a + \\~{n}^2 + \\text{\\'{}}", true},
+        {"\\textbf{\\'{a}} \\textit{\\~n}", true},
+        {"\\text{\\'}", true},
+        {"x^\\'a", false},
     };
     for (const auto& row : cases)
         QTest::newRow(row.tex) << QString::fromUtf8(row.tex) << row.native;
@@ -301,7 +368,7 @@ void TexNativeKatexTest::macrosMatchKatex() {
 // The student corpus is what replies write: it all goes native except what math/tex/README.md lists as
 // left to KaTeX (chemistry, and macros the native parser does not reproduce).
 void TexNativeKatexTest::studentFormulasAreNative() {
-    static const QRegularExpression leftToKatex(QStringLiteral(R"(\\(not|tag|cdots|dots)\b)"));
+    static const QRegularExpression leftToKatex(QStringLiteral(R"(\\tag\b)"));
     for (const QString& tex : studentFormulas()) {
         if (tex.contains(leftToKatex))
             continue;
@@ -311,6 +378,8 @@ void TexNativeKatexTest::studentFormulasAreNative() {
 
 void TexNativeKatexTest::cleanupTestCase() {
     qInfo("native: %d, declined for KaTeX: %d", m_native, m_declined);
+    for (auto it = m_corpora.cbegin(); it != m_corpora.cend(); ++it)
+        qInfo("%s corpus: %d of %d formulas declined for KaTeX", qPrintable(it.key()), it->second, it->first);
 }
 
 QTEST_GUILESS_MAIN(TexNativeKatexTest)
