@@ -4,7 +4,7 @@
 #include <QImage>
 #include <QPainter>
 #include <cmath>
-#include <cstring>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
@@ -75,14 +75,19 @@ MaskKey keyFor(const QPainterPath& path, qreal sx, qreal sy, QPointF fraction, Q
     return key;
 }
 
-Mask rasterise(const QPainterPath& path, qreal sx, qreal sy, QPointF fraction, QRgb color) {
+// None for an outline too large to keep a picture of (or to allocate one for).
+std::optional<Mask> rasterise(const QPainterPath& path, qreal sx, qreal sy, QPointF fraction, QRgb color) {
     const QRectF device =
         QTransform(sx, 0, 0, sy, fraction.x(), fraction.y()).mapRect(path.controlPointRect());
+    if (!(device.width() < 4096 && device.height() < 4096 && device.width() * device.height() < (1 << 20)))
+        return std::nullopt;
     const QPoint corner(static_cast<int>(std::floor(device.left())) - 1,
                         static_cast<int>(std::floor(device.top())) - 1);
     const int width = static_cast<int>(std::ceil(device.right())) + 1 - corner.x();
     const int height = static_cast<int>(std::ceil(device.bottom())) + 1 - corner.y();
     Mask mask{QImage(std::max(1, width), std::max(1, height), QImage::Format_ARGB32_Premultiplied), corner};
+    if (mask.image.isNull())
+        return std::nullopt;
     mask.image.fill(Qt::transparent);
     QPainter painter(&mask.image);
     painter.setRenderHint(QPainter::Antialiasing, true);
@@ -94,6 +99,7 @@ Mask rasterise(const QPainterPath& path, qreal sx, qreal sy, QPointF fraction, Q
 } // namespace
 
 void fillOutline(QPainter& painter, const QPainterPath& path, QPointF origin, QRgb color) {
+    const auto fillDirectly = [&] { painter.fillPath(path.translated(origin), QColor::fromRgba(color)); };
     const QTransform device = painter.deviceTransform();
     const bool reproducible = device.type() <= QTransform::TxScale && qAlpha(color) == 255 &&
                               painter.opacity() == 1 &&
@@ -103,22 +109,28 @@ void fillOutline(QPainter& painter, const QPainterPath& path, QPointF origin, QR
     const QPointF at(origin.x() * device.m11() + device.dx(), origin.y() * device.m22() + device.dy());
     // Far from the picture, whole pixels no longer fit an int; such paintings are not worth caching.
     if (!reproducible || !(std::abs(at.x()) < 1e6 && std::abs(at.y()) < 1e6)) {
-        painter.fillPath(path.translated(origin), QColor::fromRgba(color));
+        fillDirectly();
         return;
     }
     const QPointF whole(std::floor(at.x()), std::floor(at.y()));
     const QPointF fraction = at - whole;
     MaskKey key = keyFor(path, device.m11(), device.m22(), fraction, color);
     const Mask* mask = cache().find(key);
-    if (!mask)
-        mask = &cache().insert(std::move(key), rasterise(path, device.m11(), device.m22(), fraction, color));
+    if (!mask) {
+        std::optional<Mask> made = rasterise(path, device.m11(), device.m22(), fraction, color);
+        if (!made) {
+            fillDirectly();
+            return;
+        }
+        mask = &cache().insert(std::move(key), std::move(*made));
+    }
     painter.save();
     // Blend at device pixels: a world transform that cancels the device's own scale.
     painter.setWorldTransform(device.inverted() * painter.worldTransform());
     const QTransform toDevice = painter.deviceTransform();
     if (toDevice.type() != QTransform::TxNone) {
         painter.restore();
-        painter.fillPath(path.translated(origin), QColor::fromRgba(color));
+        fillDirectly();
         return;
     }
     painter.drawImage(QPoint(static_cast<int>(whole.x()) + mask->offset.x(),
