@@ -1,6 +1,7 @@
 #include "math/FormulaPainter.h"
 
 #include "math/Formula.h"
+#include "math/PathMaskCache.h"
 
 #include <QGlyphRun>
 #include <QPainter>
@@ -86,7 +87,7 @@ void paintFormula(QPainter& painter, const Formula& formula, QPointF origin, con
             painter.drawLine(line->line.translated(origin));
         } else if (const auto* path = std::get_if<Formula::Path>(&operation.shape);
                    path && path->width <= 0) {
-            painter.fillPath(path->path.translated(origin), paint);
+            fillOutline(painter, path->path, origin, paint.rgba());
         } else if (const auto* path = std::get_if<Formula::Path>(&operation.shape)) {
             QPen pen(paint, minimumPen(path->width, painter.deviceTransform()));
             painter.setPen(pen);
