@@ -94,18 +94,6 @@ QString rowGapsAsStruts(const QString& tex) {
     return out;
 }
 
-// KaTeX's MathML writes \boldsymbol{=} as a plain = without a relation's spacing, while its HTML draws
-// the bold glyph as a relation. \mathrel{\textbf{=}} is drawn the same way and keeps both in MathML.
-QString boldRelationsAsText(const QString& tex) {
-    if (!tex.contains(QLatin1String("\\boldsymbol")) && !tex.contains(QLatin1String("\\bm")))
-        return tex;
-    static const QRegularExpression bold(
-        QStringLiteral(R"((?<!\\)\\(?:boldsymbol|bm)(?![A-Za-z])\s*(?:\{\s*([=<>])\s*\}|([=<>])))"));
-    QString out = tex;
-    out.replace(bold, QStringLiteral("\\mathrel{\\textbf{\\1\\2}}"));
-    return out;
-}
-
 // The end of the group that opens at `open` (a "{"), past its "}"; -1 when it does not close.
 qsizetype groupEnd(const QString& tex, qsizetype open) {
     int depth = 0;
@@ -197,27 +185,46 @@ QString limitsAsNestedOperators(const QString& tex) {
     return out;
 }
 
-// \boldsymbol{=} is a relation in KaTeX's HTML, but its MathML writes the braced operator with no space
-// (lspace="0em" rspace="0em", as for {=}, an ordinary atom); \mathrel around it says what TeX draws.
-QString boldRelationsAsRelations(const QString& tex) {
+// KaTeX's MathML writes \boldsymbol of a relation as a braced operator without space (lspace="0em"
+// rspace="0em", as for {=}, an ordinary atom), where its HTML draws a relation; for =, < and > it drops the
+// bold face too. \boldsymbol and \bm of those three go to both converters as \mathrel{\textbf{…}}, which
+// KaTeX draws the same way and whose MathML keeps both; \boldsymbol{…} of any other relation symbol is put
+// in \mathrel, which says what TeX draws.
+QString boldRelations(const QString& tex) {
+    static const QRegularExpression comparison(
+        QStringLiteral(R"((?<!\\)\\(?:boldsymbol|bm)(?![A-Za-z])\s*(?:\{\s*([=<>])\s*\}|([=<>])))"));
+    static const QLatin1String boldsymbol("\\boldsymbol");
+    static const QLatin1String bm("\\bm");
     QString out;
     qsizetype i = 0;
     while (i < tex.size()) {
-        const qsizetype at = tex.indexOf(QLatin1String("\\boldsymbol"), i);
+        const qsizetype nextBoldsymbol = tex.indexOf(boldsymbol, i);
+        const qsizetype nextBm = tex.indexOf(bm, i);
+        const bool isBm = nextBm >= 0 && (nextBoldsymbol < 0 || nextBm < nextBoldsymbol);
+        const qsizetype at = isBm ? nextBm : nextBoldsymbol;
         if (at < 0)
             break;
-        const qsizetype open = skipSpaces(tex, at + 11);
-        const qsizetype end = open < tex.size() && tex[open] == u'{' ? groupEnd(tex, open) : -1;
+        out += tex.mid(i, at - i);
+        const QRegularExpressionMatch match = comparison.match(tex, at, QRegularExpression::NormalMatch,
+                                                               QRegularExpression::AnchorAtOffsetMatchOption);
+        if (match.hasMatch()) {
+            out += QLatin1String("\\mathrel{\\textbf{") + match.captured(1) + match.captured(2) +
+                   QLatin1String("}}");
+            i = match.capturedEnd();
+            continue;
+        }
+        const qsizetype nameEnd = at + (isBm ? bm.size() : boldsymbol.size());
+        const qsizetype open = isBm ? -1 : skipSpaces(tex, nameEnd);
+        const qsizetype end = open >= 0 && open < tex.size() && tex[open] == u'{' ? groupEnd(tex, open) : -1;
         const QString token = end > 0 ? tex.mid(open + 1, end - open - 2).trimmed() : QString();
         const bool single = !token.isEmpty() && argumentEnd(token, 0) == token.size() && token != u"\\";
         const tex::Symbol* symbol = single ? tex::findSymbol(tex::Mode::Math, token) : nullptr;
-        out += tex.mid(i, at - i);
         if (symbol && symbol->group == tex::SymbolGroup::rel) {
             out += QLatin1String("\\mathrel{") + tex.mid(at, end - at) + u'}';
             i = end;
         } else {
-            out += QLatin1String("\\boldsymbol");
-            i = at + 11;
+            out += tex.mid(at, nameEnd - at);
+            i = nameEnd;
         }
     }
     out += tex.mid(i);
@@ -227,9 +234,9 @@ QString boldRelationsAsRelations(const QString& tex) {
 } // namespace
 
 QString prepareTex(const QString& tex) {
-    QString out = limitsAsNestedOperators(boldRelationsAsText(rowGapsAsStruts(tex)));
-    if (out.contains(QLatin1String("\\boldsymbol")))
-        out = boldRelationsAsRelations(out);
+    QString out = limitsAsNestedOperators(rowGapsAsStruts(tex));
+    if (out.contains(QLatin1String("\\boldsymbol")) || out.contains(QLatin1String("\\bm")))
+        out = boldRelations(out);
     if (!out.contains(QLatin1String("{array}")))
         return out;
     out.replace(QLatin1String("\\begin{array}"), QLatin1String("{\\kern0.5em\\begin{array}"));
