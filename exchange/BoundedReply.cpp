@@ -100,6 +100,10 @@ void ReplyDeadline::finish(End how) {
     emit ended();
 }
 
+bool bodyCutShort(std::optional<qint64> declaredLength, bool compressed, qint64 received) {
+    return declaredLength && !compressed && received < *declaredLength;
+}
+
 QCoro::Task<> awaitBoundedReply(QNetworkReply* reply, std::chrono::milliseconds limit,
                                 std::shared_ptr<HttpOutcome> outcome) {
     QPointer<QNetworkReply> guard(reply);
@@ -140,12 +144,22 @@ QCoro::Task<> awaitBoundedReply(QNetworkReply* reply, std::chrono::milliseconds 
         if (!rest.isEmpty())
             pieces.append(rest);
     }
-    guard->deleteLater();
-    if (!answered)
-        co_return;
     qsizetype size = 0;
     for (const QByteArray& piece : pieces)
         size += piece.size();
+    const QVariant declared = guard->header(QNetworkRequest::ContentLengthHeader);
+    const bool cut =
+        answered && bodyCutShort(declared.isValid() ? std::optional(declared.toLongLong()) : std::nullopt,
+                                 guard->hasRawHeader("Content-Encoding"), size);
+    guard->deleteLater();
+    if (!answered)
+        co_return;
+    if (cut) {
+        outcome->kind = HttpOutcome::Kind::Failed;
+        outcome->status = 0;
+        outcome->failure = QStringLiteral("La conexión se cerró antes de que llegara la respuesta completa.");
+        co_return;
+    }
     if (size <= joinInPlaceBytes) {
         outcome->body = joined(std::move(pieces));
         co_return;

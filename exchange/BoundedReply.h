@@ -9,6 +9,7 @@
 #include <QTimer>
 #include <chrono>
 #include <memory>
+#include <optional>
 #include <utility>
 
 class QNetworkReply;
@@ -32,6 +33,11 @@ struct HttpOutcome {
 // The most body an exchange takes. Every response the protocol expects is far below it; past it a
 // server could fill the memory within the time limit, so reading stops there.
 constexpr qint64 maxResponseBytes = 64 * 1024 * 1024;
+
+// Whether a body that arrived whole by the HTTP client's account is shorter than the length its headers
+// declared: a reset or a close in the middle of the body is then and again reported as a finished reply.
+// A compressed body is compared with nothing, since the client hands it over decompressed.
+bool bodyCutShort(std::optional<qint64> declaredLength, bool compressed, qint64 received);
 
 // Waits for a reply for at most `limit` and fills `outcome`. The reply is deleted once it has
 // finished; after a time-out it is left to run, and its late answer is dropped.

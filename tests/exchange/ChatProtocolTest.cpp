@@ -1,5 +1,6 @@
 #include "attachments/FileExtensions.h"
 #include "exchange/AssistantNotices.h"
+#include "exchange/BoundedReply.h"
 #include "exchange/ChatRequestBody.h"
 #include "exchange/ChatResponse.h"
 #include "exchange/FileRequestBody.h"
@@ -161,6 +162,30 @@ private slots:
         QCOMPARE(timeLimitNotice(),
                  QStringLiteral(
                      "El análisis está tardando más de lo esperado. Intentá nuevamente en unos instantes."));
+    }
+
+    // A body shorter than its declared length was cut by a reset or a close, however the HTTP client
+    // reported it; a compressed one is handed over decompressed and is not compared.
+    void cutBodies_data() {
+        QTest::addColumn<qint64>("declared"); // -1: no Content-Length
+        QTest::addColumn<bool>("compressed");
+        QTest::addColumn<qint64>("received");
+        QTest::addColumn<bool>("cut");
+        QTest::newRow("whole") << qint64(48) << false << qint64(48) << false;
+        QTest::newRow("half of it") << qint64(262'158) << false << qint64(131'072) << true;
+        QTest::newRow("nothing of it") << qint64(10) << false << qint64(0) << true;
+        QTest::newRow("no declared length") << qint64(-1) << false << qint64(5) << false;
+        QTest::newRow("empty, declared empty") << qint64(0) << false << qint64(0) << false;
+        QTest::newRow("compressed, larger once decompressed") << qint64(40) << true << qint64(400) << false;
+        QTest::newRow("compressed, smaller") << qint64(400) << true << qint64(40) << false;
+    }
+    void cutBodies() {
+        QFETCH(qint64, declared);
+        QFETCH(bool, compressed);
+        QFETCH(qint64, received);
+        QFETCH(bool, cut);
+        QCOMPARE(bodyCutShort(declared < 0 ? std::nullopt : std::optional(declared), compressed, received),
+                 cut);
     }
 
     void serverStatus_data() {
