@@ -8,7 +8,10 @@
 #include <QFontMetrics>
 #include <QFontMetricsF>
 #include <QPainter>
+#include <QTextBlock>
 #include <QTextDocument>
+#include <QTextLayout>
+#include <cmath>
 
 namespace noravi {
 
@@ -32,23 +35,32 @@ InlinePlacement placementFor(const math::Formula& formula, const QTextFormat& fo
 
 } // namespace
 
-InlinePlacement placeInline(qreal ascent, qreal descent, const QRectF& paintBounds, const QFont& textFont) {
-    // QTextDocumentLayout centres an AlignMiddle object a quarter of the font's (whole-pixel) x-height above
-    // the baseline; the text's middle is midway between its ascent and descent.
-    const qreal objectMiddle = QFontMetrics(textFont).xHeight() / 4.0;
+qreal textMiddle(const QFont& textFont) {
     const QFontMetricsF metrics(textFont);
-    const qreal textMiddle = (metrics.ascent() - metrics.descent()) / 2.0;
+    return (metrics.ascent() - metrics.descent()) / 2.0;
+}
 
-    const qreal half = (ascent + descent) / 2.0;
-    const qreal inkAbove = std::max(0.0, -paintBounds.top() - ascent);
-    const qreal inkBelow = std::max(0.0, paintBounds.bottom() - descent);
-    const qreal objectHalf =
-        std::max(textMiddle - objectMiddle + half + inkAbove, objectMiddle - textMiddle + half + inkBelow);
-    const qreal boxTop = (objectMiddle + objectHalf) - (textMiddle + half);
+InlinePlacement placeInline(qreal ascent, qreal descent, const QRectF& paintBounds, const QFont& textFont) {
+    // Where the text layout centres the object (QTextDocumentLayout, by the font's whole-pixel x-height).
+    const qreal layoutMiddle = QFontMetrics(textFont).xHeight() / 4.0;
+    const qreal slack = std::max(0.0, textMiddle(textFont) - layoutMiddle);
+
+    const qreal middle = (ascent - descent) / 2.0;
+    const qreal above = std::max(ascent, -paintBounds.top()) - middle;
+    const qreal below = std::max(descent, paintBounds.bottom()) + middle;
+    // The formula's middle stands up to `slack` above the object's middle.
+    const qreal half = std::max(above + slack, below);
 
     const qreal left = std::min(0.0, paintBounds.left());
     const qreal right = std::max(paintBounds.right(), 0.0);
-    return {QSizeF(right - left, 2.0 * objectHalf), QPointF(-left, boxTop + ascent)};
+    return {QSizeF(std::ceil(right - left), std::ceil(2.0 * half)), middle, -left};
+}
+
+qreal baselineInObject(const InlinePlacement& place, qreal lineAscent, qreal lineDescent,
+                       const QFont& textFont) {
+    // The object's middle stands on the line's middle; its top is half its height above that.
+    const qreal objectTop = (lineAscent - lineDescent) / 2.0 + place.objectSize.height() / 2.0;
+    return objectTop - (textMiddle(textFont) - place.formulaMiddle);
 }
 
 void InlineFormulaObject::installOn(QTextDocument* document) {
@@ -83,14 +95,23 @@ QSizeF InlineFormulaObject::intrinsicSize(QTextDocument*, int, const QTextFormat
     return placementFor(*formula, format).objectSize;
 }
 
-void InlineFormulaObject::drawObject(QPainter* painter, const QRectF& rect, QTextDocument*, int,
-                                     const QTextFormat& format) {
+void InlineFormulaObject::drawObject(QPainter* painter, const QRectF& rect, QTextDocument* doc,
+                                     int posInDocument, const QTextFormat& format) {
     const auto formula = formulaFor(format);
     if (formula->isError())
         return;
+    const QFont textFont = format.toCharFormat().font();
     const InlinePlacement place = placementFor(*formula, format);
-    math::paintFormula(*painter, *formula, rect.topLeft() + place.origin,
-                       format.colorProperty(ColorProperty));
+    // The line the text item centres the object in; without one, the object stands where the layout put it.
+    const QTextBlock block = doc->findBlock(posInDocument);
+    const QTextLine line =
+        block.layout() ? block.layout()->lineForTextPosition(posInDocument - block.position()) : QTextLine();
+    const qreal layoutMiddle = QFontMetrics(textFont).xHeight() / 4.0;
+    const qreal lineAscent = line.isValid() ? line.ascent() : place.objectSize.height() / 2.0 + layoutMiddle;
+    const qreal lineDescent =
+        line.isValid() ? line.descent() : place.objectSize.height() / 2.0 - layoutMiddle;
+    const QPointF origin(place.originX, baselineInObject(place, lineAscent, lineDescent, textFont));
+    math::paintFormula(*painter, *formula, rect.topLeft() + origin, format.colorProperty(ColorProperty));
 }
 
 } // namespace noravi

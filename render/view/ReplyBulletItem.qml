@@ -12,7 +12,7 @@ Item {
     property real textScale: 1.0
     property var highlightWords: []
 
-    implicitHeight: Math.max(glyph.implicitHeight, line.implicitHeight)
+    implicitHeight: Math.max(glyph.y + glyph.implicitHeight, line.implicitHeight)
 
     Accessible.role: Accessible.ListItem
     Accessible.name: line.plainText
@@ -20,6 +20,8 @@ Item {
     Text {
         id: glyph
         objectName: "replyBulletGlyph"
+        // On the baseline of the item's first line, as it would stand in that line's text.
+        y: Math.max(0, line.firstBaseline - baselineOffset)
         readonly property real pixelSize: Theme.fontBody
         text: "•  "
         font.family: "Roboto"

@@ -13,7 +13,7 @@ Item {
     property real textScale: 1.0
     property var highlightWords: []
 
-    implicitHeight: Math.max(number.implicitHeight, line.implicitHeight)
+    implicitHeight: Math.max(number.y + number.implicitHeight, line.implicitHeight)
 
     Accessible.role: Accessible.ListItem
     Accessible.name: item.label + " " + line.plainText
@@ -21,6 +21,8 @@ Item {
     Text {
         id: number
         objectName: "replyNumberLabel"
+        // On the baseline of the item's first line.
+        y: Math.max(0, line.firstBaseline - baselineOffset)
         readonly property real pixelSize: Theme.fontBody * item.textScale
         width: 25
         text: item.label

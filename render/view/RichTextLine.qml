@@ -17,6 +17,8 @@ TextEdit {
     readonly property real pixelSize: Theme.fontBody * textScale
     readonly property alias plainText: lineDocument.plainText
     readonly property alias formulaCount: lineDocument.formulaCount
+    // Where the first line's baseline stands below the top, for what is set beside the line.
+    readonly property alias firstBaseline: lineDocument.firstBaseline
 
     function copySelection() {
         lineDocument.copyRange(selectionStart, selectionEnd)

@@ -4,7 +4,9 @@
 #include "render/view/InlineFormulaObject.h"
 #include "render/view/TailBlockSplit.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QClipboard>
+#include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QTextBlock>
 #include <QTextBlockFormat>
@@ -30,7 +32,16 @@ RichTextLineDocument::RichTextLineDocument(QObject* parent) : QObject(parent) {
 void RichTextLineDocument::setTextDocument(QQuickTextDocument* document) {
     if (document == m_textDocument)
         return;
+    if (m_textDocument)
+        disconnect(m_textDocument->textDocument()->documentLayout(), nullptr, this, nullptr);
     m_textDocument = document;
+    if (document) {
+        QAbstractTextDocumentLayout* layout = document->textDocument()->documentLayout();
+        connect(layout, &QAbstractTextDocumentLayout::update, this,
+                &RichTextLineDocument::updateFirstBaseline);
+        connect(layout, &QAbstractTextDocumentLayout::documentSizeChanged, this,
+                &RichTextLineDocument::updateFirstBaseline);
+    }
     emit textDocumentChanged();
     rebuild();
 }
@@ -152,6 +163,22 @@ void RichTextLineDocument::copyRange(int start, int end) const {
     const QString text = textInRange(start, end);
     if (!text.isEmpty())
         QGuiApplication::clipboard()->setText(text);
+}
+
+void RichTextLineDocument::updateFirstBaseline() {
+    qreal baseline = QFontMetricsF(font()).ascent();
+    if (m_textDocument) {
+        const QTextDocument* doc = m_textDocument->textDocument();
+        const QTextBlock first = doc->firstBlock();
+        if (const QTextLayout* layout = first.layout(); layout && layout->lineCount() > 0) {
+            const QTextLine line = layout->lineAt(0);
+            baseline = layout->position().y() + line.y() + line.ascent();
+        }
+    }
+    if (qFuzzyCompare(baseline + 1, m_firstBaseline + 1))
+        return;
+    m_firstBaseline = baseline;
+    emit firstBaselineChanged();
 }
 
 void RichTextLineDocument::componentComplete() {

@@ -40,6 +40,7 @@ class RichTextLineDocument : public QObject, public QQmlParserStatus {
     Q_PROPERTY(QFont font READ font NOTIFY fontChanged)
     Q_PROPERTY(QString plainText READ plainText NOTIFY contentChanged)
     Q_PROPERTY(int formulaCount READ formulaCount NOTIFY contentChanged)
+    Q_PROPERTY(qreal firstBaseline READ firstBaseline NOTIFY firstBaselineChanged)
 public:
     explicit RichTextLineDocument(QObject* parent = nullptr);
 
@@ -77,6 +78,10 @@ public:
     // The line as a reader hears it and a copy gives it: formulas as their source between dollar signs.
     QString plainText() const;
     int formulaCount() const;
+    // The baseline of the first line as laid out, from the document's top: the line height and a tall
+    // formula put it lower than the font's ascent. What stands beside the line (a bullet, a number) sits on
+    // it.
+    qreal firstBaseline() const { return m_firstBaseline; }
 
     // The text between two document positions (a TextEdit's selection), formulas as their source.
     Q_INVOKABLE QString textInRange(int start, int end) const;
@@ -96,6 +101,7 @@ signals:
     void wrapWidthChanged();
     void keepWholeChanged();
     void contentChanged();
+    void firstBaselineChanged();
 
 private:
     // One run as it goes into the document.
@@ -123,6 +129,7 @@ private:
     void dropPiecesFrom(int position);
     void rebuild();
     void refill();
+    void updateFirstBaseline();
 
     QPointer<QQuickTextDocument> m_textDocument;
     QString m_text;
@@ -144,6 +151,7 @@ private:
     int m_tailShownStart = 0;
     // The tail is not split again before it is this long (a split that would move a line was undone).
     int m_noSplitBelow = 0;
+    qreal m_firstBaseline = 0;
 };
 
 } // namespace noravi

@@ -249,7 +249,9 @@ void FormattedContentTest::rendersEveryBlockKind() {
                 QCOMPARE(glyph->property("text").toString(), QStringLiteral("•  "));
                 QCOMPARE(pixelsOf(glyph->property("font").value<QFont>()), 14.0);
                 QCOMPARE(line->x(), glyph->property("implicitWidth").toReal());
-                QCOMPARE(glyph->y(), line->y());
+                // Beside the first line, on its baseline (the window test measures it in pixels).
+                QCOMPARE(glyph->y() + glyph->baselineOffset(),
+                         line->y() + line->property("firstBaseline").toReal());
                 QCOMPARE(glyph->property("color").value<QColor>(), kBodyColor);
             }
             if (kind == QLatin1String("numbered")) {
@@ -378,7 +380,12 @@ void FormattedContentTest::inlineFormulaMiddleMeetsTheMiddleOfTheText() {
         noravi::placeInline(formula->ascent(), formula->descent(), formula->paintBounds(), textFont);
     QVERIFY(qAbs(textLine.ascent() + textLine.descent() - place.objectSize.height()) < 0.1);
     const qreal baseline = textLine.y() + textLine.ascent();
-    const qreal formulaTop = textLine.y() + place.origin.y() - formula->ascent();
+    // The text item centres the object on the middle of the line.
+    const qreal objectTop =
+        baseline - (textLine.ascent() - textLine.descent()) / 2 - place.objectSize.height() / 2;
+    const qreal formulaTop =
+        objectTop + noravi::baselineInObject(place, textLine.ascent(), textLine.descent(), textFont) -
+        formula->ascent();
     const qreal formulaMiddle = formulaTop + (formula->ascent() + formula->descent()) / 2;
     QVERIFY2(qAbs((baseline - formulaMiddle) - textMiddleAboveBaseline) < 0.6,
              qPrintable(QStringLiteral("formula middle %1 above the baseline, text middle %2")

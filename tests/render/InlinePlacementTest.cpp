@@ -16,8 +16,8 @@ class InlinePlacementTest : public QObject {
 
 private slots:
     void initTestCase();
-    void centresTheBoxAndKeepsTheInk_data();
-    void centresTheBoxAndKeepsTheInk();
+    void centresTheFormulaAndKeepsTheInk_data();
+    void centresTheFormulaAndKeepsTheInk();
 };
 
 void InlinePlacementTest::initTestCase() {
@@ -27,7 +27,7 @@ void InlinePlacementTest::initTestCase() {
     QVERIFY(QFontDatabase::families().contains(QStringLiteral("Roboto")));
 }
 
-void InlinePlacementTest::centresTheBoxAndKeepsTheInk_data() {
+void InlinePlacementTest::centresTheFormulaAndKeepsTheInk_data() {
     QTest::addColumn<qreal>("textPixels");
     QTest::addColumn<qreal>("ascent");
     QTest::addColumn<qreal>("descent");
@@ -41,32 +41,36 @@ void InlinePlacementTest::centresTheBoxAndKeepsTheInk_data() {
     QTest::newRow("empty formula") << 14.0 << 0.0 << 0.0 << QRectF();
 }
 
-void InlinePlacementTest::centresTheBoxAndKeepsTheInk() {
+// Wherever the text item centres the object, between the layout's middle (a quarter of the x-height) and
+// the text's, the formula's middle lands on the text's and every painted pixel inside the object.
+void InlinePlacementTest::centresTheFormulaAndKeepsTheInk() {
     QFETCH(qreal, textPixels);
     QFETCH(qreal, ascent);
     QFETCH(qreal, descent);
     QFETCH(QRectF, paintBounds);
     const QFont font = noravi::FontPixels::font(QStringLiteral("Roboto"), textPixels);
     const noravi::InlinePlacement place = placeInline(ascent, descent, paintBounds, font);
+    QCOMPARE(place.objectSize, place.objectSize.toSize().toSizeF());
 
-    // Heights above the baseline of the line. The text layout centres the object a quarter of the x-height
-    // above the baseline.
-    const qreal objectTop = QFontMetrics(font).xHeight() / 4.0 + place.objectSize.height() / 2;
-    const qreal formulaBaseline = objectTop - place.origin.y();
-    const qreal boxMiddle = formulaBaseline + (ascent - descent) / 2;
+    const qreal layoutMiddle = QFontMetrics(font).xHeight() / 4.0;
     const QFontMetricsF metrics(font);
-    QVERIFY(qAbs(boxMiddle - (metrics.ascent() - metrics.descent()) / 2) < 1e-9);
+    const qreal textMiddle = (metrics.ascent() - metrics.descent()) / 2;
+    for (qreal lineMiddle : {layoutMiddle, (layoutMiddle + textMiddle) / 2, textMiddle}) {
+        const qreal lineAscent = 30 + lineMiddle;
+        const qreal lineDescent = 30 - lineMiddle;
+        const qreal originY = noravi::baselineInObject(place, lineAscent, lineDescent, font);
+        // Heights above the text's baseline.
+        const qreal objectTop = lineMiddle + place.objectSize.height() / 2;
+        const qreal formulaBaseline = objectTop - originY;
+        QVERIFY(qAbs(formulaBaseline + (ascent - descent) / 2 - textMiddle) < 1e-9);
 
-    // Every painted pixel lies inside the object.
-    const QRectF inObject =
-        paintBounds.united(QRectF(0, -ascent, 0, ascent + descent)).translated(place.origin);
-    QVERIFY(inObject.left() >= -1e-9);
-    QVERIFY(inObject.top() >= -1e-9);
-    QVERIFY(inObject.right() <= place.objectSize.width() + 1e-9);
-    QVERIFY(inObject.bottom() <= place.objectSize.height() + 1e-9);
-    // And the object is no wider than what is painted.
-    QCOMPARE(place.objectSize.width(),
-             std::max(paintBounds.right(), 0.0) - std::min(paintBounds.left(), 0.0));
+        const QRectF inObject =
+            paintBounds.united(QRectF(0, -ascent, 0, ascent + descent)).translated(place.originX, originY);
+        QVERIFY(inObject.left() >= -1e-9);
+        QVERIFY(inObject.top() >= -1e-9);
+        QVERIFY(inObject.right() <= place.objectSize.width() + 1e-9);
+        QVERIFY(inObject.bottom() <= place.objectSize.height() + 1e-9);
+    }
 }
 
 QTEST_MAIN(InlinePlacementTest)

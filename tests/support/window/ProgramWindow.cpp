@@ -1,8 +1,12 @@
 #include "support/window/ProgramWindow.h"
 
 #include "app/NoraviIAApp.h"
+#include "store/HistoryService.h"
+#include "store/PreferenceStore.h"
 #include "support/window/StoredHistory.h"
 
+#include <QCoroTask>
+#include <QDir>
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -12,6 +16,12 @@ namespace noravi::testing {
 
 ProgramWindow::ProgramWindow(WindowOptions options) {
     const QUrl server = options.server.isEmpty() ? m_server.baseUrl() : options.server;
+    if (options.storedTextScale) {
+        PreferenceStore store(QDir(m_folder.path()).filePath(QStringLiteral("preferences.sqlite3")));
+        QCoro::waitFor(store.ready());
+        if (!QCoro::waitFor(store.setDouble(HistoryService::textScaleKey, *options.storedTextScale)))
+            qWarning("the text scale was not stored");
+    }
     m_app = std::make_unique<NoraviIAApp>(server, m_folder.path());
     if (!m_app->show()) {
         qWarning("the window did not load");
@@ -25,6 +35,9 @@ ProgramWindow::ProgramWindow(WindowOptions options) {
         qWarning("the window was not exposed");
     if (!QTest::qWaitFor([this] { return state().historyLoaded(); }))
         qWarning("the stored history was not read");
+    if (options.storedTextScale &&
+        !QTest::qWaitFor([&] { return state().textScale() == *options.storedTextScale; }))
+        qWarning("the stored text scale was not read");
 }
 
 ProgramWindow::~ProgramWindow() = default;

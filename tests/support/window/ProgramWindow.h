@@ -17,6 +17,7 @@
 #include <QTest>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <optional>
 
 namespace noravi {
 class NoraviIAApp;
@@ -31,6 +32,9 @@ struct WindowOptions {
     // Whether to wait until the window is exposed and the stored history read; without it the test
     // sees the window as its first frame does.
     bool waitUntilReady = true;
+    // A text scale written to the preference file before the program starts, as a run before this one
+    // left it.
+    std::optional<double> storedTextScale;
 };
 
 class ProgramWindow {
