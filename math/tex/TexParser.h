@@ -40,12 +40,15 @@ public:
     QString parseStringArgument(qsizetype& start, qsizetype& end);
     // A primitive argument that must exist.
     NodePtr parsePrimitive(QStringView func);
-    // A kern's size written without braces ("2mu", "0.5em"), in ems at text size.
-    double parseKernSize();
+    // KaTeX's parseSizeGroup for a mandatory size: braced, or as many tokens as read like a size; the
+    // number and unit go to `kern`.
+    void parseSize(Node& kern);
     // Whether a macro expanded: its TeX is not the source, so error positions would not be KaTeX's.
     bool expandedMacros() const { return m_expansionCount > 0; }
     // For a macro built directly rather than expanded (\boxed): its errors are KaTeX's to word too.
     void noteMacro() { ++m_expansionCount; }
+    // The \relax that KaTeX's spacing macros end in, read next.
+    void pushRelax(const Token& after) { m_stack.push_back({QStringView(u"\\relax"), after.end, after.end}); }
     int leftRightDepth = 0;
     // The colour \color set in the current group (KaTeX's \current@color), for \right.
     QString currentColor;

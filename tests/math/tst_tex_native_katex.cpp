@@ -82,6 +82,8 @@ private slots:
     void halfTypedFormulasAreNative();
     void macrosMatchKatex_data();
     void macrosMatchKatex();
+    void scriptAfterASpaceHasAnEmptyBase_data();
+    void scriptAfterASpaceHasAnEmptyBase();
     void studentFormulasAreNative();
     void cleanupTestCase();
 
@@ -262,11 +264,26 @@ void TexNativeKatexTest::macrosMatchKatex_data() {
         // Kerns as mhchem and the pre-pass write them.
         {"\\kern0.5em x \\kern.5em y \\mkern3mu z \\hskip1em w \\mskip1.5mu", true},
         {"\\begin{array}{c|c} a & b \\\\ \\hline c & d \\end{array}", true},
-        {"\\kern-1em x", false},
-        {"\\kern{1em} x", false},
-        {"\\kern 2 em x", false},
-        {"\\kern2pt x", false},
-        {"\\mkern2mu^2", false},
+        // Sizes in every unit KaTeX takes, signed, braced, spaced, in scripts; and its errors.
+        {"\\kern-1em x", true},
+        {"\\kern{1em} x", true},
+        {"\\kern 2 em x", true},
+        {"\\kern2pt x", true},
+        {"\\mkern2mu^2", true},
+        {"x^{\\kern1em\\kern1ex\\kern3px\\kern 1cm\\mkern2mu}_{\\kern1pt\\hskip2mm} \\hspace{2mm}", true},
+        {"\\hspace{3px} a\\hspace{1em}b \\hspace {-.5in} c\\hspace{ 2 bp }", true},
+        {"x_{y_{\\kern1em\\kern1ex\\kern1pt\\mkern9mu}}", true},
+        {"a \\kern+.5pc b \\kern12sp c \\kern1dd d \\kern1cc e \\kern1nd f \\kern1nc g \\kern1mm h", true},
+        {"\\kern{} x \\kern1e\\alpha", true},
+        {"a \\enspace b \\thinspace c \\negthickspace d \\negmedspace e \\medspace f \\thickspace", true},
+        {"x^{a\\,b\\quad c}_{d\\;e\\!f} \\text{a\\,b\\quad c}", true},
+        {"a\\relax b \\relax", true},
+        {"\\kern1zz", true},
+        {"\\kern x", true},
+        {"\\kern{2}", true},
+        {"\\mskip", true},
+        {"\\hspace*{1em}", false},
+        {"\\hspace{1zz}", false},
         // \pmod and \bmod pick their spacing by style.
         {"a \\equiv b \\pmod{n}", true},
         {"\\pmod n", true},
@@ -274,7 +291,7 @@ void TexNativeKatexTest::macrosMatchKatex_data() {
         {"\\textstyle a \\equiv b \\pmod{n+1}", true},
         {"a \\bmod n", true},
         {"\\textstyle a \\bmod n", true},
-        {"\\scriptstyle a \\bmod n", false},
+        {"\\scriptstyle a \\bmod n", true},
         {"\\mathchoice{a}{b}{c}{d} \\textstyle \\mathchoice{a}{b}{c}{d}", true},
         {"{\\rm mod} + {\\rm x}y", true},
         {"a \\mathbin{\\star} b \\mathrel{x} \\mathopen{(} c \\mathclose{)} \\mathpunct{,} \\mathord{+}",
@@ -353,6 +370,21 @@ void TexNativeKatexTest::macrosMatchKatex_data() {
         {"\\textbf{\\'{a}} \\textit{\\~n}", true},
         {"\\text{\\'}", true},
         {"x^\\'a", false},
+        // Everyday notation of replies: accented letters in text, in \mathrm and in math, slashes in \mathrm.
+        {"\\mathrm{mL/min} + \\mathrm{mg/dL} \\cdot \\mathrm{kg/m^2}", true},
+        {"\\text{peso (kg)} / \\text{talla (m)}^2", true},
+        {"\\text{Presión ü ç à è ô ã å ř ő}", true},
+        {"\\mathrm{Péptido\\ señal} + \\mathrm{á} + \\mathbf{Ñ}", true},
+        {"é + ñ^2 + \\frac{ü}{ç}", true},
+        {"\\text{e\u0301 i\u0301} + e\u0301 + i\u0301", true},
+        {"\\mathrm{x\\alpha\\Omega\\infty\\%\\#\\{\\}}", true},
+        {"\\mathrm{ß} \\mathrm{æ} \\mathrm{\\imath}", false},
+        {"\\text{ş}", true},
+        {"x\u0323", true},
+        {"\\boxed{\\text{IMC} = \\frac{\\text{peso (kg)}}{\\text{talla (m)}^2}}", true},
+        {"37^\\circ\\mathrm{C} \\quad \\Delta G^{\\circ\\prime}", true},
+        {"\\ce{ATP + H2O -> ADP + P_i} \\quad \\Delta G^{\\circ\\prime}", true},
+        {"\\text{for $a$}", false},
     };
     for (const auto& row : cases)
         QTest::newRow(row.tex) << QString::fromUtf8(row.tex) << row.native;
@@ -363,6 +395,32 @@ void TexNativeKatexTest::macrosMatchKatex() {
     QFETCH(bool, native);
     QCOMPARE(tex::convertNatively(tex).status != Status::Declined, native);
     compare(tex);
+}
+
+// "37\\,^\\circ\\mathrm{C}": KaTeX cannot build a script on the \\relax its spacing macros end in ("Got group
+// of unknown type: 'internal'"). The native parser gives the script an empty base, as TeX does: the tree
+// KaTeX builds for the same script after an empty group.
+void TexNativeKatexTest::scriptAfterASpaceHasAnEmptyBase_data() {
+    QTest::addColumn<QString>("tex");
+    QTest::addColumn<QString>("sameAs");
+    QTest::newRow("thin space") << QStringLiteral("37\\,^\\circ\\mathrm{C}")
+                                << QStringLiteral("37\\,{}^\\circ\\mathrm{C}");
+    QTest::newRow("quad") << QStringLiteral("a\\quad_1^2") << QStringLiteral("a\\quad{}_1^2");
+    QTest::newRow("hspace") << QStringLiteral("\\hspace{3px}^\\circ")
+                            << QStringLiteral("\\hspace{3px}{}^\\circ");
+    QTest::newRow("relax") << QStringLiteral("x\\relax^2") << QStringLiteral("x{}^2");
+    QTest::newRow("in a script") << QStringLiteral("x^{\\;'}") << QStringLiteral("x^{\\;{}'}");
+}
+
+void TexNativeKatexTest::scriptAfterASpaceHasAnEmptyBase() {
+    QFETCH(QString, tex);
+    QFETCH(QString, sameAs);
+    QVERIFY(!m_katex.convert(tex).ok);
+    const tex::NativeConversion native = tex::convertNatively(TexToMathml::nativeSource(tex));
+    QCOMPARE(native.status, Status::Converted);
+    const TexConversion katex = m_katex.convert(sameAs);
+    QVERIFY2(katex.ok, qPrintable(katex.text));
+    QCOMPARE(testing::comparableMathml(native.text), testing::comparableMathml(katex.text));
 }
 
 // The student corpus is what replies write: it all goes native except what math/tex/README.md lists as
