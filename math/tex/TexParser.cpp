@@ -1,6 +1,7 @@
 #include "math/tex/TexParser.h"
 
 #include "math/tex/ChemistryTex.h"
+#include "math/tex/ChemistryUnits.h"
 #include "math/tex/PrepassMacros.h"
 #include "math/tex/TexDots.h"
 
@@ -163,8 +164,8 @@ const Token& TexParser::fetch() {
 bool TexParser::expandMacro(const Token& token) {
     if (!token.text.startsWith(u'\\'))
         return false;
-    if (token.text == u"\\ce") {
-        expandChemistry();
+    if (token.text == u"\\ce" || token.text == u"\\pu") {
+        expandChemistry(token.text == u"\\pu");
         return true;
     }
     if (isDotsMacro(token.text)) {
@@ -213,7 +214,7 @@ QStringView TexParser::peekUnexpanded() {
     return m_hasNext ? m_next.text : futureToken().text;
 }
 
-void TexParser::expandChemistry() {
+void TexParser::expandChemistry(bool units) {
     if (++m_expansionCount > maxExpansions)
         throw Decline{};
     Token start, end;
@@ -227,7 +228,7 @@ void TexParser::expandChemistry() {
         source += token.text;
         expected = token.start + token.text.size();
     }
-    std::optional<QString> tex = chemistryToTex(source);
+    std::optional<QString> tex = units ? unitsToTex(source) : chemistryToTex(source);
     if (!tex)
         throw Decline{};
     m_expansions.push_back(std::move(*tex));

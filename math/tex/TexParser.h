@@ -70,8 +70,8 @@ private:
     // Replaces a macro by its expansion if `token` names one the native parser expands: KaTeX's \pmod and
     // \bmod, and the pre-pass's macros, which KaTeX is given.
     bool expandMacro(const Token& token);
-    // mhchem's \ce macro: its argument as it rebuilds it, turned into TeX that then replaces it.
-    void expandChemistry();
+    // mhchem's \ce and \pu macros: the argument as mhchem rebuilds it, turned into TeX that then replaces it.
+    void expandChemistry(bool units);
     void pushExpansion(QStringView tex, const std::vector<std::vector<Token>>& arguments = {});
 
     TexLexer m_lexer;
