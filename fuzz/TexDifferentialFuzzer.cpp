@@ -48,6 +48,25 @@ const char* const fragments[] = {"x",
                                  "}",
                                  "&",
                                  " ",
+                                 "\\hspace{3px}",
+                                 "\\pu{",
+                                 "°C",
+                                 " kJ/mol",
+                                 "//",
+                                 "1.2e3",
+                                 " x 10^",
+                                 "12345,678",
+                                 "+-",
+                                 " s-1",
+                                 "\\kern-2pt",
+                                 "\\kern{1ex}",
+                                 "\\mkern 3 mu",
+                                 "\\relax",
+                                 "\\enspace",
+                                 "é",
+                                 "ñ",
+                                 "\\mathrm{mL/min}",
+                                 "\\text{peso (kg)}",
                                  "\\frac",
                                  "\\dfrac",
                                  "\\tfrac",
@@ -318,6 +337,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         reference.text.startsWith(QLatin1String("Formula nested too deeply")))
         return 0;
     const bool nativeOk = native.status == tex::NativeConversion::Status::Converted;
+    // A script on the \relax that ends \, or \quad: KaTeX cannot build it, the native parser gives it an
+    // empty base as TeX does.
+    if (nativeOk && reference.text.contains(QLatin1String("Got group of unknown type: 'internal'")))
+        return 0;
     const bool same = nativeOk == reference.ok && (nativeOk ? testing::comparableMathml(native.text) ==
                                                                   testing::comparableMathml(reference.text)
                                                             : native.text == reference.text);

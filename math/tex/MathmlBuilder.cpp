@@ -3,16 +3,34 @@
 
 #include "math/tex/TexErrors.h"
 
+#include <algorithm>
+#include <iterator>
+#include <utility>
+
 namespace noravi::math::tex {
 namespace {
 
-bool isAsciiAlnum(const QString& text) {
+const char16_t romanMetrics[] = {
+#include "math/tex/RomanMetrics.inc"
+};
+
+// The scripts KaTeX renders in text without metrics of their own (its supportedCodepoint).
+bool isSupportedScript(char16_t c) {
+    constexpr std::pair<char16_t, char16_t> blocks[] = {
+        {0x0100, 0x024f}, {0x0300, 0x036f}, {0x0400, 0x04ff}, {0x0530, 0x058f}, {0x0900, 0x109f},
+        {0x10a0, 0x10ff}, {0x3000, 0x30ff}, {0x4e00, 0x9faf}, {0xff00, 0xff60}, {0xac00, 0xd7af}};
+    return std::any_of(std::begin(blocks), std::end(blocks),
+                       [c](const auto& block) { return c >= block.first && c <= block.second; });
+}
+
+// KaTeX's getCharacterMetrics for its roman font: whether it knows the text's first character.
+bool hasRomanMetrics(const QString& text, Mode mode) {
     if (text.isEmpty())
         return false;
-    for (const QChar c : text)
-        if (c.unicode() >= 0x80 || !c.isLetterOrNumber())
-            return false;
-    return true;
+    const char16_t c = text[0].unicode();
+    if (std::binary_search(std::begin(romanMetrics), std::end(romanMetrics), c))
+        return true;
+    return mode == Mode::Text && isSupportedScript(c);
 }
 
 // KaTeX's getVariant; an empty string for none.
@@ -53,15 +71,15 @@ QString variant(const Node& node, const BuildOptions& options) {
         return QStringLiteral("sans-serif");
     if (font == u"mathtt")
         return QStringLiteral("monospace");
-    // \mathrm: "normal" where the roman font has the character. Only letters and digits are known to.
+    // \mathrm: "normal" where the roman font has the character.
     if (font != u"mathrm")
         throw Decline{};
+    if (node.text == u"\\imath" || node.text == u"\\jmath")
+        return {};
     const Symbol* symbol = findSymbol(node.mode, node.text, true);
     const QString text =
         symbol && symbol->hasReplacement ? QString::fromUtf16(symbol->replacement) : node.text;
-    if (!isAsciiAlnum(text))
-        throw Decline{};
-    return QStringLiteral("normal");
+    return hasRomanMetrics(text, node.mode) ? QStringLiteral("normal") : QString();
 }
 
 MathmlNode buildOrd(const Node& node, const BuildOptions& options) {
@@ -98,11 +116,7 @@ MathmlNode buildAtom(const Node& node, const BuildOptions& options) {
     MathmlNode element = MathmlNode::element("mo", {makeText(node.text, node.mode)});
     if (node.family == SymbolGroup::bin) {
         QString chosen;
-        try {
-            chosen = variant(node, options);
-        } catch (const Decline&) {
-            // Only roman is left to decide, and it is not bold italic.
-        }
+        chosen = variant(node, options);
         if (chosen == u"bold-italic")
             element.setAttribute("mathvariant", QStringLiteral("bold-italic"));
     } else if (node.family == SymbolGroup::punct) {

@@ -254,11 +254,41 @@ MathmlNode buildMClass(const Node& node, const BuildOptions& options) {
     return result;
 }
 
+// KaTeX's calculateSize, for the sizes of TeX's styles (no sizing commands reach here): absolute units
+// unscaled by the style's size, math units by its quad, em and ex by text style's in a script.
 MathmlNode buildKern(const Node& node, const BuildOptions& options) {
-    // Math units follow the script size, which the native path does not track.
-    if (options.style == StyleSize::Script || options.style == StyleSize::ScriptScript)
-        throw Decline{};
-    return MathmlNode::space(node.width);
+    struct Unit {
+        QStringView name;
+        double points;
+    };
+    static constexpr Unit absolute[] = {{u"pt", 1},
+                                        {u"mm", 7227.0 / 2540},
+                                        {u"cm", 7227.0 / 254},
+                                        {u"in", 72.27},
+                                        {u"bp", 803.0 / 800},
+                                        {u"pc", 12},
+                                        {u"dd", 1238.0 / 1157},
+                                        {u"cc", 14856.0 / 1157},
+                                        {u"nd", 685.0 / 642},
+                                        {u"nc", 1370.0 / 107},
+                                        {u"sp", 1.0 / 65536},
+                                        {u"px", 803.0 / 800}};
+    const bool script = options.style == StyleSize::Script;
+    const bool scriptScript = options.style == StyleSize::ScriptScript;
+    const double sizeMultiplier = script ? 0.7 : scriptScript ? 0.5 : 1.0;
+    const double quad = script ? 1.171 : scriptScript ? 1.472 : 1.0;
+    double scale = 0;
+    if (node.unit == u"mu") {
+        scale = quad / 18;
+    } else if (node.unit == u"em" || node.unit == u"ex") {
+        scale = (node.unit == u"em" ? 1.0 : 0.431) / sizeMultiplier;
+    } else {
+        for (const Unit& unit : absolute)
+            if (unit.name == node.unit)
+                scale = unit.points / 10 / sizeMultiplier;
+    }
+    // KaTeX's maxSize, as the converter sets it.
+    return MathmlNode::space(std::min(node.width * scale, 100.0));
 }
 
 } // namespace noravi::math::tex

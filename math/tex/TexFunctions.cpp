@@ -262,36 +262,43 @@ NodePtr accent(TexParser& parser, const Token& token, QStringView) {
     return node;
 }
 
-// \, \: \; \! and the quads: KaTeX's macros end in a kern of these widths (in ems at text size).
-// Leaves the formula to KaTeX when a script, or a limits switch, comes next.
-void declineBeforeAScript(TexParser& parser) {
-    parser.consumeSpaces();
-    const QStringView next = parser.fetch().text;
-    if (next == u"^" || next == u"_" || next == u"'" || next == u"\\limits" || next == u"\\nolimits")
-        throw Decline{};
-}
-
+// \, \: \; \! and the quads: KaTeX's macros, \mskip or \kern of these sizes (\hskip for the quads), then
+// \relax.
 NodePtr kern(TexParser& parser, const Token& token, QStringView) {
     auto node = makeNode(NodeKind::Kern, parser.mode());
     const QStringView name = token.text;
     const bool math = parser.mode() == Mode::Math;
-    if (name == u"\\,")
-        node->width = math ? 3.0 / 18 : 0.1667;
-    else if (name == u"\\:" || name == u"\\>")
-        node->width = math ? 4.0 / 18 : 0.2222;
-    else if (name == u"\\;")
-        node->width = math ? 5.0 / 18 : 0.2777;
-    else if (name == u"\\!")
-        node->width = math ? -3.0 / 18 : -0.1667;
-    else if (name == u"\\quad")
-        node->width = 1;
-    else
-        node->width = 2;
-    node->symbol = math; // mu-based in math: its size follows the style
-    // The macros end in \relax, which takes a script that follows (and KaTeX then fails to build it).
-    if (math)
-        declineBeforeAScript(parser);
+    struct Spacing {
+        QStringView name;
+        double mu;
+        double em;
+    };
+    static constexpr Spacing spacings[] = {{u"\\,", 3, 0.1667},
+                                           {u"\\:", 4, 0.2222},
+                                           {u"\\>", 4, 0.2222},
+                                           {u"\\;", 5, 0.2777},
+                                           {u"\\!", -3, -0.1667},
+                                           {u"\\negmedspace", -4, -0.2222},
+                                           {u"\\negthickspace", -5, -0.277}};
+    node->unit = QStringLiteral("em");
+    if (name == u"\\quad" || name == u"\\qquad") {
+        node->width = name == u"\\quad" ? 1 : 2;
+    } else {
+        for (const Spacing& spacing : spacings) {
+            if (spacing.name != name)
+                continue;
+            node->width = math ? spacing.mu : spacing.em;
+            if (math)
+                node->unit = QStringLiteral("mu");
+        }
+    }
+    parser.pushRelax(token);
     return node;
+}
+
+// \relax: nothing, which KaTeX drops from its expression.
+NodePtr relax(TexParser& parser, const Token&, QStringView) {
+    return makeNode(NodeKind::Internal, parser.mode());
 }
 
 NodePtr tilde(TexParser& parser, const Token&, QStringView) {
@@ -411,13 +418,10 @@ NodePtr boldSymbol(TexParser& parser, const Token&, QStringView) {
     return node;
 }
 
-// \kern and its kin, in math units or ems: the spacing mhchem and the pre-pass write.
+// \kern and its kin: a size in any of TeX's units.
 NodePtr explicitKern(TexParser& parser, const Token&, QStringView) {
     auto node = makeNode(NodeKind::Kern, parser.mode());
-    node->width = parser.parseKernSize();
-    node->symbol = true;
-    // A script would take the kern as its base.
-    declineBeforeAScript(parser);
+    parser.parseSize(*node);
     return node;
 }
 
@@ -539,7 +543,9 @@ Table makeTable() {
     add({u"\\acute", u"\\grave", u"\\ddot", u"\\tilde", u"\\bar", u"\\breve", u"\\check", u"\\hat", u"\\vec",
          u"\\dot", u"\\mathring"},
         {accent, false, false});
-    add({u"\\,", u"\\:", u"\\>", u"\\;", u"\\!", u"\\quad", u"\\qquad"}, {kern, true, false});
+    add({u"\\,", u"\\:", u"\\>", u"\\;", u"\\!", u"\\quad", u"\\qquad", u"\\negmedspace", u"\\negthickspace"},
+        {kern, true, false});
+    add({u"\\relax"}, {relax, true, false});
     add({u"~"}, {tilde, true, true});
     add({u"\\mskip", u"\\mkern", u"\\kern", u"\\hskip"}, {explicitKern, false, false});
     add({u"\\vphantom"}, {vphantom, false, false});

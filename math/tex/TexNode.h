@@ -40,6 +40,7 @@ enum class NodeKind {
     MathChoice,
     HtmlMathml, // \html@mathml: only its MathML side, in `body`
     Cr,         // \\ outside an environment
+    Internal,   // \relax: dropped from its expression
 };
 
 enum class StyleSize { Auto, Display, Text, Script, ScriptScript };
@@ -75,8 +76,9 @@ struct Node {
     // Accents; braces over (rather than under) their base.
     bool isStretchy = false;
     bool isOver = false;
-    // Kerns, in ems.
+    // Kerns: the size and its unit as written (KaTeX's calculateSize turns them into ems by the style).
     double width = 0;
+    QString unit;
     // Arrays: rows of cells (each a styling node around an ordgroup), the preamble, and what KaTeX's
     // builder reads to set the table's spacing and lines.
     std::vector<NodeList> rows;

@@ -1,9 +1,11 @@
 #include "math/tex/TexParser.h"
 
 #include "math/tex/ChemistryTex.h"
+#include "math/tex/ChemistryUnits.h"
 #include "math/tex/PrepassMacros.h"
 #include "math/tex/TexDots.h"
 
+#include <QRegularExpression>
 #include <algorithm>
 #include <cstdint>
 #include <iterator>
@@ -44,18 +46,51 @@ const TexMacro katexMacros[] = {
      u"\\allowbreak\\mathchoice{\\mkern18mu}{\\mkern8mu}{\\mkern8mu}{\\mkern8mu}({\\rm mod}\\mkern6mu#1)"},
     {u"\\bmod", u"\\mathchoice{\\mskip1mu}{\\mskip1mu}{\\mskip5mu}{\\mskip5mu}\\mathbin{\\rm "
                 u"mod}\\mathchoice{\\mskip1mu}{\\mskip1mu}{\\mskip5mu}{\\mskip5mu}"},
+    // \hspace* is \@hspacer, which needs \rule.
+    {u"\\hspace", u"\\hskip #1\\relax"},
+    {u"\\enspace", u"\\kern.5em "},
+    {u"\\enskip", u"\\hskip.5em\\relax"},
+    {u"\\thinspace", u"\\,"},
+    {u"\\medspace", u"\\:"},
+    {u"\\thickspace", u"\\;"},
+    {u"\\negthinspace", u"\\!"},
 };
 
 const char16_t* const knownCommands[] = {
 #include "math/tex/KnownCommands.inc"
 };
 
-const char16_t composedLetters[] = {
+struct ComposedLetter {
+    char16_t letter;
+    const char16_t* decomposition;
+};
+const ComposedLetter composedLetters[] = {
 #include "math/tex/ComposedLetters.inc"
 };
 
-bool isComposed(char16_t c) {
-    return std::binary_search(std::begin(composedLetters), std::end(composedLetters), c);
+// What KaTeX splits a precomposed letter into: the base letter and its combining accents.
+const char16_t* decomposition(char16_t c) {
+    const auto found =
+        std::lower_bound(std::begin(composedLetters), std::end(composedLetters), c,
+                         [](const ComposedLetter& entry, char16_t key) { return entry.letter < key; });
+    return found != std::end(composedLetters) && found->letter == c ? found->decomposition : nullptr;
+}
+
+// KaTeX's unicodeAccents: the command a combining mark stands for in text and in math (none: the text one).
+struct UnicodeAccent {
+    char16_t mark;
+    const char16_t* text;
+    const char16_t* math;
+};
+constexpr UnicodeAccent unicodeAccents[] = {
+    {0x0301, u"\\'", u"\\acute"},    {0x0300, u"\\`", u"\\grave"}, {0x0308, u"\\\"", u"\\ddot"},
+    {0x0303, u"\\~", u"\\tilde"},    {0x0304, u"\\=", u"\\bar"},   {0x0306, u"\\u", u"\\breve"},
+    {0x030c, u"\\v", u"\\check"},    {0x0302, u"\\^", u"\\hat"},   {0x0307, u"\\.", u"\\dot"},
+    {0x030a, u"\\r", u"\\mathring"}, {0x030b, u"\\H", nullptr},    {0x0327, u"\\c", nullptr},
+};
+
+bool isCombiningMark(QChar c) {
+    return c.unicode() >= 0x0300 && c.unicode() <= 0x036f;
 }
 
 bool isEndOfExpression(QStringView text) {
@@ -83,20 +118,6 @@ bool isUnicodeScript(QStringView text) {
     return c == 0xb2 || c == 0xb3 || c == 0xb9 || (c >= 0x2070 && c <= 0x209f) ||
            (c >= 0x1d00 && c <= 0x1dbf) || (c >= 0x02b0 && c <= 0x02ff) || c == 0x2c7c;
 }
-
-// Precomposed letters Spanish text uses, as KaTeX decomposes them in text mode: base letter (dotless i)
-// and the text accent command.
-struct Decomposed {
-    char16_t letter;
-    char16_t base;
-    const char16_t* accent;
-};
-const Decomposed spanishLetters[] = {
-    {u'á', u'a', u"\\'"},  {u'é', u'e', u"\\'"},  {u'í', u'ı', u"\\'"}, {u'ó', u'o', u"\\'"},
-    {u'ú', u'u', u"\\'"},  {u'Á', u'A', u"\\'"},  {u'É', u'E', u"\\'"}, {u'Í', u'I', u"\\'"},
-    {u'Ó', u'O', u"\\'"},  {u'Ú', u'U', u"\\'"},  {u'ñ', u'n', u"\\~"}, {u'Ñ', u'N', u"\\~"},
-    {u'ü', u'u', u"\\\""}, {u'Ü', u'U', u"\\\""},
-};
 
 } // namespace
 
@@ -143,8 +164,8 @@ const Token& TexParser::fetch() {
 bool TexParser::expandMacro(const Token& token) {
     if (!token.text.startsWith(u'\\'))
         return false;
-    if (token.text == u"\\ce") {
-        expandChemistry();
+    if (token.text == u"\\ce" || token.text == u"\\pu") {
+        expandChemistry(token.text == u"\\pu");
         return true;
     }
     if (isDotsMacro(token.text)) {
@@ -193,7 +214,7 @@ QStringView TexParser::peekUnexpanded() {
     return m_hasNext ? m_next.text : futureToken().text;
 }
 
-void TexParser::expandChemistry() {
+void TexParser::expandChemistry(bool units) {
     if (++m_expansionCount > maxExpansions)
         throw Decline{};
     Token start, end;
@@ -207,7 +228,7 @@ void TexParser::expandChemistry() {
         source += token.text;
         expected = token.start + token.text.size();
     }
-    std::optional<QString> tex = chemistryToTex(source);
+    std::optional<QString> tex = units ? unitsToTex(source) : chemistryToTex(source);
     if (!tex)
         throw Decline{};
     m_expansions.push_back(std::move(*tex));
@@ -253,7 +274,8 @@ NodeList TexParser::parseExpression(bool breakOnInfix, QStringView breakOnTokenT
         NodePtr atom = parseAtom(breakOnTokenText);
         if (!atom)
             break;
-        body.push_back(std::move(atom));
+        if (atom->kind != NodeKind::Internal)
+            body.push_back(std::move(atom));
     }
     if (m_mode == Mode::Text) {
         // Ligatures (-- --- `` '') are formed from neighbouring characters: not reproduced.
@@ -322,6 +344,10 @@ NodePtr TexParser::parseAtom(QStringView breakOnTokenText) {
     }
     if (!sup && !sub)
         return base;
+    // A script after \relax (as ends \, and \quad: "37\,^\circ") has an empty base, as in TeX. KaTeX fails
+    // to build it ("Got group of unknown type: 'internal'").
+    if (base && base->kind == NodeKind::Internal)
+        base.reset();
     auto node = makeNode(NodeKind::SupSub, m_mode);
     node->base = std::move(base);
     node->sup = std::move(sup);
@@ -409,13 +435,29 @@ NodePtr TexParser::parseFunction(QStringView breakOnTokenText, QStringView name)
     return spec->handler(*this, token, breakOnTokenText);
 }
 
+// KaTeX's parseSymbol: a precomposed letter is split into its letter and combining accents, the accents
+// are stripped and laid back over the symbol as accent nodes, and a character outside the tables is text.
 NodePtr TexParser::parseSymbol() {
     const Token nucleus = fetch();
-    const QStringView text = nucleus.text;
-    if (text == u"EOF" || text == u"^" || text == u"_" || text == u"}" || text == u"&")
+    const QStringView raw = nucleus.text;
+    if (raw == u"EOF" || raw == u"^" || raw == u"_" || raw == u"}" || raw == u"&")
         return nullptr;
-    if (const Symbol* symbol = findSymbol(m_mode, text)) {
-        NodePtr node;
+    QString text = raw.toString();
+    if (const char16_t* parts = decomposition(text[0].unicode()); parts && !findSymbol(m_mode, text.left(1)))
+        text = QString::fromUtf16(parts) + text.mid(1);
+    qsizetype marksAt = text.size();
+    while (marksAt > 0 && isCombiningMark(text[marksAt - 1]))
+        --marksAt;
+    const QString marks = text.mid(marksAt);
+    text.truncate(marksAt);
+    if (!marks.isEmpty()) {
+        if (text == u"i")
+            text = QStringLiteral("\u0131");
+        else if (text == u"j")
+            text = QStringLiteral("\u0237");
+    }
+    NodePtr node;
+    if (const Symbol* symbol = text.isEmpty() ? nullptr : findSymbol(m_mode, text)) {
         switch (symbol->group) {
         case SymbolGroup::mathord:
             node = makeNode(NodeKind::MathOrd, m_mode);
@@ -434,39 +476,35 @@ NodePtr TexParser::parseSymbol() {
             node->family = symbol->group;
             break;
         }
-        node->text = text.toString();
-        node->start = nucleus.start;
-        node->end = nucleus.end;
-        consume();
-        return node;
-    }
-    if (m_mode == Mode::Text && text.size() == 1) {
-        for (const Decomposed& letter : spanishLetters) {
-            if (letter.letter != text[0].unicode())
-                continue;
-            auto base = makeNode(NodeKind::TextOrd, Mode::Text);
-            base->text = QString(QChar(letter.base));
-            auto accent = makeNode(NodeKind::Accent, Mode::Text);
-            accent->text = QString::fromUtf16(letter.accent);
-            accent->base = std::move(base);
-            consume();
-            return accent;
-        }
-    }
-    if (text == u"'" || text.startsWith(u'\\'))
+    } else if (!text.isEmpty() && text[0].unicode() >= 0x80) {
+        // Characters outside the BMP are split or rewritten by KaTeX; the names it reads as commands (∑)
+        // are its functions.
+        if (text[0].isSurrogate() || findSymbol(m_mode, text, true) || isKnownCommand(text))
+            throw Decline{};
+        // KaTeX renders any other character as text, as LaTeX needs \text for it.
+        node = makeNode(NodeKind::TextOrd, Mode::Text);
+    } else {
+        // "$" and the other characters KaTeX reads as functions.
+        if (text.size() == 1 && isKnownCommand(text))
+            throw Decline{};
         return nullptr;
-    // KaTeX takes any other character as text, unless it splits it into a letter and accents.
-    const char16_t first = text[0].unicode();
-    if (text.size() == 1 && first >= 0x80 && !QChar::isSurrogate(first) && !isComposed(first) &&
-        !findSymbol(m_mode, text, true) && !isKnownCommand(text)) {
-        auto node = makeNode(NodeKind::TextOrd, Mode::Text);
-        node->text = text.toString();
-        node->start = nucleus.start;
-        node->end = nucleus.end;
-        consume();
-        return node;
     }
-    throw Decline{};
+    node->text = std::move(text);
+    node->start = nucleus.start;
+    node->end = nucleus.end;
+    consume();
+    for (const QChar mark : marks) {
+        const auto* accent =
+            std::find_if(std::begin(unicodeAccents), std::end(unicodeAccents),
+                         [mark](const UnicodeAccent& a) { return a.mark == mark.unicode(); });
+        if (accent == std::end(unicodeAccents))
+            fail(QStringLiteral("Unknown accent ' %1'").arg(mark), nucleus);
+        auto over = makeNode(NodeKind::Accent, m_mode);
+        over->text = QString::fromUtf16(m_mode == Mode::Math && accent->math ? accent->math : accent->text);
+        over->base = std::move(node);
+        node = std::move(over);
+    }
+    return node;
 }
 
 std::vector<Token> TexParser::consumeArg(QStringView closing, Token& start, Token& end) {
@@ -566,44 +604,49 @@ QString TexParser::parseStringArgument(qsizetype& from, qsizetype& to) {
     return text;
 }
 
-double TexParser::parseKernSize() {
-    if (m_hasNext) {
-        m_stack.push_back(m_next);
-        m_hasNext = false;
-    }
-    while (futureToken().text == u" ")
-        m_stack.pop_back();
-    const auto isDigit = [this] {
-        const QStringView text = futureToken().text;
-        return text.size() == 1 && text[0] >= u'0' && text[0] <= u'9';
-    };
-    QString number;
-    while (isDigit()) {
-        number += futureToken().text;
-        m_stack.pop_back();
-    }
-    if (futureToken().text == u".") {
-        number += u'.';
-        m_stack.pop_back();
-        while (isDigit()) {
-            number += futureToken().text;
-            m_stack.pop_back();
+void TexParser::parseSize(Node& kern) {
+    consumeSpaces();
+    QString text;
+    Token first, last;
+    if (peekUnexpanded() != u"{") {
+        // The longest run of tokens that still reads like the start of a size.
+        static const QRegularExpression partial(
+            QStringLiteral(R"(^[-+]? *(?:$|\d+|\d+\.\d*|\.\d*) *[a-z]{0,2} *$)"));
+        first = last = fetch();
+        for (;;) {
+            const Token& next = fetch();
+            if (next.text == u"EOF" || !partial.match(text + next.text.toString()).hasMatch())
+                break;
+            last = next;
+            text += next.text;
+            consume();
         }
+        if (text.isEmpty())
+            fail(QStringLiteral("Invalid size: '%1'").arg(first.text), first);
+    } else {
+        if (m_hasNext) {
+            m_stack.push_back(m_next);
+            m_hasNext = false;
+        }
+        const std::vector<Token> tokens = consumeArg({}, first, last);
+        for (const Token& token : tokens)
+            text += token.text;
+        // As \above{} wants: an empty size is none.
+        if (text.isEmpty())
+            text = QStringLiteral("0pt");
     }
-    // Signs, spaces before the unit, other units and braced sizes are KaTeX's to read.
-    if (number.isEmpty() || number == u".")
-        throw Decline{};
-    const QStringView first = futureToken().text;
-    if (first != u"m" && first != u"e")
-        throw Decline{};
-    m_stack.pop_back();
-    const bool mu = first == u"m";
-    if (futureToken().text != (mu ? u"u" : u"m"))
-        throw Decline{};
-    m_stack.pop_back();
-    while (futureToken().text == u" ")
-        m_stack.pop_back();
-    return mu ? number.toDouble() / 18 : number.toDouble();
+    const Token range{{}, first.start, last.end};
+    static const QRegularExpression size(QStringLiteral(R"(([-+]?) *(\d+(?:\.\d*)?|\.\d+) *([a-z]{2}))"));
+    const QRegularExpressionMatch match = size.match(text);
+    if (!match.hasMatch())
+        fail(QStringLiteral("Invalid size: '%1'").arg(text), range);
+    static constexpr QStringView units[] = {u"pt", u"mm", u"cm", u"in", u"bp", u"pc", u"dd", u"cc",
+                                            u"nd", u"nc", u"sp", u"px", u"ex", u"em", u"mu"};
+    const QString unit = match.captured(3);
+    if (std::find(std::begin(units), std::end(units), unit) == std::end(units))
+        fail(QStringLiteral("Invalid unit: '%1'").arg(unit), range);
+    kern.width = (match.captured(1) + match.captured(2)).toDouble();
+    kern.unit = unit;
 }
 
 NodePtr TexParser::parsePrimitive(QStringView func) {

@@ -40,12 +40,15 @@ public:
     QString parseStringArgument(qsizetype& start, qsizetype& end);
     // A primitive argument that must exist.
     NodePtr parsePrimitive(QStringView func);
-    // A kern's size written without braces ("2mu", "0.5em"), in ems at text size.
-    double parseKernSize();
+    // KaTeX's parseSizeGroup for a mandatory size: braced, or as many tokens as read like a size; the
+    // number and unit go to `kern`.
+    void parseSize(Node& kern);
     // Whether a macro expanded: its TeX is not the source, so error positions would not be KaTeX's.
     bool expandedMacros() const { return m_expansionCount > 0; }
     // For a macro built directly rather than expanded (\boxed): its errors are KaTeX's to word too.
     void noteMacro() { ++m_expansionCount; }
+    // The \relax that KaTeX's spacing macros end in, read next.
+    void pushRelax(const Token& after) { m_stack.push_back({QStringView(u"\\relax"), after.end, after.end}); }
     int leftRightDepth = 0;
     // The colour \color set in the current group (KaTeX's \current@color), for \right.
     QString currentColor;
@@ -67,8 +70,8 @@ private:
     // Replaces a macro by its expansion if `token` names one the native parser expands: KaTeX's \pmod and
     // \bmod, and the pre-pass's macros, which KaTeX is given.
     bool expandMacro(const Token& token);
-    // mhchem's \ce macro: its argument as it rebuilds it, turned into TeX that then replaces it.
-    void expandChemistry();
+    // mhchem's \ce and \pu macros: the argument as mhchem rebuilds it, turned into TeX that then replaces it.
+    void expandChemistry(bool units);
     void pushExpansion(QStringView tex, const std::vector<std::vector<Token>>& arguments = {});
 
     TexLexer m_lexer;

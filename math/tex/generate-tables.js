@@ -15,7 +15,9 @@ let source = fs.readFileSync(path.join(katexDir, 'dist/katex.js'), 'utf8');
 for (const [from, to] of [['var symbols = {', 'var symbols = globalThis.__symbols = {'],
                           ['var _functions = {};', 'var _functions = globalThis.__functions = {};'],
                           ['var _macros = {};', 'var _macros = globalThis.__macros = {};'],
-                          ['var unicodeSymbols = {', 'var unicodeSymbols = globalThis.__unicodeSymbols = {']]) {
+                          ['var unicodeSymbols = {', 'var unicodeSymbols = globalThis.__unicodeSymbols = {'],
+                          ['var fontMetricsData = ({', 'var fontMetricsData = globalThis.__metrics = ({'],
+                          ['var extraCharacterMap = {', 'var extraCharacterMap = globalThis.__extraCharacters = {']]) {
     if (!source.includes(from))
         throw new Error('KaTeX source changed: ' + from);
     source = source.replace(from, to);
@@ -28,6 +30,8 @@ const symbols = globalThis.__symbols;
 const functions = globalThis.__functions;
 const macros = globalThis.__macros;
 const unicodeSymbols = globalThis.__unicodeSymbols;
+const metrics = globalThis.__metrics;
+const extraCharacters = globalThis.__extraCharacters;
 
 // mhchem adds its macros to the real module: record their names.
 const katex = require(katexDir);
@@ -68,7 +72,17 @@ const known = new Set([...Object.keys(functions), ...Object.keys(macros), ...ext
 // Sorted by UTF-16 code units, as the parser's binary search compares them.
 const sorted = [...known].sort((a, b) => (a < b ? -1 : a > b ? 1 : 0));
 fs.writeFileSync(path.join(out, 'KnownCommands.inc'), wrap(sorted.map((name) => `u"${escape(name)}",`)));
-// Precomposed letters KaTeX splits into a letter and accents.
-const composed = Object.keys(unicodeSymbols).map((c) => c.charCodeAt(0)).sort((a, b) => a - b);
-fs.writeFileSync(path.join(out, 'ComposedLetters.inc'), wrap(composed.map((c) => `0x${c.toString(16)},`)));
+// Precomposed letters KaTeX splits into a letter and combining accents, with what it splits them into.
+const composed = Object.keys(unicodeSymbols).sort((a, b) => a.charCodeAt(0) - b.charCodeAt(0));
+fs.writeFileSync(path.join(out, 'ComposedLetters.inc'),
+                 wrap(composed.map((c) => `{0x${c.charCodeAt(0).toString(16)}, u"${escape(unicodeSymbols[c])}"},`)));
+// The characters KaTeX's roman font has metrics for in math (getCharacterMetrics: by the first UTF-16 unit,
+// or through the letter its extra characters stand for): \mathrm sets mathvariant "normal" on those only.
+const roman = metrics['Main-Regular'];
+const romanUnits = new Set(Object.keys(roman).map(Number).filter((c) => c < 0x10000));
+for (const [ch, standIn] of Object.entries(extraCharacters))
+    if (roman[standIn.charCodeAt(0)])
+        romanUnits.add(ch.charCodeAt(0));
+fs.writeFileSync(path.join(out, 'RomanMetrics.inc'),
+                 wrap([...romanUnits].sort((a, b) => a - b).map((c) => `0x${c.toString(16)},`)));
 console.log(`${composed.length} composed letters, ${Object.keys(symbols.math).length} math symbols, ${Object.keys(symbols.text).length} text symbols, ${sorted.length} commands`);

@@ -82,6 +82,8 @@ private slots:
     void halfTypedFormulasAreNative();
     void macrosMatchKatex_data();
     void macrosMatchKatex();
+    void scriptAfterASpaceHasAnEmptyBase_data();
+    void scriptAfterASpaceHasAnEmptyBase();
     void studentFormulasAreNative();
     void cleanupTestCase();
 
@@ -253,7 +255,21 @@ void TexNativeKatexTest::macrosMatchKatex_data() {
         {"\\ce{$x$ H2O}", false},
         {"\\ce{Fe^{II}}", false},
         {"\\ce{A ->[\\Delta] B}", false},
-        {"\\pu{123 kJ/mol}", false},
+        // \pu: mhchem's machines for physical units.
+        {"\\pu{123 kJ/mol} + \\pu{123 kJ//mol} + \\pu{37 °C} + \\pu{98,6 °F} + \\pu{37 ^oC}", true},
+        {"\\pu{1.2e3 kg} \\pu{1,2 x 10^3 m/s} \\pu{3 x 10^8 m.s-1} \\pu{1 \\cdot 10^{5} Pa} \\pu{1E5}", true},
+        {"\\pu{12345.67891 mL} \\pu{1 000 m} \\pu{.5 m} \\pu{1.} \\pu{-273.15 °C}", true},
+        {"\\pu{8.314 J K-1 mol-1} \\pu{9.81 m s^-2} \\pu{1 mL*min-1} \\pu{70 kg m2 s-2} \\pu{1 m^{2}}", true},
+        {"\\pu{+-3 \\%} \\pu{12 \\pm 3 mm} \\pu{-5 \\approx 3} \\pu{1 = 2} \\pu{1 <= 2}", true},
+        {"\\pu{10^{-3} mol L^{-1}} \\pu{1.5(2) mm} \\pu{2 \\mu g} \\pu{2 {mg}} \\pu{5 (mg)} \\pu{[1] (2)}",
+         true},
+        {"\\pu{1 kg/(m s)} \\pu{1 m // s // g} \\pu{1 \\frac{a}{b}} \\pu{1 m-} \\pu{1 m^-} \\pu{\\{1\\} m}",
+         true},
+        {"\\pu{} \\pu{mol} \\pu { 1  m } \\pu1", true},
+        {"T = \\pu{310 K} \\quad \\Delta G^{\\circ\\prime} = \\pu{-30.5 kJ/mol}", true},
+        {"\\pu{x^2 y_3}", false},
+        {"\\pu{$x$ m}", false},
+        {"\\pu{a}}", false},
         // Errors around a \ce: KaTeX words them.
         {"\\ce{H2O", false},
         {"\\ce", false},
@@ -262,11 +278,26 @@ void TexNativeKatexTest::macrosMatchKatex_data() {
         // Kerns as mhchem and the pre-pass write them.
         {"\\kern0.5em x \\kern.5em y \\mkern3mu z \\hskip1em w \\mskip1.5mu", true},
         {"\\begin{array}{c|c} a & b \\\\ \\hline c & d \\end{array}", true},
-        {"\\kern-1em x", false},
-        {"\\kern{1em} x", false},
-        {"\\kern 2 em x", false},
-        {"\\kern2pt x", false},
-        {"\\mkern2mu^2", false},
+        // Sizes in every unit KaTeX takes, signed, braced, spaced, in scripts; and its errors.
+        {"\\kern-1em x", true},
+        {"\\kern{1em} x", true},
+        {"\\kern 2 em x", true},
+        {"\\kern2pt x", true},
+        {"\\mkern2mu^2", true},
+        {"x^{\\kern1em\\kern1ex\\kern3px\\kern 1cm\\mkern2mu}_{\\kern1pt\\hskip2mm} \\hspace{2mm}", true},
+        {"\\hspace{3px} a\\hspace{1em}b \\hspace {-.5in} c\\hspace{ 2 bp }", true},
+        {"x_{y_{\\kern1em\\kern1ex\\kern1pt\\mkern9mu}}", true},
+        {"a \\kern+.5pc b \\kern12sp c \\kern1dd d \\kern1cc e \\kern1nd f \\kern1nc g \\kern1mm h", true},
+        {"\\kern{} x \\kern1e\\alpha", true},
+        {"a \\enspace b \\thinspace c \\negthickspace d \\negmedspace e \\medspace f \\thickspace", true},
+        {"x^{a\\,b\\quad c}_{d\\;e\\!f} \\text{a\\,b\\quad c}", true},
+        {"a\\relax b \\relax", true},
+        {"\\kern1zz", true},
+        {"\\kern x", true},
+        {"\\kern{2}", true},
+        {"\\mskip", true},
+        {"\\hspace*{1em}", false},
+        {"\\hspace{1zz}", false},
         // \pmod and \bmod pick their spacing by style.
         {"a \\equiv b \\pmod{n}", true},
         {"\\pmod n", true},
@@ -274,7 +305,7 @@ void TexNativeKatexTest::macrosMatchKatex_data() {
         {"\\textstyle a \\equiv b \\pmod{n+1}", true},
         {"a \\bmod n", true},
         {"\\textstyle a \\bmod n", true},
-        {"\\scriptstyle a \\bmod n", false},
+        {"\\scriptstyle a \\bmod n", true},
         {"\\mathchoice{a}{b}{c}{d} \\textstyle \\mathchoice{a}{b}{c}{d}", true},
         {"{\\rm mod} + {\\rm x}y", true},
         {"a \\mathbin{\\star} b \\mathrel{x} \\mathopen{(} c \\mathclose{)} \\mathpunct{,} \\mathord{+}",
@@ -353,6 +384,21 @@ void TexNativeKatexTest::macrosMatchKatex_data() {
         {"\\textbf{\\'{a}} \\textit{\\~n}", true},
         {"\\text{\\'}", true},
         {"x^\\'a", false},
+        // Everyday notation of replies: accented letters in text, in \mathrm and in math, slashes in \mathrm.
+        {"\\mathrm{mL/min} + \\mathrm{mg/dL} \\cdot \\mathrm{kg/m^2}", true},
+        {"\\text{peso (kg)} / \\text{talla (m)}^2", true},
+        {"\\text{Presión ü ç à è ô ã å ř ő}", true},
+        {"\\mathrm{Péptido\\ señal} + \\mathrm{á} + \\mathbf{Ñ}", true},
+        {"é + ñ^2 + \\frac{ü}{ç}", true},
+        {"\\text{e\u0301 i\u0301} + e\u0301 + i\u0301", true},
+        {"\\mathrm{x\\alpha\\Omega\\infty\\%\\#\\{\\}}", true},
+        {"\\mathrm{ß} \\mathrm{æ} \\mathrm{\\imath}", false},
+        {"\\text{ş}", true},
+        {"x\u0323", true},
+        {"\\boxed{\\text{IMC} = \\frac{\\text{peso (kg)}}{\\text{talla (m)}^2}}", true},
+        {"37^\\circ\\mathrm{C} \\quad \\Delta G^{\\circ\\prime}", true},
+        {"\\ce{ATP + H2O -> ADP + P_i} \\quad \\Delta G^{\\circ\\prime}", true},
+        {"\\text{for $a$}", false},
     };
     for (const auto& row : cases)
         QTest::newRow(row.tex) << QString::fromUtf8(row.tex) << row.native;
@@ -363,6 +409,32 @@ void TexNativeKatexTest::macrosMatchKatex() {
     QFETCH(bool, native);
     QCOMPARE(tex::convertNatively(tex).status != Status::Declined, native);
     compare(tex);
+}
+
+// "37\\,^\\circ\\mathrm{C}": KaTeX cannot build a script on the \\relax its spacing macros end in ("Got group
+// of unknown type: 'internal'"). The native parser gives the script an empty base, as TeX does: the tree
+// KaTeX builds for the same script after an empty group.
+void TexNativeKatexTest::scriptAfterASpaceHasAnEmptyBase_data() {
+    QTest::addColumn<QString>("tex");
+    QTest::addColumn<QString>("sameAs");
+    QTest::newRow("thin space") << QStringLiteral("37\\,^\\circ\\mathrm{C}")
+                                << QStringLiteral("37\\,{}^\\circ\\mathrm{C}");
+    QTest::newRow("quad") << QStringLiteral("a\\quad_1^2") << QStringLiteral("a\\quad{}_1^2");
+    QTest::newRow("hspace") << QStringLiteral("\\hspace{3px}^\\circ")
+                            << QStringLiteral("\\hspace{3px}{}^\\circ");
+    QTest::newRow("relax") << QStringLiteral("x\\relax^2") << QStringLiteral("x{}^2");
+    QTest::newRow("in a script") << QStringLiteral("x^{\\;'}") << QStringLiteral("x^{\\;{}'}");
+}
+
+void TexNativeKatexTest::scriptAfterASpaceHasAnEmptyBase() {
+    QFETCH(QString, tex);
+    QFETCH(QString, sameAs);
+    QVERIFY(!m_katex.convert(tex).ok);
+    const tex::NativeConversion native = tex::convertNatively(TexToMathml::nativeSource(tex));
+    QCOMPARE(native.status, Status::Converted);
+    const TexConversion katex = m_katex.convert(sameAs);
+    QVERIFY2(katex.ok, qPrintable(katex.text));
+    QCOMPARE(testing::comparableMathml(native.text), testing::comparableMathml(katex.text));
 }
 
 // The student corpus is what replies write: it all goes native except what math/tex/README.md lists as
