@@ -18,7 +18,12 @@ Dialog {
     property string folder: FilePaths.homeFolder()
     property int filterIndex: 0
     readonly property string acceptLabel: saving ? "Guardar" : "Abrir"
-    readonly property list<string> typeExtensions: nameFilters.map(f => FilePaths.filterExtension(f))
+    readonly property list<string> typeExtensions: {
+        const extensions = [];
+        for (let i = 0; i < nameFilters.length; ++i)
+            extensions.push(FilePaths.filterExtension(nameFilters[i]));
+        return extensions;
+    }
     readonly property string typeExtension: typeExtensions.length > filterIndex ? typeExtensions[filterIndex] : ""
     property string problem: ""
     // The name a save proposed, given back when a typed folder is opened instead.
@@ -229,7 +234,9 @@ Dialog {
                 Label {
                     anchors.centerIn: parent
                     visible: folderList.count === 0 && folderModel.status === FolderListModel.Ready
-                    text: "Esta carpeta está vacía."
+                    text: chooser.typeExtension.length > 0
+                          ? "No hay carpetas ni archivos ." + chooser.typeExtension + " en esta carpeta."
+                          : "Esta carpeta está vacía."
                     font.pixelSize: Theme.fontControl
                     color: Theme.textMuted
                     Accessible.role: Accessible.StaticText

@@ -11,7 +11,6 @@ Item {
     objectName: "exportDialogHost"
     required property NoraviHomePageState homeState
     property string conversationId: ""
-    readonly property list<string> nameFilters: ["Markdown (*.md)", "PDF (*.pdf)"]
     readonly property string title: "Exportar conversación"
     Accessible.ignored: true
 
@@ -33,7 +32,7 @@ Item {
         id: nativeDialog
         title: host.title
         fileMode: FileDialog.SaveFile
-        nameFilters: host.nameFilters
+        nameFilters: ["Markdown (*.md)", "PDF (*.pdf)"]
         onAccepted: host.homeState.exportConversationToFile(host.conversationId, selectedFile,
                                                             selectedNameFilter.index === 1 ? "pdf" : "md")
     }
@@ -44,7 +43,7 @@ Item {
         objectName: "exportFileDialog"
         title: host.title
         saving: true
-        nameFilters: host.nameFilters
+        nameFilters: ["Markdown (*.md)", "PDF (*.pdf)"]
         onChosen: path => host.homeState.exportConversation(host.conversationId, path,
                                                              path.toLowerCase().endsWith(".pdf") ? "pdf" : "md")
     }
