@@ -33,8 +33,11 @@ Item {
     Connections {
         target: host.request
         function onPendingChanged() {
-            if (!host.request.pending)
+            // A question answered or withdrawn elsewhere (the window closing) takes the dialog with it.
+            if (!host.request.pending) {
+                ownDialog.dismiss();
                 return;
+            }
             if (NativeFileDialogs.offered)
                 nativeDialog.open();
             else

@@ -44,6 +44,12 @@ Dialog {
         chooser.open();
     }
 
+    // Closes it without an answer, for a question that ended elsewhere.
+    function dismiss() {
+        chooser.answered = true;
+        chooser.close();
+    }
+
     function enterFolder(path: string) {
         chooser.folder = path;
         chooser.problem = "";
