@@ -254,6 +254,7 @@ QCoro::Task<ExportResult> NoraviHomePageState::exportConversationTask(QString id
     const Lifetime::Guard owner = m_lifetime.guard();
     const ConversationPtr found = conversations()->findById(id);
     ExportResult result;
+    QString written;
     if (!found) {
         result.error = QStringLiteral("La conversación ya no está en el historial; no se exportó nada.");
     } else if (path.isEmpty()) {
@@ -276,12 +277,14 @@ QCoro::Task<ExportResult> NoraviHomePageState::exportConversationTask(QString id
                 return exportConversationMarkdown(snapshot, file);
             });
         }
+        written = QFileInfo(target.path).fileName();
         result = co_await writing;
         if (!owner.alive())
             co_return result;
     }
     if (owner.attached())
-        m_notices->show(result.ok() ? QStringLiteral("Conversación exportada") : result.error);
+        m_notices->show(result.ok() ? QStringLiteral("Conversación exportada: %1").arg(written)
+                                    : result.error);
     emit exportEnded(result.error);
     co_return result;
 }

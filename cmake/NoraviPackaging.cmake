@@ -52,6 +52,9 @@ preparadas, para probar el programa sin un servidor real.")
         qml6-module-qt-labs-platform
         qml6-module-qtquick-shapes)
     string(REPLACE ";" ", " CPACK_DEBIAN_PACKAGE_DEPENDS "${NORAVI_QML_RUNTIME_PACKAGES}")
+    # The desktop's own file dialogs (the portal's, or GTK's on GNOME-like desktops) instead of the
+    # program's: Qt loads one of these themes only where the desktop runs it.
+    set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-xdgdesktopportal-platformtheme | qt6-gtk-platformtheme")
 endif()
 
 include(CPack)

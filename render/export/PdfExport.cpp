@@ -163,13 +163,25 @@ ExportResult exportConversationMarkdown(const Conversation& conversation, const 
 }
 
 QString exportFileName(const Conversation& conversation, const QString& extension) {
+    // What Windows or Linux refuse in a name; the rest, accents included, stays as the title has it.
     static const QRegularExpression refused(QStringLiteral("[\\\\/:*?\"<>|\\x00-\\x1f]+"));
+    static const QRegularExpression reserved(QStringLiteral("^(CON|PRN|AUX|NUL|COM[1-9]|LPT[1-9])$"),
+                                             QRegularExpression::CaseInsensitiveOption);
     QString name = QString(conversation.title).replace(refused, QStringLiteral(" ")).simplified();
-    while (name.endsWith(u'.'))
+    // A cut title's ellipsis and trailing dots (which Windows drops) say nothing in a file name.
+    while (name.endsWith(u'.') || name.endsWith(QChar(0x2026)) || name.endsWith(u' '))
         name.chop(1);
-    name = name.left(120).trimmed();
+    // File systems take 255 bytes per name: a title longer than that loses its end, never half a character.
+    const qsizetype room = 255 - 1 - extension.toUtf8().size();
+    while (name.toUtf8().size() > room) {
+        name.chop(name.size() >= 2 && name.back().isLowSurrogate() ? 2 : 1);
+        while (name.endsWith(u' ') || name.endsWith(u'.'))
+            name.chop(1);
+    }
     if (name.isEmpty())
         name = QStringLiteral("Conversación");
+    else if (reserved.match(name).hasMatch())
+        name += QStringLiteral(" (conversación)");
     return name + u'.' + extension;
 }
 

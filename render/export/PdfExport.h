@@ -31,7 +31,8 @@ ExportResult exportConversationPdf(const Conversation& conversation, const QStri
 // conversationMarkdown saved at `path` as UTF-8, whole or not at all.
 ExportResult exportConversationMarkdown(const Conversation& conversation, const QString& path);
 
-// The file name a save dialog proposes: the title without characters that file systems refuse.
+// The file name a save dialog proposes: the whole title, made safe for Windows and Linux (refused
+// characters become spaces, a cut title's trailing ellipsis and dots go, device names are never used).
 QString exportFileName(const Conversation& conversation, const QString& extension);
 
 } // namespace noravi

@@ -1,20 +1,19 @@
 import QtQuick
 import QtQuick.Dialogs
 import Noravi
+import Noravi.Dialogs
 
-// The native file-open dialog behind the attach button. It opens when the state holder asks and
-// answers with the chosen file, or with a cancel.
+// The file-open dialog behind the attach button: the desktop's own where it offers one, the program's
+// elsewhere. It opens when the state holder asks and answers with the chosen file, or with a cancel.
 Item {
     id: host
     objectName: "attachmentFileDialogHost"
     required property NoraviHomePageState homeState
     readonly property var request: homeState.attachmentFileRequest
-    readonly property alias dialog: fileDialog
     Accessible.ignored: true
 
     FileDialog {
-        id: fileDialog
-        objectName: "attachmentFileDialog"
+        id: nativeDialog
         title: host.request.title
         nameFilters: host.request.nameFilters
         fileMode: FileDialog.OpenFile
@@ -22,11 +21,27 @@ Item {
         onRejected: host.request.cancel()
     }
 
+    FileChooserDialog {
+        id: ownDialog
+        objectName: "attachmentFileDialog"
+        title: host.request.title
+        nameFilters: host.request.nameFilters
+        onChosen: path => host.request.choose(FilePaths.fileUrl(path))
+        onCancelled: host.request.cancel()
+    }
+
     Connections {
         target: host.request
         function onPendingChanged() {
-            if (host.request.pending)
-                fileDialog.open();
+            // A question answered or withdrawn elsewhere (the window closing) takes the dialog with it.
+            if (!host.request.pending) {
+                ownDialog.dismiss();
+                return;
+            }
+            if (NativeFileDialogs.offered)
+                nativeDialog.open();
+            else
+                ownDialog.openIn(ownDialog.folder, "", 0);
         }
     }
 }

@@ -47,6 +47,14 @@ private slots:
                                        << "Resumen.pdf";
         QTest::newRow("nothing left") << "///"
                                       << "Conversación.pdf";
+        QTest::newRow("cut title's ellipsis") << "Potencial de reposo de una neurona y la…"
+                                              << "Potencial de reposo de una neurona y la.pdf";
+        QTest::newRow("ellipsis after a space") << "¿Qué es el pH? …"
+                                                << "¿Qué es el pH.pdf";
+        QTest::newRow("whole long title") << QString(200, u'a') << QString(200, u'a') + ".pdf";
+        QTest::newRow("beyond a file name's bytes") << QString(200, u'á') << QString(125, u'á') + ".pdf";
+        QTest::newRow("device name") << "con"
+                                     << "con (conversación).pdf";
     }
 
     void fileNameFromTheTitle() {

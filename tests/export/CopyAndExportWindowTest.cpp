@@ -101,7 +101,7 @@ private slots:
             exportAndWait(w, c->id, dir.filePath(QStringLiteral("notas")), "md");
         QVERIFY(error);
         QCOMPARE(*error, QString());
-        QCOMPARE(w.state().currentNotice(), QStringLiteral("Conversación exportada"));
+        QCOMPARE(w.state().currentNotice(), QStringLiteral("Conversación exportada: notas.md"));
         const QString expected = test::studyConversationMarkdown(exportDate(*c));
         QCOMPARE(fileText(dir.filePath(QStringLiteral("notas.md"))), expected);
         QCOMPARE(*c, test::studyConversation());
@@ -174,14 +174,17 @@ private slots:
 
         QObject* dialog = w.window()->findChild<QObject*>(QStringLiteral("exportFileDialog"));
         QVERIFY(dialog);
-        QTRY_VERIFY(dialog->property("visible").toBool());
-        const QUrl proposed = dialog->property("selectedFile").toUrl();
-        QCOMPARE(proposed.fileName(), QStringLiteral("Ecuación de Nernst y potencial de reposo.md"));
-        QCOMPARE(proposed, w.state().proposedExportFile(c->id, QStringLiteral("md")));
-        QCOMPARE(dialog->property("nameFilters").toStringList(),
-                 QStringList({QStringLiteral("Markdown (*.md)"), QStringLiteral("PDF (*.pdf)")}));
-        QMetaObject::invokeMethod(dialog, "reject");
+        QTRY_VERIFY(dialog->property("opened").toBool());
+        const QString proposed = w.state().proposedExportFile(c->id, QStringLiteral("md")).toLocalFile();
+        QCOMPARE(QFileInfo(proposed).fileName(),
+                 QStringLiteral("Ecuación de Nernst y potencial de reposo.md"));
+        QCOMPARE(textOf(w.find(QStringLiteral("fileChooserName"))), QFileInfo(proposed).fileName());
+        QCOMPARE(textOf(w.find(QStringLiteral("fileChooserFolder"))),
+                 QStringLiteral("Carpeta: ") + QFileInfo(proposed).path());
+        QVERIFY(w.findByAccessibleName(QStringLiteral("Tipo de archivo: Markdown (*.md)")));
+        w.click(w.findByAccessibleName(QStringLiteral("Cancelar")));
         QTRY_VERIFY(!dialog->property("visible").toBool());
+        QCOMPARE(w.state().currentNotice(), QString());
     }
 };
 
