@@ -10,7 +10,7 @@ namespace noravi {
 inline constexpr QSize preferredWindowSize{1280, 800};
 
 // The frame assumed before the window manager has drawn one: a title bar and borders a little larger than
-// the common desktops' (Windows' 31 plus its 8 of resize border, GNOME's 37, KDE's 30, Openbox's 22), so
+// the common desktops' (Windows' 31 plus its 8 of resize border, GNOME's 37, KDE's 30, Openbox's 20), so
 // that the guess leaves room rather than pushing the title bar off the screen.
 inline constexpr QMargins expectedWindowFrame{8, 40, 8, 8};
 

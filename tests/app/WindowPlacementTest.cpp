@@ -120,7 +120,7 @@ private slots:
         QTest::addColumn<QRect>("expected");
         const QMargins none;
         const QMargins windows(8, 31, 8, 8);
-        const QMargins openbox(1, 22, 1, 5);
+        const QMargins openbox(1, 20, 1, 5);
         QTest::newRow("1920 × 1080 with a bottom bar: full size, centred")
             << QRect(0, 0, 1920, 1040) << expectedWindowFrame << QRect(320, 136, 1280, 800);
         QTest::newRow("exactly 1280 × 800: room for the title bar and borders")
@@ -134,7 +134,7 @@ private slots:
         QTest::newRow("1280 × 720 with a side dock, no frame")
             << QRect(64, 0, 1216, 720) << none << QRect(64, 0, 1216, 720);
         QTest::newRow("1024 × 600 netbook, Openbox's frame")
-            << QRect(0, 0, 1024, 576) << openbox << QRect(1, 22, 1022, 549);
+            << QRect(0, 0, 1024, 576) << openbox << QRect(1, 20, 1022, 551);
         QTest::newRow("second screen to the right, odd margins")
             << QRect(1920, 0, 1600, 861) << expectedWindowFrame << QRect(2080, 46, 1280, 800);
         QTest::newRow("tall and narrow") << QRect(0, 0, 1080, 1880) << none << QRect(0, 540, 1080, 800);
