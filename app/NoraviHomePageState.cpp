@@ -6,6 +6,7 @@
 #include "math/FormulaRenderer.h"
 #include "render/export/ExportTarget.h"
 #include "render/export/PdfExport.h"
+#include "render/parsing/ReadingText.h"
 
 #include <QClipboard>
 #include <QCoroFuture>
@@ -27,7 +28,7 @@ NoraviHomePageState::NoraviHomePageState(QUrl serverBaseUrl, QString dataFolder,
       m_scrolling(new ChatScrolling(m_chatScroll, this)),
       m_exchange(new ChatExchange(std::move(serverBaseUrl), m_conversations, m_history, m_intake, m_scrolling,
                                   m_lifetime.guard(), this)),
-      m_search(new ConversationSearch(this)),
+      m_search(new ConversationSearch(&readingText, this)),
       m_searchFollower(new SearchIndexFollower(m_conversations->model(), m_search, this)) {
     connect(m_conversations, &ConversationList::currentIdChanged, this,
             &NoraviHomePageState::currentConversationIdChanged);

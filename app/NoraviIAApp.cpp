@@ -32,7 +32,8 @@ bool NoraviIAApp::show() {
     math::FormulaRenderer::prepareInBackground();
     // Placed before the window first shows, so that it never opens past a small screen's edge.
     QVariantMap initial{{QStringLiteral("homeState"), QVariant::fromValue(m_state)}};
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (screen) {
         const QRect geometry = initialWindowGeometry(screen->availableGeometry());
         initial.insert(QStringLiteral("x"), geometry.x());
         initial.insert(QStringLiteral("y"), geometry.y());
@@ -43,8 +44,28 @@ bool NoraviIAApp::show() {
     m_engine->load(mainWindowUrl());
     if (m_engine->rootObjects().isEmpty())
         return false;
-    warmUpFormulasAfterFirstFrame(qobject_cast<QQuickWindow*>(m_engine->rootObjects().constFirst()));
+    auto* window = qobject_cast<QQuickWindow*>(m_engine->rootObjects().constFirst());
+    warmUpFormulasAfterFirstFrame(window);
+    if (screen && window)
+        keepFrameOnScreenAfterFirstFrame(window, screen->availableGeometry());
     return true;
+}
+
+void NoraviIAApp::keepFrameOnScreenAfterFirstFrame(QQuickWindow* window, QRect available) {
+    // The frame is known once the window manager has drawn it. Where it is larger than the one expected
+    // and pokes out of the free area (a title bar above the screen's top), the window is placed again by
+    // the real frame; a frame that fits leaves the window where the student first saw it, and a window
+    // already moved or resized by someone else is left alone.
+    const QRect placed = window->geometry();
+    connect(
+        window, &QQuickWindow::frameSwapped, this,
+        [window, available, placed] {
+            const QMargins frame = window->frameMargins();
+            if (window->geometry() != placed || frame.isNull() || available.contains(window->frameGeometry()))
+                return;
+            window->setGeometry(initialWindowGeometry(available, frame));
+        },
+        Qt::SingleShotConnection);
 }
 
 void NoraviIAApp::warmUpFormulasAfterFirstFrame(QQuickWindow* window) {

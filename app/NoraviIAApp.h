@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QRect>
 #include <QUrl>
 #include <memory>
 
@@ -25,6 +26,7 @@ public:
 
 private:
     void warmUpFormulasAfterFirstFrame(QQuickWindow* window);
+    void keepFrameOnScreenAfterFirstFrame(QQuickWindow* window, QRect available);
 
     NoraviHomePageState* m_state;
     std::unique_ptr<QQmlApplicationEngine> m_engine;

@@ -54,8 +54,10 @@ void loadBundledFonts() {
 } // namespace
 
 void prepareQmlEngine(QQmlEngine* engine) {
-    // Fonts and QCoro's types belong to the process, not to one engine.
+    // Fonts, QCoro's types and the version (Qt.application.version in QML) belong to the process, not to
+    // one engine.
     static const bool once = [] {
+        QCoreApplication::setApplicationVersion(QStringLiteral(NORAVI_PROGRAM_VERSION));
         loadBundledFonts();
         // A third-party library's own registration; it has no QML module to import.
         QCoro::Qml::registerTypes();

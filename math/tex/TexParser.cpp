@@ -10,6 +10,9 @@
 #include <cstdint>
 #include <iterator>
 #include <string_view>
+#ifdef _MSC_VER
+#include <intrin.h>
+#endif
 
 namespace noravi::math::tex {
 namespace {
@@ -32,9 +35,14 @@ constexpr std::uintptr_t stackBudget = 5u << 20;
 constexpr std::uintptr_t stackBudget = 640u << 10;
 #endif
 
+// The frame's address rather than a local's: clang rejects returning a local's address even as an integer,
+// and under the address sanitizer a local may live on a heap-allocated fake stack.
 std::uintptr_t stackPosition() {
-    volatile char marker = 0;
-    return reinterpret_cast<std::uintptr_t>(&marker);
+#ifdef _MSC_VER
+    return reinterpret_cast<std::uintptr_t>(_AddressOfReturnAddress());
+#else
+    return reinterpret_cast<std::uintptr_t>(__builtin_frame_address(0));
+#endif
 }
 
 // KaTeX stops after 1000 macro expansions; well below that, KaTeX decides.

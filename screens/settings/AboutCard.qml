@@ -44,7 +44,8 @@ Rectangle {
         AboutRow {
             Layout.fillWidth: true
             label: "Versión"
-            value: "1.0"
+            // The build's version, the same the package carries.
+            value: Qt.application.version
         }
         Item { implicitHeight: 8 }
         AboutRow {

@@ -5,7 +5,8 @@
 
 namespace noravi {
 
-ConversationSearch::ConversationSearch(QObject* parent) : QObject(parent) {
+ConversationSearch::ConversationSearch(ReplyReader readReply, QObject* parent)
+    : QObject(parent), m_index(readReply) {
     m_pool.setMaxThreadCount(1);
 }
 

@@ -16,7 +16,8 @@ namespace noravi {
 class ConversationSearch : public QObject {
     Q_OBJECT
 public:
-    explicit ConversationSearch(QObject* parent = nullptr);
+    // `readReply` reads replies as the student sees them (see SearchIndex).
+    explicit ConversationSearch(ReplyReader readReply = nullptr, QObject* parent = nullptr);
     ~ConversationSearch() override;
 
     // Kept in step with the history by the owner of the conversations. A whole history may be indexed on a

@@ -88,6 +88,16 @@ void SearchIndex::indexWords(IndexedConversation& c) {
     c.firstText.append(int(c.textsOfWord.size()));
 }
 
+IndexedText SearchIndex::indexMessage(const ChatMessage& message) const {
+    // The student's own messages are shown as typed; only replies carry markup.
+    if (message.isUser || !m_readReply)
+        return indexText(message.text);
+    IndexedText indexed = indexText(m_readReply(message.text));
+    if (indexed.source != message.text)
+        indexed.written = message.text;
+    return indexed;
+}
+
 void SearchIndex::clear() {
     m_snapshot = {};
     m_wordIds.clear();
@@ -100,7 +110,7 @@ void SearchIndex::upsert(const Conversation& conversation) {
     indexed->title = indexText(conversation.title);
     indexed->messages.reserve(conversation.messages.size());
     for (const ChatMessage& m : conversation.messages)
-        indexed->messages.append(indexText(m.text));
+        indexed->messages.append(indexMessage(m));
     indexWords(*indexed);
     m_snapshot.conversations.insert(conversation.id, std::move(indexed));
 }
@@ -113,9 +123,9 @@ void SearchIndex::setMessage(const QString& conversationId, int index, const Cha
     auto changed = std::make_shared<IndexedConversation>(*old);
     changed->updatedAt = updatedAt;
     if (index == changed->messages.size())
-        changed->messages.append(indexText(message.text));
+        changed->messages.append(indexMessage(message));
     else
-        changed->messages[index] = indexText(message.text);
+        changed->messages[index] = indexMessage(message);
     indexWords(*changed);
     m_snapshot.conversations.insert(conversationId, std::move(changed));
 }

@@ -17,7 +17,16 @@ namespace noravi {
 struct IndexedText {
     QString source;
     FoldedText folded;
+    // The text as the history stores it, when what it shows differs (a reply read out of its markup): what
+    // tells a message changed in place. Empty when it is `source`.
+    QString written{};
+
+    const QString& stored() const { return written.isNull() ? source : written; }
 };
+
+// A reply's markup read into the text the student sees on screen. The reading belongs to the renderer,
+// above this folder, so the owner of the index hands it down.
+using ReplyReader = QString (*)(const QString& reply);
 
 // Every distinct word (run of letters and digits) of the folded history, each after a NUL, in one string
 // that a query scans once for the words containing what was typed. Only grows: a word of a deleted message
@@ -61,6 +70,11 @@ struct SearchSnapshot {
 // Lives on one thread (the user-interface thread); hand snapshot() to the worker.
 class SearchIndex {
 public:
+    // Without a reader, a reply is searched and quoted as stored, markup included.
+    explicit SearchIndex(ReplyReader readReply = nullptr) : m_readReply(readReply) {}
+
+    ReplyReader replyReader() const { return m_readReply; }
+    // Keeps the reader.
     void clear();
     // Indexes a conversation anew (a new or renamed conversation, a reloaded history).
     void upsert(const Conversation& conversation);
@@ -87,7 +101,9 @@ private:
 
     int wordId(QStringView word);
     void indexWords(IndexedConversation& conversation);
+    IndexedText indexMessage(const ChatMessage& message) const;
 
+    ReplyReader m_readReply = nullptr;
     SearchSnapshot m_snapshot;
     std::unordered_map<std::u16string, int, ViewHash, ViewEqual> m_wordIds;
 };

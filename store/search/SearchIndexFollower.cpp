@@ -50,12 +50,13 @@ void SearchIndexFollower::reindexAll() {
     QPointer<SearchIndexFollower> self(this);
     // The records are copied cheaply (shared lists and strings); a message recorded meanwhile detaches its
     // own list on this thread and is applied when the build lands.
-    QFuture<SearchIndex> building = QtConcurrent::run([history = m_conversations->snapshot()] {
-        SearchIndex index;
-        for (const Conversation& c : history)
-            index.upsert(c);
-        return index;
-    });
+    QFuture<SearchIndex> building =
+        QtConcurrent::run([history = m_conversations->snapshot(), reader = m_search->index().replyReader()] {
+            SearchIndex index(reader);
+            for (const Conversation& c : history)
+                index.upsert(c);
+            return index;
+        });
     // A build done before the continuation is attached would be adopted at once, inside this call; it is
     // always taken in on a later turn of the event loop, so that what follows a load sees it still going.
     building.then(this, [self, build](SearchIndex built) {
@@ -94,7 +95,7 @@ void SearchIndexFollower::follow(const ConversationPtr& conversation) {
     // Appended messages are folded one by one; anything else (a new or renamed conversation, a message
     // changed in place) is indexed anew.
     if (!indexed || indexed->title.source != conversation->title || known > messages.size() ||
-        (known > 0 && indexed->messages[known - 1].source != messages[known - 1].text)) {
+        (known > 0 && indexed->messages[known - 1].stored() != messages[known - 1].text)) {
         index.upsert(*conversation);
         return;
     }

@@ -1,5 +1,6 @@
 #include "support/window/ProgramWindow.h"
 
+#include <QAccessible>
 #include <QSignalSpy>
 
 using namespace noravi;
@@ -150,6 +151,46 @@ private slots:
         const QString title = textOf(findIn(first, QStringLiteral("searchHitTitle")));
         QVERIFY(accessibleNameOf(first).startsWith(title + QStringLiteral(". ")));
         QVERIFY(accessibleNameOf(first).size() > title.size() + 2);
+    }
+
+    // A hit in a reply is quoted as the student reads the reply: no heading, bold or code markers, formulas
+    // as their TeX without dollars. Read as a screen reader announces the hit row.
+    void snippetReadsAsTheReplyShows_data() {
+        QTest::addColumn<QString>("reply");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("snippet");
+        QTest::newRow("heading and bold") << "## Potencial de membrana\nDepende del **potasio** extracelular."
+                                          << "potasio"
+                                          << "Potencial de membrana Depende del potasio extracelular.";
+        QTest::newRow("code") << "Se mide con `pHmetro` calibrado."
+                              << "phmetro"
+                              << "Se mide con pHmetro calibrado.";
+        QTest::newRow("inline formula") << "La ley es $V = I R$ en el conductor."
+                                        << "conductor"
+                                        << "La ley es V = I R en el conductor.";
+        QTest::newRow("display formula") << "Vale:\n$$\\frac{RT}{zF}$$\nsiempre."
+                                         << "siempre"
+                                         << "Vale: \\frac{RT}{zF} siempre.";
+        QTest::newRow("list items") << "- **Sodio**: 140\n1. Potasio: 4"
+                                    << "sodio"
+                                    << "• Sodio: 140 1. Potasio: 4";
+    }
+    void snippetReadsAsTheReplyShows() {
+        QFETCH(QString, reply);
+        QFETCH(QString, typed);
+        QFETCH(QString, snippet);
+        ProgramWindow harness;
+        QVERIFY(harness.window());
+        addWithMessages(harness.state(), QStringLiteral("repaso"), QStringLiteral("Repaso"),
+                        {QStringLiteral("Contame"), reply});
+        QTRY_COMPARE(onScreen(harness.findAll(QStringLiteral("historyRow"))).size(), 1);
+
+        typeSearch(harness, typed);
+        QList<QQuickItem*> rows;
+        QTRY_COMPARE((rows = hitRows(harness)).size(), 1);
+        QAccessibleInterface* row = QAccessible::queryAccessibleInterface(rows.first());
+        QVERIFY(row);
+        QCOMPARE(row->text(QAccessible::Name), QStringLiteral("Repaso. ") + snippet);
     }
 
     // A hit deep in a long conversation opens it scrolled to that message, the words marked there;

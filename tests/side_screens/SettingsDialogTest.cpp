@@ -2,6 +2,7 @@
 #include "support/LoopbackHttpServer.h"
 #include "support/window/ProgramWindow.h"
 
+#include <QAccessible>
 #include <QColor>
 #include <QCoroTask>
 #include <QPointer>
@@ -52,6 +53,15 @@ void choose(ProgramWindow& harness, QQuickItem* panel, const QString& dropdown, 
     QFAIL(qPrintable(QStringLiteral("no entry ") + label));
 }
 
+// Every accessible name at and below `node`, as a screen reader walks the tree.
+void collectAccessibleNames(QAccessibleInterface* node, QStringList& names) {
+    if (!node)
+        return;
+    names.append(node->text(QAccessible::Name));
+    for (int i = 0; i < node->childCount(); ++i)
+        collectAccessibleNames(node->child(i), names);
+}
+
 } // namespace
 
 class SettingsDialogTest : public QObject {
@@ -81,6 +91,19 @@ private slots:
         click(close);
         QTRY_VERIFY(!settingsDialog(harness)->property("visible").toBool());
         QVERIFY(!harness.find(QStringLiteral("settingsPanel")));
+    }
+
+    // One version: the About card says the one the package is built with.
+    void aboutCardShowsThePackagesVersion() {
+        ProgramWindow harness;
+        QVERIFY(harness.window());
+        click(harness.find(QStringLiteral("settingsEntry")));
+        QQuickItem* card = nullptr;
+        QTRY_VERIFY(isOnScreen(card = harness.find(QStringLiteral("aboutCard"))));
+        QStringList names;
+        collectAccessibleNames(QAccessible::queryAccessibleInterface(card), names);
+        QVERIFY2(names.contains(QStringLiteral("Versión: " NORAVI_PACKAGE_VERSION)),
+                 qPrintable(names.join(QStringLiteral(" | "))));
     }
 
     // 520 wide, at most 680 high, never closer than 24 to the window's edges, centred.

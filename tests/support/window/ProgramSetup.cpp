@@ -12,7 +12,7 @@ void prepareEngine(QQmlEngine* engine) {
 
 QUrl screenUrl(const QString& name) {
     // A screen is found by its file name in whichever of the program's modules holds it.
-    static const QStringList modules{QStringLiteral("Noravi.Frame"),    QStringLiteral("Noravi.Sidebar"),
+    static const QStringList modules{QStringLiteral("Noravi.Frame"),     QStringLiteral("Noravi.Sidebar"),
                                      QStringLiteral("Noravi.Dashboard"), QStringLiteral("Noravi.Composer"),
                                      QStringLiteral("Noravi.Settings"),  QStringLiteral("Noravi.Controls"),
                                      QStringLiteral("Noravi.Brand"),     QStringLiteral("Noravi.Render"),

@@ -28,7 +28,7 @@ namespace noravi::testing {
 struct WindowOptions {
     QSize size{1280, 800};
     // The assistant server; empty: the window's own loopback server (server()).
-    QUrl server;
+    QUrl server{};
     // Whether to wait until the window is exposed and the stored history read; without it the test
     // sees the window as its first frame does.
     bool waitUntilReady = true;

@@ -1,0 +1,23 @@
+# Every file that names the program's version names the build's: the Debian changelog, the manual pages and
+# the vcpkg manifest are written by hand, and a version bump must reach them all.
+# Called with -DVERSION=<project version> -DSOURCE=<source folder>.
+set(failures "")
+file(STRINGS ${SOURCE}/packaging/linux/changelog changelog LIMIT_COUNT 1)
+if(NOT changelog MATCHES "^noravi-ia \\(${VERSION}\\) ")
+    list(APPEND failures "packaging/linux/changelog begins with '${changelog}'")
+endif()
+foreach(page noravi-ia.1 noravi-demo-server.1)
+    file(STRINGS ${SOURCE}/packaging/linux/${page} heading REGEX "^\\.TH " LIMIT_COUNT 1)
+    if(NOT heading MATCHES "\"Noravi IA ${VERSION}\"")
+        list(APPEND failures "packaging/linux/${page} has '${heading}'")
+    endif()
+endforeach()
+file(READ ${SOURCE}/vcpkg.json manifest)
+string(JSON manifest_version GET "${manifest}" version)
+if(NOT manifest_version STREQUAL VERSION)
+    list(APPEND failures "vcpkg.json has version ${manifest_version}")
+endif()
+if(failures)
+    list(JOIN failures "\n  " text)
+    message(FATAL_ERROR "Not the build's version ${VERSION}:\n  ${text}")
+endif()
