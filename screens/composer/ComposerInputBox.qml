@@ -6,7 +6,7 @@ import Noravi.Controls
 import Noravi.Theme
 
 // The white pill with the message field and the send button. The field grows with its text up to five
-// lines and scrolls inside beyond that; Enter sends and ends editing.
+// lines and scrolls inside beyond that; Enter sends and the field keeps the keyboard for the next question.
 Item {
     id: box
     objectName: "composerInputBox"
@@ -104,7 +104,6 @@ Item {
 
             function submit() {
                 box.homeState.sendMessage();
-                field.focus = false;
             }
 
             function pullFromController() {
@@ -185,8 +184,8 @@ Item {
         onClicked: box.homeState.sendMessage()
     }
 
-    // A press anywhere else in the window ends editing, the send button included. It only watches: the
-    // press still reaches whatever is under it.
+    // A press anywhere else in the window ends editing; the send button's click gives the focus back
+    // with the send. It only watches: the press still reaches whatever is under it.
     Item {
         parent: box.Window.contentItem
         anchors.fill: parent
