@@ -50,8 +50,11 @@ Item {
         anchors.fill: parent
         radius: Theme.radiusPill
         color: Theme.surface
-        border.width: 1
-        border.color: Theme.borderInput
+        // The ring of a keyboard arrival; a click shows the caret alone.
+        readonly property bool ringed: field.activeFocus
+                                       && (field.focusReason === Qt.TabFocusReason || field.focusReason === Qt.BacktabFocusReason)
+        border.width: ringed ? 2 : 1
+        border.color: ringed ? Theme.seed : Theme.borderInput
         antialiasing: true
     }
 

@@ -32,49 +32,7 @@ ItemDelegate {
     Keys.onReturnPressed: row.clicked()
     Keys.onEnterPressed: row.clicked()
 
-    // Tab goes down the list as the student sees it, whatever order the rows were built in: the list
-    // builds a row added later after the others.
-    function stepFocus(forward) {
-        const view = row.ListView.view;
-        const reason = forward ? Qt.TabFocusReason : Qt.BacktabFocusReason;
-        const index = row.index + (forward ? 1 : -1);
-        if (view && index >= 0 && index < view.count) {
-            view.positionViewAtIndex(index, ListView.Contain);
-            const next = view.itemAtIndex(index) as HistoryRow;
-            if (next) {
-                next.stepping = true;
-                next.forceActiveFocus(reason);
-                next.stepping = false;
-                return;
-            }
-        }
-        let next = row.nextItemInFocusChain(forward);
-        while (next && next !== row && next.parent === row.parent)
-            next = next.nextItemInFocusChain(forward);
-        if (next)
-            next.forceActiveFocus(reason);
-    }
-    // Tab into the list from above lands on its first row, from below on its last.
-    onActiveFocusChanged: {
-        const view = row.ListView.view;
-        if (!activeFocus || !view || stepping)
-            return;
-        const edge = focusReason === Qt.TabFocusReason ? 0 : focusReason === Qt.BacktabFocusReason ? view.count - 1 : -1;
-        if (edge < 0 || edge === row.index)
-            return;
-        view.positionViewAtIndex(edge, ListView.Contain);
-        const target = view.itemAtIndex(edge) as HistoryRow;
-        if (!target)
-            return;
-        target.stepping = true;
-        target.forceActiveFocus(focusReason);
-        target.stepping = false;
-    }
-    // Set while Tab moves from one row to the next, so that the arrival is not taken for an entry.
-    property bool stepping: false
-    required property int index
-    Keys.onTabPressed: stepFocus(true)
-    Keys.onBacktabPressed: stepFocus(false)
+    // The row's menu opens from the row: the menu key, or Shift+F10.
     Keys.onMenuPressed: rowMenu.open()
     Keys.onPressed: event => {
         if (event.key === Qt.Key_F10 && event.modifiers === Qt.ShiftModifier) {

@@ -22,8 +22,8 @@ void DesktopInput::key(const QString& chord) const {
 }
 
 void DesktopInput::type(const QString& text) const {
-    run({QStringLiteral("type"), QStringLiteral("--clearmodifiers"), QStringLiteral("--delay"), QStringLiteral("5"),
-         text});
+    run({QStringLiteral("type"), QStringLiteral("--clearmodifiers"), QStringLiteral("--delay"),
+         QStringLiteral("5"), text});
 }
 
 void DesktopInput::click(QQuickItem* item) const {
@@ -33,16 +33,16 @@ void DesktopInput::click(QQuickItem* item) const {
 
 void DesktopInput::clickAt(QPointF windowPoint) const {
     const QPoint p = windowPoint.toPoint();
-    run({QStringLiteral("mousemove"), QStringLiteral("--window"), windowId(),
-         QString::number(p.x()), QString::number(p.y()), QStringLiteral("click"), QStringLiteral("1")});
+    run({QStringLiteral("mousemove"), QStringLiteral("--window"), windowId(), QString::number(p.x()),
+         QString::number(p.y()), QStringLiteral("click"), QStringLiteral("1")});
 }
 
 void DesktopInput::drag(QPointF from, QPointF to) const {
     waitForFrame(m_window);
     const QString id = windowId();
     const auto moveTo = [&](QPointF point) {
-        run({QStringLiteral("mousemove"), QStringLiteral("--window"), id,
-             QString::number(qRound(point.x())), QString::number(qRound(point.y()))});
+        run({QStringLiteral("mousemove"), QStringLiteral("--window"), id, QString::number(qRound(point.x())),
+             QString::number(qRound(point.y()))});
     };
     moveTo(from);
     run({QStringLiteral("mousedown"), QStringLiteral("1")});
