@@ -213,6 +213,9 @@ QCoro::Task<> NoraviHomePageState::clearHistoryTask() {
 QCoro::Task<> NoraviHomePageState::sendMessageTask() {
     if (!m_composerController)
         co_return;
+    // The student goes on typing the next question while this one is answered.
+    if (m_composerFocus)
+        m_composerFocus->requestFocus();
     auto sending = m_exchange->send(m_composerController->text());
     co_await std::move(sending);
 }

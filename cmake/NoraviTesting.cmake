@@ -38,3 +38,19 @@ function(noravi_add_test name)
     add_test(NAME ${name} COMMAND ${name})
     set_tests_properties(${name} PROPERTIES ENVIRONMENT "${NORAVI_TEST_ENVIRONMENT}" TIMEOUT 300)
 endfunction()
+
+# noravi_add_desktop_test(<name> SOURCES <files...> LIBS <targets...>)
+# One Qt Test program run on the xcb platform under an X server and a window manager of its own, for
+# what depends on the keyboard focus as a desktop gives it: which window is active, which item has the
+# focus, keys and clicks sent through the X server. Every other test stays offscreen.
+function(noravi_add_desktop_test name)
+    cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+    add_executable(${name} ${ARG_SOURCES})
+    target_link_libraries(${name} PRIVATE Qt6::Test ${ARG_LIBS})
+    target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/tests)
+    add_test(NAME ${name} COMMAND ${PROJECT_SOURCE_DIR}/tests/support/desktop/run-on-desktop $<TARGET_FILE:${name}>)
+    set(environment ${NORAVI_TEST_ENVIRONMENT})
+    list(FILTER environment EXCLUDE REGEX "^QT_QPA_PLATFORM=")
+    list(APPEND environment "QT_QPA_PLATFORM=xcb")
+    set_tests_properties(${name} PROPERTIES ENVIRONMENT "${environment}" TIMEOUT 300)
+endfunction()

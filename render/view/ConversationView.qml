@@ -335,6 +335,44 @@ ListView {
         }
     }
 
+    // Reading by keyboard: once the student has clicked into the conversation (or Tab reached a reply's
+    // button), the paging keys, Home and End and the arrows move through it.
+    PointHandler {
+        acceptedButtons: Qt.LeftButton
+        onActiveChanged: {
+            if (active && !view.activeFocus)
+                view.forceActiveFocus(Qt.MouseFocusReason);
+        }
+    }
+    Keys.onPressed: event => {
+        if (event.modifiers & ~Qt.KeypadModifier)
+            return;
+        const page = Math.max(40, height - topMargin - bottomMargin - 40);
+        let to;
+        switch (event.key) {
+        case Qt.Key_PageUp: to = contentY - page; break;
+        case Qt.Key_PageDown: to = contentY + page; break;
+        case Qt.Key_Up: to = contentY - 60; break;
+        case Qt.Key_Down: to = contentY + 60; break;
+        case Qt.Key_Home:
+            if (count > 0)
+                positionViewAtBeginning();
+            to = originY - topMargin;
+            break;
+        case Qt.Key_End:
+            jumpToEnd();
+            event.accepted = true;
+            return;
+        default:
+            return;
+        }
+        followingEnd = false;
+        scrollAnimation.stop();
+        contentY = Math.max(originY - topMargin, Math.min(endContentY(), to));
+        ++scrolls;
+        event.accepted = true;
+    }
+
     Component.onCompleted: {
         // Opens at the newest message, with no frame of the top in between. The model is given only now,
         // with the position far down, so that the first rows built are the last ones and not a screenful

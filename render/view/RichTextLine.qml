@@ -49,6 +49,13 @@ TextEdit {
     Accessible.role: Accessible.StaticText
     Accessible.name: lineDocument.plainText
 
+    // A line keeps the focus after a drag selects in it; of the window's shortcuts it takes only copy.
+    ShortcutPassage {
+        target: edit
+    }
+    Keys.onShortcutOverride: event => {
+        event.accepted = event.matches(StandardKey.Copy);
+    }
     Keys.onPressed: event => {
         if (event.matches(StandardKey.Copy)) {
             edit.copySelection()

@@ -6,7 +6,7 @@ import Noravi.Controls
 import Noravi.Theme
 
 // The white pill with the message field and the send button. The field grows with its text up to five
-// lines and scrolls inside beyond that; Enter sends and ends editing.
+// lines and scrolls inside beyond that; Enter sends and the field keeps the keyboard for the next question.
 Item {
     id: box
     objectName: "composerInputBox"
@@ -50,8 +50,11 @@ Item {
         anchors.fill: parent
         radius: Theme.radiusPill
         color: Theme.surface
-        border.width: 1
-        border.color: Theme.borderInput
+        // The ring of a keyboard arrival; a click shows the caret alone.
+        readonly property bool ringed: field.activeFocus
+                                       && (field.focusReason === Qt.TabFocusReason || field.focusReason === Qt.BacktabFocusReason)
+        border.width: ringed ? 2 : 1
+        border.color: ringed ? Theme.seed : Theme.borderInput
         antialiasing: true
     }
 
@@ -104,7 +107,6 @@ Item {
 
             function submit() {
                 box.homeState.sendMessage();
-                field.focus = false;
             }
 
             function pullFromController() {
@@ -185,8 +187,8 @@ Item {
         onClicked: box.homeState.sendMessage()
     }
 
-    // A press anywhere else in the window ends editing, the send button included. It only watches: the
-    // press still reaches whatever is under it.
+    // A press anywhere else in the window ends editing; the send button's click gives the focus back
+    // with the send. It only watches: the press still reaches whatever is under it.
     Item {
         parent: box.Window.contentItem
         anchors.fill: parent

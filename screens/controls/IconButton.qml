@@ -29,6 +29,9 @@ AbstractButton {
     Accessible.role: Accessible.Button
     Accessible.name: toolTip
     Accessible.onPressAction: button.clicked()
+    // Enter does what Space does, as on every desktop button.
+    Keys.onReturnPressed: button.clicked()
+    Keys.onEnterPressed: button.clicked()
 
     background: Rectangle {
         anchors.centerIn: parent

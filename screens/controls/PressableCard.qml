@@ -15,6 +15,9 @@ AbstractButton {
     padding: 0
     Accessible.role: Accessible.Button
     Accessible.onPressAction: card.clicked()
+    // Enter does what Space does, as on every desktop button.
+    Keys.onReturnPressed: card.clicked()
+    Keys.onEnterPressed: card.clicked()
 
     background: Rectangle {
         radius: card.radius

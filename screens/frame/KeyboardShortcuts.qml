@@ -8,6 +8,9 @@ Item {
     id: keys
     objectName: "keyboardShortcuts"
     required property NoraviHomePageState homeState
+    // New conversation, settings and export live in the sidebar: without it on screen their keys do
+    // nothing, as its buttons cannot be reached either.
+    required property bool sidebarShown
     Accessible.ignored: true
 
     // The dialogs are hosted by the page.
@@ -16,10 +19,12 @@ Item {
 
     Shortcut {
         sequence: "Ctrl+N"
+        enabled: keys.sidebarShown
         onActivated: keys.homeState.newConversation()
     }
     Shortcut {
         sequence: "Ctrl+,"
+        enabled: keys.sidebarShown
         onActivated: keys.settingsRequested()
     }
     Shortcut {
@@ -28,7 +33,7 @@ Item {
     }
     Shortcut {
         sequence: "Ctrl+E"
-        enabled: keys.homeState.hasCurrentConversation
+        enabled: keys.sidebarShown && keys.homeState.hasCurrentConversation
         onActivated: keys.exportRequested(keys.homeState.currentConversationId)
     }
 }

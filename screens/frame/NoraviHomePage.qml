@@ -164,6 +164,7 @@ Item {
 
     KeyboardShortcuts {
         homeState: page.homeState
+        sidebarShown: page.isWide
         onSettingsRequested: page.openSettings()
         onExportRequested: conversationId => exportDialog.openFor(conversationId)
     }

@@ -169,6 +169,8 @@ Item {
                         Accessible.name: text
                         Accessible.onPressAction: checkButton.clicked()
                         onClicked: serverCheck.checkServer()
+                        Keys.onReturnPressed: checkButton.clicked()
+                        Keys.onEnterPressed: checkButton.clicked()
 
                         background: Rectangle {
                             radius: Theme.radiusControl
@@ -225,6 +227,8 @@ Item {
                         Accessible.name: text
                         Accessible.onPressAction: clearButton.clicked()
                         onClicked: panel.clearHistoryRequested()
+                        Keys.onReturnPressed: clearButton.clicked()
+                        Keys.onEnterPressed: clearButton.clicked()
 
                         background: Rectangle {
                             radius: Theme.radiusControl

@@ -28,6 +28,18 @@ ItemDelegate {
     signal exportRequested()
 
     onClicked: homeState.openConversation(conversationId)
+    // Enter does what Space does, as on every desktop button.
+    Keys.onReturnPressed: row.clicked()
+    Keys.onEnterPressed: row.clicked()
+
+    // The row's menu opens from the row: the menu key, or Shift+F10.
+    Keys.onMenuPressed: rowMenu.open()
+    Keys.onPressed: event => {
+        if (event.key === Qt.Key_F10 && event.modifiers === Qt.ShiftModifier) {
+            rowMenu.open();
+            event.accepted = true;
+        }
+    }
 
     function choose(value) {
         if (value === "delete")
@@ -77,6 +89,8 @@ ItemDelegate {
             glyphSize: 18
             glyphColor: Theme.textMuted
             toolTip: ""
+            // The row is the one stop; the menu key opens this menu from it.
+            focusPolicy: Qt.NoFocus
             Accessible.name: "Más opciones"
             onClicked: rowMenu.open()
 

@@ -80,6 +80,9 @@ Rectangle {
             Accessible.name: text
             Accessible.onPressAction: newConversationButton.clicked()
             onClicked: sidebar.homeState.newConversation()
+            // Enter does what Space does, as on every desktop button.
+            Keys.onReturnPressed: newConversationButton.clicked()
+            Keys.onEnterPressed: newConversationButton.clicked()
 
             focusPolicy: Qt.TabFocus
             background: Rectangle {
@@ -130,6 +133,8 @@ Rectangle {
             objectName: "searchShortcut"
             sequences: ["Ctrl+F", "Ctrl+K"]
             context: Qt.WindowShortcut
+            // A hidden field would take what the student types out of sight.
+            enabled: sidebar.visible
             onActivated: searchField.focusField()
         }
 
@@ -302,6 +307,9 @@ Rectangle {
             Accessible.role: Accessible.Button
             Accessible.name: text
             onClicked: sidebar.settingsRequested()
+            // Enter does what Space does, as on every desktop button.
+            Keys.onReturnPressed: settingsEntry.clicked()
+            Keys.onEnterPressed: settingsEntry.clicked()
 
             background: Rectangle {
                 color: settingsEntry.pressed ? Theme.entryPressed : settingsEntry.hovered ? Theme.hoverFill : "transparent"

@@ -97,10 +97,10 @@ private slots:
         QCOMPARE(w.state().composerController()->text(), QStringLiteral("¿Qué es la mitosis?"));
         w.pressKey(Qt::Key_Return);
 
-        // Sent: the field is empty and has given up the focus, the bubble and the dots show.
+        // Sent: the field is empty and keeps the focus for the next question, the bubble and the dots show.
         QTRY_VERIFY(w.state().isSending());
         QCOMPARE(field->property("text").toString(), QString());
-        QVERIFY(!field->hasActiveFocus());
+        QVERIFY(field->hasActiveFocus());
         QVERIFY(!send->isEnabled());
         QTRY_VERIFY(w.isShown(QStringLiteral("typingDots")));
         // The bubble's row is built on a later frame than the dots on a loaded machine.

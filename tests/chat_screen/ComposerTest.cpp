@@ -113,13 +113,13 @@ private slots:
         w.click(w.find(QStringLiteral("topBar")));
         QTRY_VERIFY(!field->hasActiveFocus());
         QVERIFY(!w.state().composerFocus()->hasFocus());
-        // The send button: the press ends editing, the click still sends.
+        // The send button: the click sends, and the field takes the keyboard back for the next question.
         w.focusComposer();
         QTRY_VERIFY(field->hasActiveFocus());
         w.state().composerController()->setText(QStringLiteral("Hola"));
         w.click(w.find(QStringLiteral("sendButton")));
-        QTRY_VERIFY(!field->hasActiveFocus());
         QTRY_COMPARE(w.state().messages().size(), 1);
+        QTRY_VERIFY(field->hasActiveFocus());
     }
 
     // An empty field without a file: the button is enabled, and neither it nor Enter does anything.
