@@ -29,6 +29,13 @@ void ChatScrolling::scrollToBottom() {
     });
 }
 
+void ChatScrolling::followBottom() {
+    afterNextFrame([this] {
+        if (m_chatScroll)
+            m_chatScroll->followToEnd(scrollMilliseconds);
+    });
+}
+
 void ChatScrolling::jumpToBottom() {
     afterNextFrame([this] {
         if (m_chatScroll)

@@ -9,8 +9,7 @@ namespace noravi {
 
 class ScrollPosition;
 
-// The two moves of the conversation view to its end, made once the window has drawn the content they
-// move to.
+// The moves of the conversation view to its end, made once the window has drawn the content they move to.
 class ChatScrolling : public QObject {
     Q_OBJECT
 public:
@@ -26,6 +25,8 @@ public:
     // event loop. Never after this object is gone.
     void afterNextFrame(std::function<void()> action);
     void scrollToBottom();
+    // As scrollToBottom, but only while the view follows its end: the moves of a reply as it grows.
+    void followBottom();
     void jumpToBottom();
     void showMessage(int index);
 

@@ -35,6 +35,12 @@ public:
         if (m_hasView)
             emit animateToEndRequested(durationMs);
     }
+    // An animated move to the end only while the view is following it: a student who scrolled away to
+    // read is left where they are.
+    void followToEnd(int durationMs) {
+        if (m_hasView)
+            emit followToEndRequested(durationMs);
+    }
     void jumpToEnd() {
         if (m_hasView)
             emit jumpToEndRequested();
@@ -49,6 +55,7 @@ signals:
     void offsetChanged();
     void hasViewChanged();
     void animateToEndRequested(int durationMs);
+    void followToEndRequested(int durationMs);
     void jumpToEndRequested();
     void showRowRequested(int index);
 

@@ -87,8 +87,9 @@ QCoro::Task<> TypedReveal::run(ConversationPtr conversation, QString reply) {
         if (step > stepUnits && end < length && text.at(end - 1).isHighSurrogate())
             ++end;
         setText(text.left(end));
+        // Only while the view follows its end: a student who scrolled up to read stays where they are.
         if (shown >= nextScroll) {
-            m_scrolling->scrollToBottom();
+            m_scrolling->followBottom();
             nextScroll = (shown / scrollUnits + 1) * scrollUnits;
         }
         shown = end;
@@ -109,7 +110,7 @@ QCoro::Task<> TypedReveal::run(ConversationPtr conversation, QString reply) {
     co_await std::move(saving);
     if (!owner.attached())
         co_return;
-    m_scrolling->scrollToBottom();
+    m_scrolling->followBottom();
 }
 
 void TypedReveal::commit(InFlight& reveal) {

@@ -25,9 +25,11 @@ ListView {
     signal copyRequested(int index)
     // The messages plus the row after them, while there is one.
     readonly property int rowCount: count + (isSending || isTyping ? 1 : 0)
+    // The screen's own redraws (a resize, a drag over the window, a notice).
+    property var screenRedraw
     // Changes whenever the screen redraws its rows (a message, the busy flags, the text size, the end of a
-    // scroll), so that attachment rows look at the disk again.
-    readonly property var redraw: [count, isSending, isTyping, textScale, scrolls]
+    // scroll, a redraw of the screen), so that attachment rows look at the disk again.
+    readonly property var redraw: [count, isSending, isTyping, textScale, scrolls, screenRedraw]
     property int scrolls: 0
     property bool attachedToScroll: false
 
@@ -46,7 +48,10 @@ ListView {
     cacheBuffer: 600
     reuseItems: true
 
-    onMovementEnded: ++scrolls
+    onMovementEnded: {
+        ++scrolls;
+        studentMoved(movedToEnd);
+    }
 
     // A row of a message of the list's model.
     component MessageDelegate: MessageRow {
@@ -227,9 +232,15 @@ ListView {
     ScrollBar.vertical: ScrollBar {
         objectName: "conversationScrollBar"
         policy: ScrollBar.AsNeeded
+        // Held, the handle is the student's: the end is not followed under it, and let go at the end it
+        // is followed again.
         onPressedChanged: {
-            if (pressed)
+            if (pressed) {
                 view.followingEnd = false;
+                scrollAnimation.stop();
+            } else {
+                view.studentMoved(false);
+            }
         }
     }
 
@@ -241,14 +252,49 @@ ListView {
     // ListView guesses the height of rows it has not built, and a long reply makes the guess far off: an
     // end taken before a move can lie well past or short of the real one, and the guess is mended only
     // frames later. So a move to the end keeps following the end, as the content's extent changes, until
-    // the student scrolls away.
+    // the student scrolls away, and again once they scroll back to it.
     property bool followingEnd: false
+    // True while the view moves itself (to the end, to a row); any other move of the content is the
+    // student's, whichever way they scroll: wheel, scrollbar, flick or keys.
+    property bool steering: false
+    // What the animated move to the end drives; the move passes it on to the content as the view's own.
+    property real steerY: 0
+    onSteerYChanged: steerTo(steerY)
+
+    function steerTo(y) {
+        steering = true;
+        contentY = y;
+        steering = false;
+    }
+
+    // Whether the last step of a flick or a wheel turn brought the content to the end as it was then: a
+    // reply growing meanwhile has moved the end on by the time the movement is over.
+    property bool movedToEnd: false
+    // The offset before the latest change. A move that is neither a flick, the wheel nor the scrollbar
+    // comes from the keys, with the focus on the view: the list itself also moves the offset as it lays
+    // rows out and the scrollbar writes it back, a fraction of a pixel off, as the content grows. So only
+    // a move up, or one to the end, made with the focus here is the student's.
+    property real shownY: 0
+
+    // The student moved the content: away from the end it is no longer followed, brought to the end it is
+    // again.
+    function studentMoved(reachedEnd) {
+        if (reachedEnd || contentY >= endContentY() - 1) {
+            if (!followingEnd) {
+                followingEnd = true;
+                followEndLater();
+            }
+        } else if (followingEnd) {
+            followingEnd = false;
+            scrollAnimation.stop();
+        }
+    }
 
     NumberAnimation {
         id: scrollAnimation
         property double startedAt: 0
         target: view
-        property: "contentY"
+        property: "steerY"
         easing.type: Easing.Bezier
         easing.bezierCurve: [0, 0, 0.58, 1, 1, 1]
         onFinished: view.followEnd()
@@ -260,6 +306,7 @@ ListView {
         const end = endContentY();
         if (Math.abs(end - contentY) < 0.5)
             return;
+        steerY = contentY;
         scrollAnimation.from = contentY;
         scrollAnimation.to = end;
         scrollAnimation.duration = duration;
@@ -270,18 +317,22 @@ ListView {
     function jumpToEnd() {
         followingEnd = true;
         scrollAnimation.stop();
+        steering = true;
         if (count > 0)
             positionViewAtEnd();
         contentY = endContentY();
+        steering = false;
     }
 
     // A search hit: the row's top at the top of the view (the list stops at its end for the last rows).
     function showRow(index) {
         followingEnd = false;
         scrollAnimation.stop();
+        steering = true;
         positionViewAtIndex(index, ListView.Beginning);
         // The row keeps the view's top margin above it, as the first row does.
         contentY = Math.max(originY - topMargin, contentY - topMargin);
+        steering = false;
     }
 
     // Called a turn after the extent changes, once the list has settled its guess for this frame.
@@ -312,7 +363,14 @@ ListView {
     }
 
     onContentYChanged: {
-        if (attachedToScroll && scroll)
+        if (!attachedToScroll)
+            return;
+        if (moving)
+            movedToEnd = contentY >= endContentY() - 1;
+        else if (!steering && activeFocus && (contentY < shownY - 0.5 || contentY >= endContentY() - 1))
+            studentMoved(false);
+        shownY = contentY;
+        if (scroll)
             scroll.offset = contentY - originY + topMargin;
     }
 
@@ -320,6 +378,10 @@ ListView {
         target: view.scroll
         function onAnimateToEndRequested(durationMs) {
             view.animateToEnd(durationMs);
+        }
+        function onFollowToEndRequested(durationMs) {
+            if (view.followingEnd)
+                view.animateToEnd(durationMs);
         }
         function onJumpToEndRequested() {
             view.jumpToEnd();

@@ -11,10 +11,12 @@ Rectangle {
     objectName: "composer"
 
     required property NoraviHomePageState homeState
-    // Changes whenever the composer redraws for a change of the state (a notice among them), so that the
-    // card looks at the disk again.
+    // The screen's own redraws (a resize, a drag over the window, a notice).
+    property var screenRedraw
+    // Changes whenever the composer redraws for a change of the state or of the screen, so that the card
+    // looks at the disk again.
     readonly property var redraw: [homeState.isSending, homeState.isTyping, homeState.selectedAttachmentPath,
-                                   homeState.currentNotice]
+                                   homeState.currentNotice, screenRedraw]
     // The preview card's widest: past the attach button, and never wider than the column.
     readonly property real previewMaxWidth: Math.max(0, Math.min(390, column.width - 48))
 

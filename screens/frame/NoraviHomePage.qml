@@ -15,6 +15,10 @@ Item {
     objectName: "homePage"
     required property NoraviHomePageState homeState
     readonly property bool isWide: width >= 880
+    // Changes whenever the screen redraws for something its rows and the composer are not bound to: a
+    // resize, files dragged over the window or taken away, a notice. Files shown there are looked for on
+    // disk again at each.
+    readonly property var redraw: [width, height, homeState.isDragging, homeState.currentNotice]
 
     // The settings dialog is modal over the whole window; it is not refused while a reply is pending.
     function openSettings() {
@@ -129,6 +133,7 @@ Item {
                             highlightMessage: page.homeState.searchHighlightMessage
                             highlightWords: page.homeState.searchHighlightWords
                             onCopyRequested: index => page.homeState.copyMessage(index)
+                            screenRedraw: page.redraw
                         }
                     }
                 }
@@ -136,6 +141,7 @@ Item {
                 Composer {
                     Layout.fillWidth: true
                     homeState: page.homeState
+                    screenRedraw: page.redraw
                 }
             }
         }

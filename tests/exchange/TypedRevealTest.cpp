@@ -84,7 +84,8 @@ private slots:
         QFETCH(QStringList, steps);
         QFETCH(int, scrollsWhileRevealing);
         Reveal r;
-        QSignalSpy scrolls(r.s->chatScroll(), &ScrollPosition::animateToEndRequested);
+        // The reveal's moves follow the end only while the view does: a student reading above stays there.
+        QSignalSpy scrolls(r.s->chatScroll(), &ScrollPosition::followToEndRequested);
         QVERIFY(finish(r.s->typeAssistantResponse(r.c, reply)));
         QCOMPARE(r.steps, steps);
         QVERIFY(!r.s->isTyping());
