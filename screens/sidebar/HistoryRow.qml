@@ -20,8 +20,10 @@ ItemDelegate {
     leftPadding: 12
     rightPadding: 4
     hoverEnabled: true
-    // Reached by Tab; a click leaves the focus where it was.
-    focusPolicy: Qt.TabFocus
+    // Reached by Tab through the list's stop, in the order on screen; a click leaves the focus where it
+    // was.
+    focusPolicy: Qt.NoFocus
+    required property int index
     Accessible.role: Accessible.Button
     Accessible.name: title
 

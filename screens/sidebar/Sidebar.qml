@@ -22,6 +22,25 @@ Rectangle {
     // So is the export's save dialog, which the keyboard opens too.
     signal exportRequested(string conversationId)
 
+    // Gives the history row at `index` the focus, brought into view, with the ring a Tab shows.
+    function focusHistoryRow(index, reason) {
+        if (index < 0 || index >= historyList.count)
+            return;
+        historyList.positionViewAtIndex(index, ListView.Contain);
+        historyList.itemAtIndex(index)?.forceActiveFocus(reason);
+    }
+
+    // Tab or Shift+Tab on a history row: the next row on screen, or past either end of the list, what
+    // stands after or before it in the window's chain.
+    function stepHistoryFocus(index, step) {
+        const reason = step > 0 ? Qt.TabFocusReason : Qt.BacktabFocusReason;
+        const target = index + step;
+        if (target >= 0 && target < historyList.count)
+            focusHistoryRow(target, reason);
+        else
+            historyTabStop.nextItemInFocusChain(step > 0)?.forceActiveFocus(reason);
+    }
+
     implicitWidth: 255
     color: Theme.sidebarBackground
     Accessible.role: Accessible.Pane
@@ -201,6 +220,24 @@ Rectangle {
             Layout.fillWidth: true
             Layout.fillHeight: true
 
+            // The history's one stop in the window's Tab chain. The list builds its rows in the order they
+            // arrive, so their own places in the chain would follow that and not the screen: the stop hands
+            // the focus to the top row (the bottom one coming back with Shift+Tab), and the rows pass it on
+            // in the order they stand.
+            Control {
+                id: historyTabStop
+                objectName: "historyTabStop"
+                visible: historyList.visible
+                focusPolicy: Qt.TabFocus
+                Accessible.ignored: true
+                onActiveFocusChanged: {
+                    if (activeFocus) {
+                        const back = focusReason === Qt.BacktabFocusReason;
+                        sidebar.focusHistoryRow(back ? historyList.count - 1 : 0, focusReason);
+                    }
+                }
+            }
+
             ListView {
                 id: historyList
                 objectName: "historyList"
@@ -225,6 +262,8 @@ Rectangle {
                     width: ListView.view.width
                     homeState: sidebar.homeState
                     onExportRequested: sidebar.exportRequested(conversationId)
+                    Keys.onTabPressed: sidebar.stepHistoryFocus(index, 1)
+                    Keys.onBacktabPressed: sidebar.stepHistoryFocus(index, -1)
                 }
             }
 

@@ -21,7 +21,8 @@ ConversationPtr openStudy(ProgramWindow& w, int longReplies = 0) {
     auto c = std::make_shared<Conversation>(test::studyConversation(longReplies));
     w.state().conversations()->prepend(c);
     w.state().openConversation(c->id);
-    QTest::qWaitFor([&] { return w.find(QStringLiteral("conversationView")) != nullptr; });
+    if (!QTest::qWaitFor([&] { return w.find(QStringLiteral("conversationView")) != nullptr; }))
+        qWarning("the conversation view did not open");
     return c;
 }
 

@@ -80,11 +80,11 @@ void typeAndSend(ProgramWindow& w, const QString& question) {
 }
 
 QQuickItem* openSettings(ProgramWindow& w) {
-    QMetaObject::invokeMethod(w.find(QStringLiteral("homePage")), "openSettings");
+    w.click(w.find(QStringLiteral("settingsEntry")));
     QQuickItem* panel = nullptr;
-    QTest::qWaitFor(
+    const bool shown = QTest::qWaitFor(
         [&] { return noravi::testing::isOnScreen(panel = w.find(QStringLiteral("settingsPanel"))); });
-    return panel;
+    return shown ? panel : nullptr;
 }
 
 QString serverLine(QQuickItem* panel) {

@@ -266,7 +266,6 @@ private slots:
         QStringList onScreenOrder = titles;
         std::reverse(onScreenOrder.begin(), onScreenOrder.end());
         QCOMPARE(QSet<QString>(visited.begin(), visited.end()), QSet<QString>(titles.begin(), titles.end()));
-        QEXPECT_FAIL("", "the history list's Tab chain follows the order its rows were built in", Continue);
         QCOMPARE(visited, onScreenOrder);
         input.key(QStringLiteral("Menu"));
         QTRY_COMPARE(onScreen(w.findAll(QStringLiteral("historyRowExport"))).size(), 1);

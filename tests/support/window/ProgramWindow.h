@@ -34,7 +34,7 @@ struct WindowOptions {
     bool waitUntilReady = true;
     // A text scale written to the preference file before the program starts, as a run before this one
     // left it.
-    std::optional<double> storedTextScale;
+    std::optional<double> storedTextScale{};
 };
 
 class ProgramWindow {
