@@ -407,11 +407,17 @@ ListView {
         }
     }
     Keys.onPressed: event => {
-        if (event.modifiers & ~Qt.KeypadModifier)
-            return;
+        event.accepted = readByKey(event.key, event.modifiers);
+    }
+
+    // One reading key: PageUp/PageDown, Home/End or an arrow moves through the conversation. Whether the
+    // key was one of them. The page hands over the keys that the focused control leaves unused too.
+    function readByKey(key, modifiers) {
+        if (modifiers & ~Qt.KeypadModifier)
+            return false;
         const page = Math.max(40, height - topMargin - bottomMargin - 40);
         let to;
-        switch (event.key) {
+        switch (key) {
         case Qt.Key_PageUp: to = contentY - page; break;
         case Qt.Key_PageDown: to = contentY + page; break;
         case Qt.Key_Up: to = contentY - 60; break;
@@ -423,16 +429,15 @@ ListView {
             break;
         case Qt.Key_End:
             jumpToEnd();
-            event.accepted = true;
-            return;
+            return true;
         default:
-            return;
+            return false;
         }
         followingEnd = false;
         scrollAnimation.stop();
         contentY = Math.max(originY - topMargin, Math.min(endContentY(), to));
         ++scrolls;
-        event.accepted = true;
+        return true;
     }
 
     Component.onCompleted: {

@@ -20,6 +20,18 @@ Item {
     // disk again at each.
     readonly property var redraw: [width, height, homeState.isDragging, homeState.currentNotice]
 
+    // The reading keys move through the open conversation from wherever the focus is (a sidebar row, a
+    // button), unless a field is being written in: what a control leaves unused comes up to the page.
+    Keys.onPressed: event => {
+        const view = conversationViews.count > 0 ? conversationViews.itemAt(0) as ConversationView : null;
+        const focused = Window.activeFocusItem;
+        const input = focused as TextInput;
+        const edit = focused as TextEdit;
+        const writing = (input && !input.readOnly) || (edit && !edit.readOnly);
+        if (view && !writing)
+            event.accepted = view.readByKey(event.key, event.modifiers);
+    }
+
     // The settings dialog is modal over the whole window; it is not refused while a reply is pending.
     function openSettings() {
         settingsDialog.openSettings();
@@ -109,6 +121,7 @@ Item {
 
                     // One delegate per open id: another conversation gets a view built afresh.
                     Repeater {
+                        id: conversationViews
                         model: page.homeState.historyLoaded && page.homeState.hasCurrentConversation
                                ? [page.homeState.currentConversationId] : []
                         delegate: ConversationView {

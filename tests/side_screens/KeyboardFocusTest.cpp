@@ -154,38 +154,56 @@ private slots:
         }
     }
 
-    // With the focus outside any text field, the paging keys, Home and End and the arrows scroll the
-    // conversation; in the composer they stay the composer's.
+    // With the focus outside any text field, wherever it is, the paging keys, Home and End and the arrows
+    // scroll the conversation; in a field being written in they stay the field's.
     void keysScrollTheConversation_data() {
         QTest::addColumn<bool>("fromTop");
         QTest::addColumn<QString>("chord");
-        QTest::addColumn<bool>("inComposer");
+        QTest::addColumn<QString>("focusOn");
         QTest::addColumn<int>("contentMoves");
-        QTest::newRow("Page Up") << false << "Prior" << false << 1;
-        QTest::newRow("Up") << false << "Up" << false << 1;
-        QTest::newRow("Home") << false << "Home" << false << 1;
-        QTest::newRow("Page Down") << true << "Next" << false << -1;
-        QTest::newRow("Down") << true << "Down" << false << -1;
-        QTest::newRow("End") << true << "End" << false << -1;
-        QTest::newRow("Page Up in the composer") << false << "Prior" << true << 0;
+        QTest::newRow("Page Up") << false << "Prior"
+                                 << "conversationView" << 1;
+        QTest::newRow("Up") << false << "Up"
+                            << "conversationView" << 1;
+        QTest::newRow("Home") << false << "Home"
+                              << "conversationView" << 1;
+        QTest::newRow("Page Down") << true << "Next"
+                                   << "conversationView" << -1;
+        QTest::newRow("Down") << true << "Down"
+                              << "conversationView" << -1;
+        QTest::newRow("End") << true << "End"
+                             << "conversationView" << -1;
+        QTest::newRow("Page Up on a history row") << false << "Prior"
+                                                  << "historyRow" << 1;
+        QTest::newRow("Home on a history row") << false << "Home"
+                                               << "historyRow" << 1;
+        QTest::newRow("Page Up in the composer") << false << "Prior"
+                                                 << "composerField" << 0;
+        QTest::newRow("Up in the search field") << false << "Up"
+                                                << "searchField" << 0;
     }
     void keysScrollTheConversation() {
         QFETCH(bool, fromTop);
         QFETCH(QString, chord);
-        QFETCH(bool, inComposer);
+        QFETCH(QString, focusOn);
         QFETCH(int, contentMoves);
         ProgramWindow w;
         w.openConversation(exchanges(12));
         DesktopInput input(w.window());
         QQuickItem* view = w.find(QStringLiteral("conversationView"));
-        QQuickItem* field = w.find(QStringLiteral("composerField"));
-        if (inComposer)
-            input.click(field);
-        else
-            input.clickAt(view->mapToScene(QPointF(10, view->height() / 2)));
         if (fromTop) {
+            input.clickAt(view->mapToScene(QPointF(10, view->height() / 2)));
             input.key(QStringLiteral("Home"));
             QTRY_VERIFY(replyLine(w, QStringLiteral("Respuesta 1:")));
+        }
+        if (focusOn == u"conversationView") {
+            input.clickAt(view->mapToScene(QPointF(10, view->height() / 2)));
+        } else if (focusOn == u"historyRow") {
+            for (int i = 0; i < 20 && w.window()->activeFocusItem()->objectName() != focusOn; ++i)
+                input.key(QStringLiteral("Tab"));
+            QCOMPARE(w.window()->activeFocusItem()->objectName(), focusOn);
+        } else {
+            input.click(w.find(focusOn));
         }
         QQuickItem* mark =
             replyLine(w, fromTop ? QStringLiteral("Respuesta 1:") : QStringLiteral("Respuesta 12:"));
