@@ -29,6 +29,7 @@ Box layoutNode(const MathmlNode& node, const Style& inherited, LayoutContext& co
     // lspace and rspace still apply in the parent row.
     if (isTokenElement(node.element) && !node.children.empty()) {
         box = layoutRow(node.children, style, context, nullptr, nullptr);
+        context.budget.spendPieces(1 + box.items.size());
         box.node = &node;
         return box;
     }
@@ -85,6 +86,8 @@ Box layoutNode(const MathmlNode& node, const Style& inherited, LayoutContext& co
         box = layoutRow(node.children, style, context, stretch, &node);
         break;
     }
+    // The node and what it paints itself; its children paid for theirs.
+    context.budget.spendPieces(1 + box.items.size());
     box.node = &node;
     return box;
 }

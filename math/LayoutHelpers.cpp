@@ -89,7 +89,8 @@ float appendShaped(Box& box, const ShapedText& text, float x, float y, const Sty
 }
 
 void addStretched(Box& box, const StretchedGlyph& glyph, bool vertical, QPointF origin, const Style& style,
-                  const LayoutContext& context) {
+                  LayoutContext& context) {
+    context.budget.spendStretched(glyph.parts.size());
     auto partOrigin = [&](const StretchedGlyph::Part& part) {
         const float offset = context.toPx(part.offset, style);
         return vertical ? origin + QPointF(0, -offset) : origin + QPointF(offset, 0);

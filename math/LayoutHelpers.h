@@ -26,8 +26,9 @@ void addRule(Box& box, float x, float top, float width, float height, const Styl
 float appendShaped(Box& box, const ShapedText& text, float x, float y, const Style& style);
 // Draws a stretched glyph with its baseline origin at `origin`; the parts of an assembly become one filled
 // outline, so that their overlaps do not show as darker seams.
+// Each counts against the formula's budget of stretched constructs.
 void addStretched(Box& box, const StretchedGlyph& glyph, bool vertical, QPointF origin, const Style& style,
-                  const LayoutContext& context);
+                  LayoutContext& context);
 // Adds one glyph of the math font.
 void addGlyph(Box& box, std::uint32_t glyph, QPointF position, const Style& style);
 
