@@ -33,7 +33,9 @@ Box layoutNode(const MathmlNode& node, const Style& inherited, LayoutContext& co
         box.node = &node;
         return box;
     }
-    switch (node.element) {
+    // An element without the children it needs is a row, as MathML Core lays it out.
+    const Element element = hasItsChildren(node) ? node.element : Element::Mrow;
+    switch (element) {
     case Element::Mi:
     case Element::Mn:
     case Element::Mtext:

@@ -16,8 +16,9 @@ inline float mu(const Style& style) {
 
 // The style an element's own attributes give it (mathcolor, mathsize, displaystyle, scriptlevel, \pmb).
 Style applyStyleAttributes(const MathmlNode& node, Style style, const LayoutContext& context);
-// Throws a LayoutError unless the element has exactly `count` children.
-void requireChildren(const MathmlNode& node, std::size_t count);
+// Whether an element of fixed arity (fractions, roots, scripts, under/over) has the children it needs;
+// MathML Core lays out one that has not as a row.
+bool hasItsChildren(const MathmlNode& node);
 // A box holding another with the same metrics, so a parent can add items of its own around it.
 Box wrap(Box inner, const MathmlNode* node);
 // A filled rectangle; `top` is y of its upper edge (y down).

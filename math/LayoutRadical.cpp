@@ -101,7 +101,6 @@ Box layoutRadical(const MathmlNode& node, const Style& style, LayoutContext& con
     if (node.element == Element::Msqrt)
         return radicalOver(layoutRow(node.children, baseStyle, context, nullptr, nullptr), style, context);
 
-    requireChildren(node, 2);
     Box radical = radicalOver(layoutNode(*node.children[0], baseStyle, context), style, context);
     Style indexStyle = context.withScriptLevel(style, style.scriptLevel + 2);
     indexStyle.displayStyle = false;

@@ -57,6 +57,8 @@ private slots:
     void errorLinesNameTheirStage();
     void hostileInputEndsInAFormulaOrAnErrorLine_data();
     void hostileInputEndsInAFormulaOrAnErrorLine();
+    void elementsWithoutTheirChildrenAreRows_data();
+    void elementsWithoutTheirChildrenAreRows();
     void formulaPastItsBudgetEndsInItsErrorLine_data();
     void formulaPastItsBudgetEndsInItsErrorLine();
     void paintingPartOfAFormulaDrawsThatPartOnly();
@@ -82,8 +84,6 @@ void FormulaRendererTest::errorLinesNameTheirStage_data() {
         << "\\notacommand" << QString()
         << "Parser Error: Undefined control sequence: \\notacommand at position 1: "
            "\\̲n̲o̲t̲a̲c̲o̲m̲m̲a̲n̲d̲";
-    QTest::newRow("fraction without denominator") << QString() << "<math><mfrac><mi>a</mi></mfrac></math>"
-                                                  << "Build Exception: <mfrac> needs 2 children, not 1";
     QTest::newRow("broken markup") << QString() << "<math><mrow>"
                                    << "Build Exception: invalid MathML: ";
     QTest::newRow("endless space") << QString() << "<math><mspace width=\"99999999999em\"/></math>"
@@ -133,6 +133,40 @@ void FormulaRendererTest::hostileInputEndsInAFormulaOrAnErrorLine() {
         QVERIFY(std::isfinite(formula->width()) && formula->width() >= 0);
         QVERIFY(std::isfinite(formula->ascent()) && std::isfinite(formula->descent()));
     }
+}
+
+void FormulaRendererTest::elementsWithoutTheirChildrenAreRows_data() {
+    QTest::addColumn<QString>("element");
+    QTest::addColumn<int>("children");
+    QTest::newRow("fraction without denominator") << "mfrac" << 1;
+    QTest::newRow("fraction of three") << "mfrac" << 3;
+    QTest::newRow("root without index") << "mroot" << 1;
+    QTest::newRow("subscript alone") << "msub" << 1;
+    QTest::newRow("sub and superscript of two") << "msubsup" << 2;
+    QTest::newRow("over without anything") << "mover" << 0;
+    QTest::newRow("under and over of four") << "munderover" << 4;
+}
+
+// As MathML Core has it: laid out as the row of its children, not an error line.
+void FormulaRendererTest::elementsWithoutTheirChildrenAreRows() {
+    QFETCH(QString, element);
+    QFETCH(int, children);
+    const QStringList letters{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"),
+                              QStringLiteral("d")};
+    QString content;
+    for (int i = 0; i < children; ++i)
+        content += QStringLiteral("<mi>%1</mi>").arg(letters[i]);
+    const LayoutProbe probe =
+        LayoutProbe::fromMathml(QStringLiteral("<math><%1>%2</%1></math>").arg(element, content), 20);
+    const LayoutProbe row =
+        LayoutProbe::fromMathml(QStringLiteral("<math><mrow>%1</mrow></math>").arg(content), 20);
+    QVERIFY2(probe.ok(), qPrintable(probe.error()));
+    QCOMPARE(probe.box().width, row.box().width);
+    QCOMPARE(probe.box().ascent, row.box().ascent);
+    QCOMPARE(probe.box().descent, row.box().descent);
+    QVERIFY(!FormulaRenderer::instance()
+                 .renderMathml(QStringLiteral("<math><%1>%2</%1></math>").arg(element, content), 14)
+                 ->isError());
 }
 
 void FormulaRendererTest::formulaPastItsBudgetEndsInItsErrorLine_data() {
