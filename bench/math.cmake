@@ -9,3 +9,8 @@ target_link_libraries(bench_math PRIVATE noravi_math benchmark::benchmark Qt6::G
 add_executable(bench_first_formula ${CMAKE_CURRENT_LIST_DIR}/math/FirstFormula.cpp)
 target_include_directories(bench_first_formula PRIVATE ${PROJECT_SOURCE_DIR})
 target_link_libraries(bench_first_formula PRIVATE noravi_math Qt6::Gui)
+
+# Hostile 10 KB formulas: parse, layout and painting against the formula's budget.
+add_executable(bench_hostile_formula ${CMAKE_CURRENT_LIST_DIR}/math/HostileFormulaBench.cpp)
+target_include_directories(bench_hostile_formula PRIVATE ${PROJECT_SOURCE_DIR})
+target_link_libraries(bench_hostile_formula PRIVATE noravi_math benchmark::benchmark Qt6::Gui)

@@ -4,6 +4,7 @@
 #include "math/FontCollection.h"
 
 #include <QRawFont>
+#include <algorithm>
 
 namespace noravi::math {
 namespace {
@@ -39,7 +40,7 @@ private:
             if (!m_pending.empty()) {
                 const FlatGlyph& last = m_pending.back();
                 if (last.font != flat.font || last.size != flat.size || last.color != flat.color ||
-                    last.shadow != flat.shadow)
+                    last.shadow != flat.shadow || m_pending.size() >= Formula::maxGlyphsPerRun)
                     flushGlyphs();
             }
             m_pending.push_back(flat);
@@ -51,18 +52,19 @@ private:
         if (const auto* rule = std::get_if<RuleItem>(&item.shape)) {
             const QRectF rect = rule->rect.translated(origin);
             operation.shape = Formula::Rule{rect};
-            unite(rect);
+            operation.ink = rect;
         } else if (const auto* line = std::get_if<LineItem>(&item.shape)) {
             const QLineF moved = line->line.translated(origin);
             operation.shape = Formula::Line{moved, line->width, line->dashed};
             const float half = line->width / 2;
-            unite(QRectF(moved.p1(), moved.p2()).normalized().adjusted(-half, -half, half, half));
+            operation.ink = QRectF(moved.p1(), moved.p2()).normalized().adjusted(-half, -half, half, half);
         } else if (const auto* path = std::get_if<PathItem>(&item.shape)) {
             const QPainterPath moved = path->path.translated(origin);
             operation.shape = Formula::Path{moved, path->width};
             const float half = path->width / 2;
-            unite(moved.boundingRect().adjusted(-half, -half, half, half));
+            operation.ink = moved.boundingRect().adjusted(-half, -half, half, half);
         }
+        unite(m_ink, operation.ink);
         m_out.push_back(std::move(operation));
     }
 
@@ -76,6 +78,7 @@ private:
         QList<QPointF> positions;
         indexes.reserve(m_pending.size());
         positions.reserve(m_pending.size());
+        QRectF runInk;
         for (const FlatGlyph& glyph : m_pending) {
             indexes.push_back(glyph.glyph);
             positions.push_back(glyph.position);
@@ -90,20 +93,24 @@ private:
                 ink = raw.boundingRect(glyph.glyph);
             }
             if (!ink.isEmpty()) {
-                unite(ink.translated(glyph.position));
+                unite(runInk, ink.translated(glyph.position));
                 if (!glyph.shadow.isNull())
-                    unite(ink.translated(glyph.position + glyph.shadow));
+                    unite(runInk, ink.translated(glyph.position + glyph.shadow));
             }
         }
         QGlyphRun run;
         run.setRawFont(raw);
         run.setGlyphIndexes(indexes);
         run.setPositions(positions);
-        m_out.push_back({Formula::Glyphs{run, first.shadow}, first.color});
+        unite(m_ink, runInk);
+        m_out.push_back({Formula::Glyphs{run, first.shadow}, first.color, runInk});
         m_pending.clear();
     }
 
-    void unite(const QRectF& rect) { m_ink = m_ink.isNull() ? rect : m_ink.united(rect); }
+    static void unite(QRectF& total, const QRectF& rect) {
+        if (!rect.isNull())
+            total = total.isNull() ? rect : total.united(rect);
+    }
 
     std::vector<Formula::Operation>& m_out;
     std::vector<FlatGlyph> m_pending;
@@ -134,6 +141,11 @@ Formula Formula::error(QString line) {
 QRectF Formula::paintBounds() const {
     const QRectF box(0, -m_ascent, m_width, m_ascent + m_descent);
     return m_inkBounds.isNull() ? box : box.united(m_inkBounds);
+}
+
+bool Formula::meets(const QRectF& area) const {
+    return std::any_of(m_operations.begin(), m_operations.end(),
+                       [&](const Operation& operation) { return area.intersects(operation.ink); });
 }
 
 } // namespace noravi::math

@@ -37,7 +37,11 @@ public:
     struct Operation {
         std::variant<Glyphs, Rule, Line, Path> shape;
         std::optional<QRgb> color; // none: the colour the formula is painted in
+        QRectF ink;                // what it paints, relative to the baseline's left end
     };
+    // Glyph runs are cut to this many glyphs, so that painting a part of a long formula (a tile, a
+    // scrolled strip) draws only the runs that meet it.
+    static constexpr int maxGlyphsPerRun = 32;
 
     static Formula fromBox(const Box& box, float pixelSize);
     static Formula error(QString line);
@@ -53,6 +57,8 @@ public:
     // (an italic f, a tall accent), so pictures take the union of both.
     QRectF inkBounds() const { return m_inkBounds; }
     QRectF paintBounds() const;
+    // Whether anything painted meets `area` (relative to the baseline's left end).
+    bool meets(const QRectF& area) const;
     const std::vector<Operation>& operations() const { return m_operations; }
 
 private:

@@ -47,6 +47,24 @@ QGlyphRun snapBaselines(const QGlyphRun& run, QPointF origin, const QTransform& 
     return snapped;
 }
 
+// The part of the painter's coordinates it can reach (its device, within its clip; an image's size counted
+// generously whatever its pixel ratio), with a margin for antialiasing and hinting, moved to the formula's
+// coordinates; none when it cannot tell.
+std::optional<QRectF> reachable(const QPainter& painter, QPointF origin) {
+    const QPaintDevice* device = painter.device();
+    const QTransform transform = painter.deviceTransform();
+    if (!device || !transform.isInvertible())
+        return std::nullopt;
+    constexpr qreal marginPixels = 2;
+    QRectF area = transform.inverted().mapRect(
+        QRectF(-marginPixels, -marginPixels, device->width() * device->devicePixelRatioF() + 2 * marginPixels,
+               device->height() * device->devicePixelRatioF() + 2 * marginPixels));
+    if (painter.hasClipping())
+        area = area.intersected(
+            painter.clipBoundingRect().adjusted(-marginPixels, -marginPixels, marginPixels, marginPixels));
+    return area.translated(-origin);
+}
+
 qreal minimumPen(qreal width, const QTransform& device) {
     const qreal scale = std::sqrt(std::abs(device.determinant()));
     return scale > 0 ? std::max(width, 1 / scale) : width;
@@ -61,12 +79,16 @@ void paintFormula(QPainter& painter, const Formula& formula, QPointF origin, con
     painter.setRenderHint(QPainter::Antialiasing, true);
     painter.setRenderHint(QPainter::TextAntialiasing, true);
     const QRgb defaultColor = color.rgba();
-    // Setting a pen builds one; runs of one colour keep the last.
-    std::optional<QRgb> glyphPen;
+    // Setting a pen builds one; runs of one colour keep the last. 0 is none (a transparent pen is set anew).
+    QRgb glyphPen = 0;
+    // A tile of a long formula, or a window that shows part of it, draws only what meets it.
+    const std::optional<QRectF> area = reachable(painter, origin);
     for (const Formula::Operation& operation : formula.operations()) {
+        if (area && !operation.ink.isNull() && !area->intersects(operation.ink))
+            continue;
         const QColor paint = QColor::fromRgba(operation.color.value_or(defaultColor));
         if (const auto* glyphs = std::get_if<Formula::Glyphs>(&operation.shape)) {
-            if (glyphPen != paint.rgba()) {
+            if (glyphPen != paint.rgba() || qAlpha(glyphPen) == 0) {
                 painter.setPen(paint);
                 glyphPen = paint.rgba();
             }
@@ -83,7 +105,7 @@ void paintFormula(QPainter& painter, const Formula& formula, QPointF origin, con
             if (line->dashed)
                 pen.setDashPattern({4, 3});
             painter.setPen(pen);
-            glyphPen.reset();
+            glyphPen = 0;
             painter.drawLine(line->line.translated(origin));
         } else if (const auto* path = std::get_if<Formula::Path>(&operation.shape);
                    path && path->width <= 0) {
@@ -91,7 +113,7 @@ void paintFormula(QPainter& painter, const Formula& formula, QPointF origin, con
         } else if (const auto* path = std::get_if<Formula::Path>(&operation.shape)) {
             QPen pen(paint, minimumPen(path->width, painter.deviceTransform()));
             painter.setPen(pen);
-            glyphPen.reset();
+            glyphPen = 0;
             painter.setBrush(Qt::NoBrush);
             painter.drawPath(path->path.translated(origin));
         }

@@ -29,10 +29,13 @@ Box layoutNode(const MathmlNode& node, const Style& inherited, LayoutContext& co
     // lspace and rspace still apply in the parent row.
     if (isTokenElement(node.element) && !node.children.empty()) {
         box = layoutRow(node.children, style, context, nullptr, nullptr);
+        context.budget.spendPieces(1 + box.items.size());
         box.node = &node;
         return box;
     }
-    switch (node.element) {
+    // An element without the children it needs is a row, as MathML Core lays it out.
+    const Element element = hasItsChildren(node) ? node.element : Element::Mrow;
+    switch (element) {
     case Element::Mi:
     case Element::Mn:
     case Element::Mtext:
@@ -85,6 +88,8 @@ Box layoutNode(const MathmlNode& node, const Style& inherited, LayoutContext& co
         box = layoutRow(node.children, style, context, stretch, &node);
         break;
     }
+    // The node and what it paints itself; its children paid for theirs.
+    context.budget.spendPieces(1 + box.items.size());
     box.node = &node;
     return box;
 }

@@ -2,6 +2,7 @@
 
 #include "math/AttributeValues.h"
 #include "math/FontCollection.h"
+#include "math/LayoutBudget.h"
 #include "math/MathTable.h"
 #include "math/OperatorDictionary.h"
 #include "math/Style.h"
@@ -65,6 +66,9 @@ public:
     // The formula's own font size, which KaTeX's sizing commands (\tiny … \Huge) are multiples of; 0 when
     // unknown.
     float formulaSize = 0;
+
+    // What the formula has cost so far; past its bounds, a LayoutError.
+    LayoutBudget budget;
 
     // Guards against pathological trees that passed the reader's limits.
     static constexpr int maxDepth = 300;

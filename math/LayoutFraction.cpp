@@ -7,7 +7,6 @@ namespace noravi::math {
 // by the gap minimums; without a rule, the stack constants. TeX's \nulldelimiterspace (0.12 em) pads a
 // ruled fraction on both sides, as KaTeX does.
 Box layoutFraction(const MathmlNode& node, const Style& style, LayoutContext& context) {
-    requireChildren(node, 2);
     Style numeratorStyle = style.displayStyle ? style : context.scriptStyle(style, false);
     numeratorStyle.displayStyle = false;
     Style denominatorStyle = numeratorStyle;

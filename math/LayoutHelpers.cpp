@@ -46,13 +46,21 @@ Style applyStyleAttributes(const MathmlNode& node, Style style, const LayoutCont
     return style;
 }
 
-void requireChildren(const MathmlNode& node, std::size_t count) {
-    if (node.children.size() != count) {
-        throw LayoutError(QStringLiteral("<%1> needs %2 children, not %3")
-                              .arg(QString::fromLatin1(elementName(node.element)))
-                              .arg(count)
-                              .arg(node.children.size())
-                              .toStdString());
+bool hasItsChildren(const MathmlNode& node) {
+    const std::size_t count = node.children.size();
+    switch (node.element) {
+    case Element::Mfrac:
+    case Element::Mroot:
+    case Element::Msub:
+    case Element::Msup:
+    case Element::Munder:
+    case Element::Mover:
+        return count == 2;
+    case Element::Msubsup:
+    case Element::Munderover:
+        return count == 3;
+    default:
+        return true;
     }
 }
 
@@ -89,7 +97,8 @@ float appendShaped(Box& box, const ShapedText& text, float x, float y, const Sty
 }
 
 void addStretched(Box& box, const StretchedGlyph& glyph, bool vertical, QPointF origin, const Style& style,
-                  const LayoutContext& context) {
+                  LayoutContext& context) {
+    context.budget.spendStretched(glyph.parts.size());
     auto partOrigin = [&](const StretchedGlyph::Part& part) {
         const float offset = context.toPx(part.offset, style);
         return vertical ? origin + QPointF(0, -offset) : origin + QPointF(offset, 0);

@@ -16,8 +16,9 @@ inline float mu(const Style& style) {
 
 // The style an element's own attributes give it (mathcolor, mathsize, displaystyle, scriptlevel, \pmb).
 Style applyStyleAttributes(const MathmlNode& node, Style style, const LayoutContext& context);
-// Throws a LayoutError unless the element has exactly `count` children.
-void requireChildren(const MathmlNode& node, std::size_t count);
+// Whether an element of fixed arity (fractions, roots, scripts, under/over) has the children it needs;
+// MathML Core lays out one that has not as a row.
+bool hasItsChildren(const MathmlNode& node);
 // A box holding another with the same metrics, so a parent can add items of its own around it.
 Box wrap(Box inner, const MathmlNode* node);
 // A filled rectangle; `top` is y of its upper edge (y down).
@@ -26,8 +27,9 @@ void addRule(Box& box, float x, float top, float width, float height, const Styl
 float appendShaped(Box& box, const ShapedText& text, float x, float y, const Style& style);
 // Draws a stretched glyph with its baseline origin at `origin`; the parts of an assembly become one filled
 // outline, so that their overlaps do not show as darker seams.
+// Each counts against the formula's budget of stretched constructs.
 void addStretched(Box& box, const StretchedGlyph& glyph, bool vertical, QPointF origin, const Style& style,
-                  const LayoutContext& context);
+                  LayoutContext& context);
 // Adds one glyph of the math font.
 void addGlyph(Box& box, std::uint32_t glyph, QPointF position, const Style& style);
 

@@ -311,6 +311,7 @@ Box longEquals(const GlyphInk& ink, float width, const Style& style, LayoutConte
     const float top = context.toPx(ink.top, style);
     const float bottom = context.toPx(ink.bottom, style);
     const float thickness = context.ruleThickness(style);
+    context.budget.spendStretched(2);
     Box box;
     box.width = width;
     box.ascent = top;
@@ -353,6 +354,7 @@ Box horizontalBrace(bool over, float width, const ResolvedOperator& op, const St
     const float height = parameters.heightEm * style.fontSize;
     box.width = width;
     (over ? box.ascent : box.descent) = height;
+    context.budget.spendStretched(1);
     QPainterPath path = horizontalBracePath(width, style.fontSize, over);
     path.translate(0, over ? -height : 0);
     box.items.push_back({PathItem{path, 0}, style.color});

@@ -16,7 +16,7 @@ struct KatexSurdParameters {
 };
 
 void addSurd(Box& box, const StretchedGlyph& surd, std::uint32_t baseGlyph, float ruleTop, const Style& style,
-             const LayoutContext& context) {
+             LayoutContext& context) {
     const float inkTop = context.toPx(surd.ink.top, style);
     if (surd.isAssembly || surd.parts.size() != 1 || surd.parts.front().glyph == baseGlyph) {
         addStretched(box, surd, true, QPointF(0, ruleTop + inkTop), style, context);
@@ -30,6 +30,7 @@ void addSurd(Box& box, const StretchedGlyph& surd, std::uint32_t baseGlyph, floa
     transform.translate(0, ruleTop);
     transform.scale(scale, scale * (nominal + pad) / (katex.pictureScale * nominal));
     transform.translate(0, surd.ink.top);
+    context.budget.spendStretched(1);
     const QPainterPath outline = context.mathFont.outline(surd.parts.front().glyph);
     box.items.push_back({PathItem{transform.map(outline), 0}, style.color});
 }
@@ -100,7 +101,6 @@ Box layoutRadical(const MathmlNode& node, const Style& style, LayoutContext& con
     if (node.element == Element::Msqrt)
         return radicalOver(layoutRow(node.children, baseStyle, context, nullptr, nullptr), style, context);
 
-    requireChildren(node, 2);
     Box radical = radicalOver(layoutNode(*node.children[0], baseStyle, context), style, context);
     Style indexStyle = context.withScriptLevel(style, style.scriptLevel + 2);
     indexStyle.displayStyle = false;

@@ -143,7 +143,6 @@ Box attachScripts(Box base, std::optional<Box> sub, std::optional<Box> sup, cons
 Box layoutScripts(const MathmlNode& node, const Style& style, LayoutContext& context,
                   const StretchRequest* stretch) {
     const bool both = node.element == Element::Msubsup;
-    requireChildren(node, both ? 3 : 2);
     const bool passStretch = stretch && embellishedCore(node);
     Box base = layoutNode(*node.children[0], style, context, passStretch ? stretch : nullptr);
     std::optional<Box> sub;

@@ -159,7 +159,6 @@ Box layoutUnderOver(const MathmlNode& node, const Style& style, LayoutContext& c
                     const StretchRequest* stretch) {
     const bool hasUnder = node.element != Element::Mover;
     const bool hasOver = node.element != Element::Munder;
-    requireChildren(node, hasUnder && hasOver ? 3 : 2);
     const MathmlNode& baseNode = *node.children[0];
     const MathmlNode* underNode = hasUnder ? node.children[1].get() : nullptr;
     const MathmlNode* overNode = hasOver ? node.children.back().get() : nullptr;

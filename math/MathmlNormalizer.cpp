@@ -56,13 +56,6 @@ void foldSurplusChildren(MathmlNode& node) {
         children[i - 1] = makeRow(std::move(pair));
         children.erase(children.begin() + static_cast<std::ptrdiff_t>(i));
     }
-    if (children.size() > expected) {
-        std::vector<std::unique_ptr<MathmlNode>> rest;
-        for (std::size_t i = expected - 1; i < children.size(); ++i)
-            rest.push_back(std::move(children[i]));
-        children.resize(expected - 1);
-        children.push_back(makeRow(std::move(rest)));
-    }
 }
 
 void removeAttribute(MathmlNode& node, Attribute name) {

@@ -12,10 +12,12 @@
 namespace noravi {
 namespace {
 
-// Textures are cut into tiles no GPU refuses; a formula whose picture would pass the pixel budget (a
-// hostile 20,000-character one) is drawn at a lower resolution instead of exhausting memory.
-constexpr int maxTileSide = 2048;
-constexpr qreal pixelBudget = 32.0 * 1024 * 1024;
+// Textures are cut into tiles no GPU refuses, and only tiles the formula's ink meets are made (a long
+// formula's strip is mostly empty above and below its glyphs). A formula whose picture would pass the
+// pixel budget is drawn at a lower resolution instead of exhausting memory: a formula's tiles hold at most
+// 32 MB.
+constexpr int maxTileSide = 1024;
+constexpr qreal pixelBudget = 8.0 * 1024 * 1024;
 
 } // namespace
 
@@ -137,6 +139,11 @@ void FormulaItem::updatePolish() {
         for (int left = 0; left < deviceWidth; left += maxTileSide) {
             const int width = std::min(maxTileSide, deviceWidth - left);
             const int height = std::min(maxTileSide, deviceHeight - top);
+            const QRectF rect((x0 + left - shift.x()) / scale, (y0 + top - shift.y()) / scale, width / scale,
+                              height / scale);
+            const qreal margin = 2 / scale;
+            if (!m_formula->meets(rect.translated(-origin).adjusted(-margin, -margin, margin, margin)))
+                continue;
             QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
             image.fill(Qt::transparent);
             QPainter painter(&image);
@@ -144,8 +151,6 @@ void FormulaItem::updatePolish() {
             painter.scale(scale, scale);
             math::paintFormula(painter, *m_formula, origin, m_color);
             painter.end();
-            const QRectF rect((x0 + left - shift.x()) / scale, (y0 + top - shift.y()) / scale, width / scale,
-                              height / scale);
             m_tiles.push_back({std::move(image), rect});
         }
     }

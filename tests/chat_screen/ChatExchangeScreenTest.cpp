@@ -208,6 +208,49 @@ private slots:
         QVERIFY(!stored[1].second);
     }
 
+    // A reply with formulas past their budget (10 KB of stretched arrows, of braces): each shows its
+    // error line in its place, the lines around them and their inline formula show, and the window goes
+    // on answering.
+    void formulasPastTheirBudgetShowTheirErrorLineInTheReply() {
+        ProgramWindow w;
+        QCoro::waitFor(w.state().setTypingSpeedTask(0));
+        const QString reply = QStringLiteral("Antes de las fórmulas.\n$$") +
+                              QStringLiteral("\\xrightarrow{a}").repeated(700) + QStringLiteral("$$\n$$") +
+                              QStringLiteral("\\overbrace{x}").repeated(770) +
+                              QStringLiteral("$$\nY una que sí se dibuja: $x^2$ al final.");
+        w.server().on("/chat", LoopbackScript::json(200, replyJson(reply)));
+        w.focusComposer();
+        w.typeText(QStringLiteral("Dibujame flechas"));
+        w.pressKey(Qt::Key_Return);
+        QTRY_VERIFY_WITH_TIMEOUT(w.state().isSending() || w.state().isTyping(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(!w.state().isSending() && !w.state().isTyping(), 60000);
+        QTRY_COMPARE(rowTexts(w), (QStringList{QStringLiteral("Dibujame flechas"), reply}));
+
+        QList<QQuickItem*> errorLines;
+        QTRY_COMPARE((errorLines = w.findAll(QStringLiteral("formulaErrorLine"))).size(), 2);
+        for (QQuickItem* line : errorLines) {
+            QVERIFY(noravi::testing::isOnScreen(line));
+            QCOMPARE(noravi::testing::textOf(line),
+                     QStringLiteral("Build Exception: formula too large to draw"));
+        }
+        QStringList lines;
+        for (QQuickItem* line : w.findAll(QStringLiteral("replyLine")))
+            if (noravi::testing::isOnScreen(line))
+                lines.append(noravi::testing::textOf(line));
+        QVERIFY2(lines.contains(QStringLiteral("Antes de las fórmulas.")), qPrintable(lines.join(u'|')));
+        QVERIFY2(
+            std::any_of(lines.begin(), lines.end(),
+                        [](const QString& line) { return line.startsWith(QStringLiteral("Y una que sí")); }),
+            qPrintable(lines.join(u'|')));
+
+        w.server().on("/chat", LoopbackScript::json(200, replyJson(QStringLiteral("Listo."))));
+        w.focusComposer();
+        w.typeText(QStringLiteral("Gracias"));
+        w.pressKey(Qt::Key_Return);
+        QTRY_VERIFY_WITH_TIMEOUT(rowTexts(w).size() == 4 && rowTexts(w).last() == QStringLiteral("Listo."),
+                                 20000);
+    }
+
     // A picture picked in the dialog and sent alone: the card, the request with the file, the bubble
     // with the preview of the kept copy; once that copy is gone, the row says so at the next redraw.
     void aPickedPictureIsSentAndShownInTheBubble() {

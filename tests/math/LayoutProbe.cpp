@@ -61,12 +61,13 @@ LayoutProbe LayoutProbe::fromMathml(const QString& mathml, float fontSize) {
     }
     probe.m_root = std::move(read.root);
     normalizeMathml(*probe.m_root);
+    LayoutContext context(FontCollection::shared(), shaper());
     try {
-        LayoutContext context(FontCollection::shared(), shaper());
         probe.m_box = layoutMath(*probe.m_root, fontSize, context);
     } catch (const std::exception& error) {
         probe.m_error = QString::fromStdString(error.what());
     }
+    probe.m_spent = context.budget;
     return probe;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "math/Box.h"
+#include "math/LayoutBudget.h"
 #include "math/MathTable.h"
 #include "math/MathmlNode.h"
 
@@ -30,6 +31,8 @@ public:
     bool ok() const { return m_root != nullptr && m_error.isEmpty(); }
     const QString& error() const { return m_error; }
     const noravi::math::Box& box() const { return m_box; }
+    // What the layout spent of the formula's budget, also when it stopped at a bound.
+    const noravi::math::LayoutBudget& spent() const { return m_spent; }
     float fontSize() const { return m_fontSize; }
     float em(float value) const { return value * m_fontSize; }
     // The math font's MATH constant and x-height in pixels at the probe's size.
@@ -44,5 +47,6 @@ private:
     std::unique_ptr<noravi::math::MathmlNode> m_root;
     noravi::math::Box m_box;
     QString m_error;
+    noravi::math::LayoutBudget m_spent;
     float m_fontSize = 100;
 };

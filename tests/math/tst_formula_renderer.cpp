@@ -1,7 +1,10 @@
 // The renderer end to end: formulas or error lines for any input, the cache, painting at any scale.
+#include "LayoutProbe.h"
 #include "math/Formula.h"
 #include "math/FormulaPainter.h"
 #include "math/FormulaRenderer.h"
+#include "math/GlyphStretcher.h"
+#include "math/LayoutBudget.h"
 
 #include <QFile>
 #include <QImage>
@@ -54,6 +57,11 @@ private slots:
     void errorLinesNameTheirStage();
     void hostileInputEndsInAFormulaOrAnErrorLine_data();
     void hostileInputEndsInAFormulaOrAnErrorLine();
+    void elementsWithoutTheirChildrenAreRows_data();
+    void elementsWithoutTheirChildrenAreRows();
+    void formulaPastItsBudgetEndsInItsErrorLine_data();
+    void formulaPastItsBudgetEndsInItsErrorLine();
+    void paintingPartOfAFormulaDrawsThatPartOnly();
     void deepNestingRendersOrEndsInAnErrorLine_data();
     void deepNestingRendersOrEndsInAnErrorLine();
     void studentCorpusRendersWithoutErrors();
@@ -76,8 +84,6 @@ void FormulaRendererTest::errorLinesNameTheirStage_data() {
         << "\\notacommand" << QString()
         << "Parser Error: Undefined control sequence: \\notacommand at position 1: "
            "\\̲n̲o̲t̲a̲c̲o̲m̲m̲a̲n̲d̲";
-    QTest::newRow("fraction without denominator") << QString() << "<math><mfrac><mi>a</mi></mfrac></math>"
-                                                  << "Build Exception: <mfrac> needs 2 children, not 1";
     QTest::newRow("broken markup") << QString() << "<math><mrow>"
                                    << "Build Exception: invalid MathML: ";
     QTest::newRow("endless space") << QString() << "<math><mspace width=\"99999999999em\"/></math>"
@@ -127,6 +133,100 @@ void FormulaRendererTest::hostileInputEndsInAFormulaOrAnErrorLine() {
         QVERIFY(std::isfinite(formula->width()) && formula->width() >= 0);
         QVERIFY(std::isfinite(formula->ascent()) && std::isfinite(formula->descent()));
     }
+}
+
+void FormulaRendererTest::elementsWithoutTheirChildrenAreRows_data() {
+    QTest::addColumn<QString>("element");
+    QTest::addColumn<int>("children");
+    QTest::newRow("fraction without denominator") << "mfrac" << 1;
+    QTest::newRow("fraction of three") << "mfrac" << 3;
+    QTest::newRow("root without index") << "mroot" << 1;
+    QTest::newRow("subscript alone") << "msub" << 1;
+    QTest::newRow("sub and superscript of two") << "msubsup" << 2;
+    QTest::newRow("over without anything") << "mover" << 0;
+    QTest::newRow("under and over of four") << "munderover" << 4;
+}
+
+// As MathML Core has it: laid out as the row of its children, not an error line.
+void FormulaRendererTest::elementsWithoutTheirChildrenAreRows() {
+    QFETCH(QString, element);
+    QFETCH(int, children);
+    const QStringList letters{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"),
+                              QStringLiteral("d")};
+    QString content;
+    for (int i = 0; i < children; ++i)
+        content += QStringLiteral("<mi>%1</mi>").arg(letters[i]);
+    const LayoutProbe probe =
+        LayoutProbe::fromMathml(QStringLiteral("<math><%1>%2</%1></math>").arg(element, content), 20);
+    const LayoutProbe row =
+        LayoutProbe::fromMathml(QStringLiteral("<math><mrow>%1</mrow></math>").arg(content), 20);
+    QVERIFY2(probe.ok(), qPrintable(probe.error()));
+    QCOMPARE(probe.box().width, row.box().width);
+    QCOMPARE(probe.box().ascent, row.box().ascent);
+    QCOMPARE(probe.box().descent, row.box().descent);
+    QVERIFY(!FormulaRenderer::instance()
+                 .renderMathml(QStringLiteral("<math><%1>%2</%1></math>").arg(element, content), 14)
+                 ->isError());
+}
+
+void FormulaRendererTest::formulaPastItsBudgetEndsInItsErrorLine_data() {
+    QTest::addColumn<QString>("tex");
+    auto times = [](const char* piece, int count) { return QString::fromLatin1(piece).repeated(count); };
+    QTest::newRow("1000 reaction arrows") << "\\ce{" + times("->", 1000) + u'}';
+    QTest::newRow("1000 equilibrium arrows") << "\\ce{" + times("<=>", 1000) + u'}';
+    QTest::newRow("600 long arrows") << times("\\xrightarrow{a}", 600);
+    QTest::newRow("600 long equals") << times("\\xlongequal{a}", 600);
+    QTest::newRow("600 braces") << times("\\overbrace{x}", 600);
+    QTest::newRow("600 stretched roots") << times("\\sqrt{\\rule{1pt}{5em}}", 600);
+    QTest::newRow("300 pairs of fences") << times("\\left(x\\right)", 300);
+    QTest::newRow("tall fences") << "\\Huge" + times("\\left(\\rule{1pt}{300em}\\right)", 8);
+    QTest::newRow("40000 letters") << times("x", 40'000);
+    QTest::newRow("30000 atoms") << times("x+", 15'000);
+}
+
+// Hostile formulas end in their error line, and the layout stopped where the budget ran out instead of
+// doing all the work first.
+void FormulaRendererTest::formulaPastItsBudgetEndsInItsErrorLine() {
+    QFETCH(QString, tex);
+    const auto formula = FormulaRenderer::instance().render(tex, 14);
+    QCOMPARE(formula->errorLine(), QStringLiteral("Build Exception: formula too large to draw"));
+
+    const LayoutProbe probe = LayoutProbe::fromTex(tex, 14);
+    QVERIFY(!probe.ok());
+    QVERIFY(probe.spent().stretched() <= LayoutBudget::maxStretched + 1);
+    QVERIFY(probe.spent().stretchedParts() <= LayoutBudget::maxStretchedParts + maxAssemblyGlyphs);
+}
+
+// A tile of a long formula draws what meets it and nothing else: the tiles side by side are the whole
+// picture, and a tile beside the formula stays empty.
+void FormulaRendererTest::paintingPartOfAFormulaDrawsThatPartOnly() {
+    const auto formula =
+        FormulaRenderer::instance().render(QStringLiteral("\\xrightarrow{a}\\sqrt{x}a+").repeated(120) +
+                                               QStringLiteral("\\left(\\frac{1}{2}\\right)"),
+                                           14);
+    QVERIFY(!formula->isError());
+    const QImage whole = paint(*formula, 1, Qt::black);
+    const QPointF origin = -formula->paintBounds().adjusted(-2, -2, 2, 2).topLeft();
+    constexpr int tileWidth = 256;
+    // Glyphs cut by an image's edge are rasterised a little differently there: compare inside a margin.
+    constexpr int margin = 8;
+    QVERIFY(whole.width() > 8 * tileWidth);
+    for (int left = 0; left < whole.width(); left += tileWidth) {
+        QImage tile(tileWidth + 2 * margin, whole.height(), QImage::Format_ARGB32_Premultiplied);
+        tile.fill(Qt::transparent);
+        QPainter painter(&tile);
+        paintFormula(painter, *formula, origin - QPointF(left - margin, 0), Qt::black);
+        painter.end();
+        const int width = std::min(tileWidth, whole.width() - left);
+        QVERIFY2(tile.copy(margin, 0, width, whole.height()) == whole.copy(left, 0, width, whole.height()),
+                 qPrintable(QStringLiteral("tile at %1").arg(left)));
+    }
+    QImage beside(tileWidth, tileWidth, QImage::Format_ARGB32_Premultiplied);
+    beside.fill(Qt::transparent);
+    QPainter painter(&beside);
+    paintFormula(painter, *formula, origin - QPointF(0, whole.height() + 4), Qt::black);
+    painter.end();
+    QVERIFY(inkRect(beside).isNull());
 }
 
 void FormulaRendererTest::deepNestingRendersOrEndsInAnErrorLine_data() {

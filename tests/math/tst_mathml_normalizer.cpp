@@ -63,9 +63,10 @@ void MathmlNormalizerTest::turnsKatexQuirksIntoCore_data() {
     QTest::newRow("operator holding text markup stays")
         << "<mo lspace=\"0.22em\"><mrow><mi>m</mi><mi>o</mi></mrow></mo>"
         << "math(mo[0.22em](mrow(mi:m mi:o)))";
-    QTest::newRow("surplus children without a function application")
+    // Not KaTeX's: left for layout, which lays it out as a row.
+    QTest::newRow("surplus children without a function application stay")
         << "<msub><mi>x</mi><mi>a</mi><mi>b</mi></msub>"
-        << "math(msub(mi:x mrow(mi:a mi:b)))";
+        << "math(msub(mi:x mi:a mi:b))";
     QTest::newRow("xrightarrow") << "<mover><mo stretchy=\"true\" minsize=\"3.0em\">→</mo>"
                                     "<mpadded width=\"+0.6em\" lspace=\"0.3em\"><mi>k</mi></mpadded></mover>"
                                  << "math(mover(mo:→[1.469em] mpadded[+1em][0.5em](mi:k)))";
