@@ -172,9 +172,11 @@ ChatMessage message(const QString& text, bool isUser) {
     return m;
 }
 
-// The reply lines of a row from top to bottom.
+// The reply lines a row shows, from top to bottom; blocks the reveal has set aside for reuse are hidden and
+// keep an older text.
 QList<QQuickItem*> linesOf(QQuickItem* row) {
     QList<QQuickItem*> lines = findAllIn(row, QStringLiteral("replyLine"));
+    lines.removeIf([](QQuickItem* line) { return !noravi::testing::isOnScreen(line); });
     std::sort(lines.begin(), lines.end(),
               [](QQuickItem* a, QQuickItem* b) { return a->mapToScene({}).y() < b->mapToScene({}).y(); });
     return lines;
@@ -182,9 +184,10 @@ QList<QQuickItem*> linesOf(QQuickItem* row) {
 
 // Every formula of the three formula lines of `row` against the rule and against itself drawn alone.
 void checkFormulas(QQuickWindow* window, QQuickItem* row, qreal textScale, const QString& when) {
+    // The frame first: grabbing it lays out what a reveal step added, and the lines are read as drawn.
+    const QImage shot = window->grabWindow();
     const QList<QQuickItem*> lines = linesOf(row);
     QVERIFY2(lines.size() >= 3, qPrintable(when + QStringLiteral(": the formula lines are not shown")));
-    const QImage shot = window->grabWindow();
     const QFontMetricsF text(FontPixels::font(QStringLiteral("Roboto"), 14 * textScale));
     const qreal textMiddle = (text.ascent() - text.descent()) / 2;
     QStringList faults;
