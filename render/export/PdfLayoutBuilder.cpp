@@ -95,7 +95,7 @@ void PdfLayoutBuilder::addMessage(const ChatMessage& message) {
 }
 
 void PdfLayoutBuilder::addPlainLine(const QString& text, double spaceBefore) {
-    addRuns({{InlineRun::Kind::Plain, text}}, 0, bodySize, false, spaceBefore);
+    addRuns({{InlineRun::Kind::Plain, text, {}}}, 0, bodySize, false, spaceBefore);
 }
 
 void PdfLayoutBuilder::addReply(const QString& text) {
