@@ -22,17 +22,15 @@ Item {
     // Per column, the widest cell's text without wrapping; filled by measure().
     property var naturalWidths: []
     readonly property alias rowCount: rowRepeater.count
-    readonly property real gridWidth: {
-        let w = 1;
+    // Each column's width, its line at the right included.
+    readonly property var columnWidths: {
+        const widths = [];
         for (let c = 0; c < columnCount; ++c)
-            w += columnWidth(c);
-        return w;
+            widths.push(Math.min(maxColumnWidth, naturalWidths[c] ?? 0) + 2 * cellPadding + 1);
+        return widths;
     }
+    readonly property real gridWidth: columnWidths.reduce((sum, w) => sum + w, 1)
 
-    function columnWidth(column) {
-        const natural = naturalWidths[column] ?? 0;
-        return Math.min(maxColumnWidth, natural) + 2 * cellPadding + 1;
-    }
     function measure() {
         const widths = [];
         for (let r = 0; r < rowRepeater.count; ++r) {
@@ -80,12 +78,7 @@ Item {
                 model: table.columnCount - 1
                 delegate: Rectangle {
                     required property int index
-                    x: {
-                        let w = 1;
-                        for (let c = 0; c <= index; ++c)
-                            w += table.columnWidth(c);
-                        return w - 1;
-                    }
+                    x: table.columnWidths.slice(0, index + 1).reduce((sum, w) => sum + w, 0)
                     width: 1
                     height: grid.height
                     color: Theme.border
@@ -100,7 +93,13 @@ Item {
                     id: rowRepeater
                     model: tableRows
                     delegate: ReplyTableRow {
-                        table: table
+                        columnWidths: table.columnWidths
+                        alignments: table.alignments
+                        cellPadding: table.cellPadding
+                        textScale: table.textScale
+                        highlightWords: table.highlightWords
+                        onNaturalWidthsChanged: Qt.callLater(table.measure)
+                        Component.onCompleted: Qt.callLater(table.measure)
                     }
                 }
             }

@@ -2,7 +2,7 @@ import QtQuick
 import Noravi.Render
 import Noravi.Theme
 
-// One row of a reply's table, with the line under it; its cells take their column's width from the table.
+// One row of a reply's table, with the line under it; its cells take their widths from the table.
 Item {
     id: row
     objectName: header ? "replyTableHeaderRow" : "replyTableRow"
@@ -10,7 +10,14 @@ Item {
     required property var cells
     required property bool header
     required property int index
-    required property ReplyTable table
+    property var columnWidths: []
+    property var alignments: []
+    property real cellPadding: 8
+    property real textScale: 1.0
+    property var highlightWords: []
+
+    // A cell's text got wider or narrower without wrapping: the columns may need new widths.
+    signal naturalWidthsChanged()
 
     function naturalWidthOf(column) {
         const cell = cellRepeater.itemAt(column) as ReplyTableCell;
@@ -34,11 +41,17 @@ Item {
         id: cellsRow
         Repeater {
             id: cellRepeater
-            model: row.table.columnCount
+            model: row.alignments.length
             delegate: ReplyTableCell {
                 required property int index
-                row: row
-                column: index
+                text: row.cells[index] ?? ""
+                header: row.header
+                alignment: row.alignments[index] ?? ""
+                width: row.columnWidths[index] ?? 0
+                cellPadding: row.cellPadding
+                textScale: row.textScale
+                highlightWords: row.highlightWords
+                onNaturalWidthChanged: row.naturalWidthsChanged()
             }
         }
     }
