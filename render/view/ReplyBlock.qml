@@ -34,10 +34,12 @@ Item {
         model: block.quoteDepth
         delegate: Rectangle {
             required property int index
+            // The block, which the repeater makes the parent: its ids are out of a delegate's reach.
+            readonly property ReplyBlock owner: parent as ReplyBlock
             objectName: "replyQuoteBar"
             x: index * 14
             width: 3
-            height: block.height
+            height: owner ? owner.height : 0
             radius: 1.5
             color: Theme.borderHover
         }

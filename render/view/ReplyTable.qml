@@ -78,9 +78,11 @@ Item {
                 model: table.columnCount - 1
                 delegate: Rectangle {
                     required property int index
-                    x: table.columnWidths.slice(0, index + 1).reduce((sum, w) => sum + w, 0)
+                    // Grid, content item, strip, table: the table's ids are out of a delegate's reach.
+                    readonly property ReplyTable owner: parent?.parent?.parent?.parent as ReplyTable
+                    x: owner ? owner.columnWidths.slice(0, index + 1).reduce((sum, w) => sum + w, 0) : 0
                     width: 1
-                    height: grid.height
+                    height: parent?.height ?? 0
                     color: Theme.border
                 }
             }
@@ -93,13 +95,15 @@ Item {
                     id: rowRepeater
                     model: tableRows
                     delegate: ReplyTableRow {
-                        columnWidths: table.columnWidths
-                        alignments: table.alignments
-                        cellPadding: table.cellPadding
-                        textScale: table.textScale
-                        highlightWords: table.highlightWords
-                        onNaturalWidthsChanged: Qt.callLater(table.measure)
-                        Component.onCompleted: Qt.callLater(table.measure)
+                        // Column, grid, content item, strip, table: its ids are out of a delegate's reach.
+                        readonly property ReplyTable owner: parent?.parent?.parent?.parent?.parent as ReplyTable
+                        columnWidths: owner?.columnWidths ?? []
+                        alignments: owner?.alignments ?? []
+                        cellPadding: owner?.cellPadding ?? 8
+                        textScale: owner?.textScale ?? 1
+                        highlightWords: owner?.highlightWords ?? []
+                        onNaturalWidthsChanged: owner?.measure()
+                        Component.onCompleted: owner?.measure()
                     }
                 }
             }

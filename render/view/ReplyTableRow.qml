@@ -44,14 +44,16 @@ Item {
             model: row.alignments.length
             delegate: ReplyTableCell {
                 required property int index
-                text: row.cells[index] ?? ""
-                header: row.header
-                alignment: row.alignments[index] ?? ""
-                width: row.columnWidths[index] ?? 0
-                cellPadding: row.cellPadding
-                textScale: row.textScale
-                highlightWords: row.highlightWords
-                onNaturalWidthChanged: row.naturalWidthsChanged()
+                // The row, which holds the repeater's row of cells: its ids are out of a delegate's reach.
+                readonly property ReplyTableRow owner: parent?.parent as ReplyTableRow
+                text: owner?.cells[index] ?? ""
+                header: owner?.header ?? false
+                alignment: owner?.alignments[index] ?? ""
+                width: owner?.columnWidths[index] ?? 0
+                cellPadding: owner?.cellPadding ?? 8
+                textScale: owner?.textScale ?? 1
+                highlightWords: owner?.highlightWords ?? []
+                onNaturalWidthChanged: owner?.naturalWidthsChanged()
             }
         }
     }
