@@ -68,12 +68,24 @@ void paintLine(QPainter& p, const PdfLine& line, const Placement& at, const Page
         const double y = at.top + line.spaceBefore / 2;
         p.drawLine(QPointF(g.left, y), QPointF(g.right, y));
     }
-    const double baseline = at.top + (at.atPageTop ? 0 : line.spaceBefore) + line.ascent;
+    const double top = at.top + (at.atPageTop ? 0 : line.spaceBefore);
+    const double baseline = top + line.ascent;
+    for (const PdfBox& box : line.boxes) {
+        const QRectF r(g.left + box.x, top + box.y, box.width, box.height);
+        if (box.fill.isValid())
+            p.fillRect(r, box.fill);
+        if (box.stroke.isValid()) {
+            p.setPen(QPen(box.stroke, 0.6 * pt));
+            p.setBrush(Qt::NoBrush);
+            p.drawRect(r);
+        }
+    }
     for (const PdfItem& item : line.items) {
         const double x = g.left + item.x;
+        const double itemBaseline = baseline + item.y;
         if (item.formula) {
             p.save();
-            p.translate(x, baseline);
+            p.translate(x, itemBaseline);
             p.scale(item.formulaScale, item.formulaScale);
             math::paintFormula(p, *item.formula, QPointF(0, 0), QColor(0x1d, 0x24, 0x2e));
             p.restore();
@@ -81,12 +93,12 @@ void paintLine(QPainter& p, const PdfLine& line, const Placement& at, const Page
         }
         if (item.codeBackground) {
             const QFontMetricsF fm(item.font);
-            p.fillRect(QRectF(x - 1.5 * pt, baseline - fm.ascent(), item.width + 3 * pt, fm.height()),
+            p.fillRect(QRectF(x - 1.5 * pt, itemBaseline - fm.ascent(), item.width + 3 * pt, fm.height()),
                        QColor(0xee, 0xf0, 0xf3));
         }
         p.setFont(item.font);
         p.setPen(item.color);
-        p.drawText(QPointF(x, baseline), item.text);
+        p.drawText(QPointF(x, itemBaseline), item.text);
     }
 }
 

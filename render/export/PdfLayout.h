@@ -22,6 +22,19 @@ struct PdfItem {
     bool codeBackground = false;
     std::shared_ptr<const math::Formula> formula;
     double formulaScale = 1;
+    // Below the line's baseline, for the later lines of a table cell.
+    double y = 0;
+};
+
+// A filled or outlined rectangle drawn under a line's items, from the line's top at the text's left edge
+// (a table cell, a code block's tint, a quote's bar, a rule).
+struct PdfBox {
+    double x = 0;
+    double y = 0;
+    double width = 0;
+    double height = 0;
+    QColor fill;
+    QColor stroke;
 };
 
 // A line that is never split across pages.
@@ -34,6 +47,7 @@ struct PdfLine {
     // A rule across the text width above the line (between messages).
     bool ruleAbove = false;
     QList<PdfItem> items;
+    QList<PdfBox> boxes;
 
     double height() const { return spaceBefore + ascent + descent; }
 };

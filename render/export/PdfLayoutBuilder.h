@@ -2,6 +2,7 @@
 
 #include "render/export/PdfLayout.h"
 #include "render/parsing/InlineRuns.h"
+#include "render/parsing/ReplyBlocks.h"
 #include "store/ChatRecords.h"
 
 namespace noravi {
@@ -37,6 +38,10 @@ private:
     void addRuns(const QList<InlineRun>& runs, double indent, double size, bool bold, double spaceBefore,
                  const QString& marker = QString());
     void addDisplayFormula(const QString& tex, double spaceBefore);
+    void addTable(const ReplyBlock& table);
+    void addCode(const ReplyBlock& code);
+    void addRule();
+    QList<Piece> piecesOf(const QList<InlineRun>& runs, double size, bool bold, double width);
     void addSpacer(double height);
     double fitScale(const math::Formula& formula, double width) const;
     void appendText(QList<Piece>& pieces, const QString& text, const QFont& font, const QColor& color,
@@ -47,6 +52,10 @@ private:
     math::FormulaRenderer& m_renderer;
     double m_width;
     double m_height;
+    // Where the current block's text starts: a quote's and a nested item's indentation.
+    double m_indent = 0;
+    // A word wider than this is cut: the text width, or a table cell's.
+    double m_cutWidth;
     QList<PdfLine> m_lines;
 };
 

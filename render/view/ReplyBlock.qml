@@ -1,5 +1,6 @@
 import QtQuick
 import Noravi.Formula
+import Noravi.Theme
 
 // One block of a formatted reply, with the space it keeps above and below.
 Item {
@@ -11,19 +12,44 @@ Item {
     required property real headingSize
     required property string text
     required property string label
+    required property int listDepth
+    required property int quoteDepth
+    required property string language
+    required property var tableRows
+    required property var tableAlignments
     property real textScale: 1.0
     property var highlightWords: []
 
-    readonly property real spaceAbove: kind === "heading" ? 9 : kind === "formula" ? 8 : 0
-    readonly property real spaceBelow: kind === "spacer" ? 0 : kind === "formula" ? 8 : 5
+    readonly property bool boxed: kind === "formula" || kind === "table" || kind === "code"
+    readonly property real spaceAbove: kind === "heading" ? 9 : boxed ? 8 : kind === "rule" ? 6 : 0
+    readonly property real spaceBelow: kind === "spacer" ? 0 : boxed ? 8 : kind === "rule" ? 6 : 5
     readonly property Item shown: loader.item as Item
+    // A quote's lines stand right of its bars; a nested item right of its parent's text.
+    readonly property real quoteIndent: quoteDepth * 14
+    readonly property real listIndent: listDepth * 22
 
     implicitHeight: kind === "spacer" ? 7 : spaceAbove + loader.height + spaceBelow
 
+    Repeater {
+        model: block.quoteDepth
+        delegate: Rectangle {
+            required property int index
+            // The block, which the repeater makes the parent: its ids are out of a delegate's reach.
+            readonly property ReplyBlock owner: parent as ReplyBlock
+            objectName: "replyQuoteBar"
+            x: index * 14
+            width: 3
+            height: owner ? owner.height : 0
+            radius: 1.5
+            color: Theme.borderHover
+        }
+    }
+
     Loader {
         id: loader
+        x: block.quoteIndent + block.listIndent
         y: block.spaceAbove
-        width: block.width
+        width: block.width - x
         sourceComponent: {
             switch (block.kind) {
             case "heading": return heading
@@ -31,6 +57,9 @@ Item {
             case "numbered": return numbered
             case "paragraph": return paragraph
             case "formula": return formula
+            case "table": return table
+            case "code": return code
+            case "rule": return rule
             default: return null
             }
         }
@@ -84,5 +113,31 @@ Item {
             readonly property ReplyBlock block: parent?.parent as ReplyBlock
             tex: block.text
         }
+    }
+    Component {
+        id: table
+        ReplyTable {
+            // The block, whose loader is the parent: its ids are out of a component's reach.
+            readonly property ReplyBlock block: parent?.parent as ReplyBlock
+            rows: block.tableRows
+            alignments: block.tableAlignments
+            source: block.text
+            textScale: block.textScale
+            highlightWords: block.highlightWords
+        }
+    }
+    Component {
+        id: code
+        ReplyCodeBlock {
+            // The block, whose loader is the parent: its ids are out of a component's reach.
+            readonly property ReplyBlock block: parent?.parent as ReplyBlock
+            code: block.text
+            language: block.language
+            textScale: block.textScale
+        }
+    }
+    Component {
+        id: rule
+        ReplyRule {}
     }
 }

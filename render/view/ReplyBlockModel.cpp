@@ -23,6 +23,29 @@ QVariant ReplyBlockModel::data(const QModelIndex& index, int role) const {
         return b.text;
     case LabelRole:
         return b.label;
+    case ListDepthRole:
+        return b.listDepth;
+    case QuoteDepthRole:
+        return b.quoteDepth;
+    case LanguageRole:
+        return b.language;
+    case TableRowsRole: {
+        QVariantList rows;
+        rows.reserve(b.rows.size());
+        for (const QStringList& row : b.rows)
+            rows.append(row);
+        return rows;
+    }
+    case TableAlignmentsRole: {
+        QStringList aligns;
+        for (ReplyBlock::Align a : b.alignments) {
+            aligns.append(a == ReplyBlock::Align::Left     ? QStringLiteral("left")
+                          : a == ReplyBlock::Align::Center ? QStringLiteral("center")
+                          : a == ReplyBlock::Align::Right  ? QStringLiteral("right")
+                                                           : QString());
+        }
+        return aligns;
+    }
     default:
         return {};
     }
@@ -33,7 +56,12 @@ QHash<int, QByteArray> ReplyBlockModel::roleNames() const {
             {HeadingLevelRole, "headingLevel"},
             {HeadingSizeRole, "headingSize"},
             {TextRole, "text"},
-            {LabelRole, "label"}};
+            {LabelRole, "label"},
+            {ListDepthRole, "listDepth"},
+            {QuoteDepthRole, "quoteDepth"},
+            {LanguageRole, "language"},
+            {TableRowsRole, "tableRows"},
+            {TableAlignmentsRole, "tableAlignments"}};
 }
 
 QString ReplyBlockModel::kindName(ReplyBlock::Kind kind) {
@@ -50,6 +78,12 @@ QString ReplyBlockModel::kindName(ReplyBlock::Kind kind) {
         return QStringLiteral("paragraph");
     case ReplyBlock::Kind::DisplayFormula:
         return QStringLiteral("formula");
+    case ReplyBlock::Kind::Table:
+        return QStringLiteral("table");
+    case ReplyBlock::Kind::CodeBlock:
+        return QStringLiteral("code");
+    case ReplyBlock::Kind::Rule:
+        return QStringLiteral("rule");
     }
     return {};
 }
@@ -86,7 +120,7 @@ void ReplyBlockModel::setText(const QString& text) {
     for (qsizetype i = head; i < same; ++i)
         m_blocks[i] = next[i];
     if (same > head)
-        emit dataChanged(index(int(head)), index(int(same - 1)), {TextRole, LabelRole});
+        emit dataChanged(index(int(head)), index(int(same - 1)), {});
     const qsizetype keptBelow = newEnd;
     while (oldEnd > same && newEnd > same && sameKind(m_blocks[oldEnd - 1], next[newEnd - 1])) {
         --oldEnd;
@@ -107,7 +141,7 @@ void ReplyBlockModel::setText(const QString& text) {
     if (keptBelow > newEnd) {
         for (qsizetype i = newEnd; i < keptBelow; ++i)
             m_blocks[i] = std::move(next[i]);
-        emit dataChanged(index(int(newEnd)), index(int(keptBelow - 1)), {TextRole, LabelRole});
+        emit dataChanged(index(int(newEnd)), index(int(keptBelow - 1)), {});
     }
     if (oldCount != newCount)
         emit countChanged();

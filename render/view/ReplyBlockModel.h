@@ -17,11 +17,17 @@ class ReplyBlockModel : public QAbstractListModel {
     Q_PROPERTY(int count READ rowCount NOTIFY countChanged)
 public:
     enum Role {
-        KindRole = Qt::UserRole + 1, // "spacer", "heading", "bullet", "numbered", "paragraph", "formula"
+        // "spacer", "heading", "bullet", "numbered", "paragraph", "formula", "table", "code", "rule"
+        KindRole = Qt::UserRole + 1,
         HeadingLevelRole,
         HeadingSizeRole, // unscaled font size of a heading, 0 otherwise
         TextRole,
         LabelRole,
+        ListDepthRole,
+        QuoteDepthRole,
+        LanguageRole,
+        TableRowsRole,       // a list of rows, each a list of cell texts, the header first
+        TableAlignmentsRole, // per column: "left", "center", "right" or ""
     };
     Q_ENUM(Role)
 

@@ -11,6 +11,8 @@ TextEdit {
 
     property alias lineText: lineDocument.text
     property real textScale: 1.0
+    // The whole line in bold (a table's header cell).
+    property bool bold: false
     // Search words to mark in this line.
     property var highlightWords: []
     readonly property alias markCount: highlighter.markCount
@@ -71,6 +73,8 @@ TextEdit {
         color: edit.color
         formulaColor: Theme.bodyText
         wrapWidth: edit.width
+        bold: edit.bold
+        linkColor: Theme.accent
         // Search marks are found a block at a time; a word must not straddle two.
         keepWhole: edit.highlightWords.length > 0
     }
@@ -84,6 +88,28 @@ TextEdit {
     TapHandler {
         acceptedButtons: Qt.RightButton
         onTapped: eventPoint => edit.openContextMenu(eventPoint.position)
+    }
+    // A click on a link asks before the browser opens it; a drag still selects.
+    TapHandler {
+        acceptedButtons: Qt.LeftButton
+        onTapped: eventPoint => {
+            const link = edit.linkAt(eventPoint.position.x, eventPoint.position.y);
+            if (link !== "") {
+                const dialog = linkDialog.createObject(edit, { address: link }) as LinkOpenDialog;
+                dialog.closed.connect(dialog.destroy);
+                dialog.open();
+            }
+        }
+    }
+    HoverHandler {
+        id: hover
+        cursorShape: hover.hovered && edit.linkAt(hover.point.position.x, hover.point.position.y) !== ""
+                     ? Qt.PointingHandCursor : Qt.IBeamCursor
+    }
+
+    Component {
+        id: linkDialog
+        LinkOpenDialog {}
     }
 
     Component {

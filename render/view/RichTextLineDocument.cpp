@@ -78,6 +78,14 @@ void RichTextLineDocument::setPixelSize(qreal size) {
     rebuild();
 }
 
+void RichTextLineDocument::setBold(bool bold) {
+    if (bold == m_bold)
+        return;
+    m_bold = bold;
+    emit fontChanged();
+    rebuild();
+}
+
 void RichTextLineDocument::setLineHeight(qreal factor) {
     if (qFuzzyCompare(factor, m_lineHeight))
         return;
@@ -90,6 +98,14 @@ void RichTextLineDocument::setColor(const QColor& color) {
     if (color == m_color)
         return;
     m_color = color;
+    emit colorChanged();
+    rebuild();
+}
+
+void RichTextLineDocument::setLinkColor(const QColor& color) {
+    if (color == m_linkColor)
+        return;
+    m_linkColor = color;
     emit colorChanged();
     rebuild();
 }
@@ -130,7 +146,10 @@ void RichTextLineDocument::setKeepWhole(bool whole) {
 }
 
 QFont RichTextLineDocument::font() const {
-    return FontPixels::font(m_fontFamily, m_pixelSize);
+    QFont f = FontPixels::font(m_fontFamily, m_pixelSize);
+    if (m_bold)
+        f.setWeight(QFont::Bold);
+    return f;
 }
 
 QString RichTextLineDocument::plainText() const {
@@ -200,6 +219,12 @@ QList<RichTextLineDocument::Segment> RichTextLineDocument::segmentsOf(const QStr
         case InlineRun::Kind::Code:
             segment = {Segment::Kind::Code, run.text, {}};
             break;
+        case InlineRun::Kind::Italic:
+            segment = {Segment::Kind::Italic, run.text, {}};
+            break;
+        case InlineRun::Kind::Link:
+            segment = {Segment::Kind::Link, run.text, run.url};
+            break;
         case InlineRun::Kind::Formula:
             if (QString error = InlineFormulaObject::errorLineFor(run.text, m_formulaPixelSize);
                 !error.isEmpty())
@@ -228,10 +253,20 @@ QTextCharFormat RichTextLineDocument::formatOf(const Segment& segment) const {
     case Segment::Kind::Plain:
     case Segment::Kind::Bold:
     case Segment::Kind::Code:
+    case Segment::Kind::Italic:
+    case Segment::Kind::Link:
         break;
     }
     format.setFont(font());
     format.setForeground(m_color);
+    if (segment.kind == Segment::Kind::Italic)
+        format.setFontItalic(true);
+    if (segment.kind == Segment::Kind::Link) {
+        // An anchor is only data for linkAt(); the item shows plain text and never follows it itself.
+        format.setForeground(m_linkColor);
+        format.setAnchor(true);
+        format.setAnchorHref(segment.tex);
+    }
     if (segment.kind == Segment::Kind::Bold)
         format.setFontWeight(QFont::Bold);
     else if (segment.kind == Segment::Kind::Code)
@@ -318,7 +353,9 @@ bool RichTextLineDocument::replaceTail(const QList<Segment>& next) {
     if (same < shorter) {
         const QString& was = m_segments[same].shown;
         const QString& now = next[same].shown;
-        if (m_segments[same].kind == next[same].kind && next[same].kind != Segment::Kind::Formula) {
+        // A link's characters carry its address, which may have grown with it.
+        if (m_segments[same].kind == next[same].kind && next[same].kind != Segment::Kind::Formula &&
+            next[same].kind != Segment::Kind::Link) {
             const qsizetype n = std::min(was.size(), now.size());
             partly = int(std::mismatch(was.begin(), was.begin() + n, now.begin()).first - was.begin());
         }

@@ -30,11 +30,13 @@ class RichTextLineDocument : public QObject, public QQmlParserStatus {
     Q_PROPERTY(QString fontFamily READ fontFamily WRITE setFontFamily NOTIFY fontChanged)
     Q_PROPERTY(QString codeFontFamily READ codeFontFamily WRITE setCodeFontFamily NOTIFY fontChanged)
     Q_PROPERTY(qreal pixelSize READ pixelSize WRITE setPixelSize NOTIFY fontChanged)
+    Q_PROPERTY(bool bold READ bold WRITE setBold NOTIFY fontChanged)
     Q_PROPERTY(qreal lineHeight READ lineHeight WRITE setLineHeight NOTIFY fontChanged)
     Q_PROPERTY(QColor color READ color WRITE setColor NOTIFY colorChanged)
     Q_PROPERTY(
         qreal formulaPixelSize READ formulaPixelSize WRITE setFormulaPixelSize NOTIFY formulaPixelSizeChanged)
     Q_PROPERTY(QColor formulaColor READ formulaColor WRITE setFormulaColor NOTIFY formulaColorChanged)
+    Q_PROPERTY(QColor linkColor READ linkColor WRITE setLinkColor NOTIFY colorChanged)
     Q_PROPERTY(qreal wrapWidth READ wrapWidth WRITE setWrapWidth NOTIFY wrapWidthChanged)
     Q_PROPERTY(bool keepWhole READ keepWhole WRITE setKeepWhole NOTIFY keepWholeChanged)
     Q_PROPERTY(QFont font READ font NOTIFY fontChanged)
@@ -53,12 +55,17 @@ public:
     QString codeFontFamily() const { return m_codeFontFamily; }
     void setCodeFontFamily(const QString& family);
     qreal pixelSize() const { return m_pixelSize; }
+    // The whole line in bold (a table's header cell).
+    bool bold() const { return m_bold; }
+    void setBold(bool bold);
     void setPixelSize(qreal size);
     // Line height as a multiple of the pixel size; a taller formula makes its line taller.
     qreal lineHeight() const { return m_lineHeight; }
     void setLineHeight(qreal factor);
     QColor color() const { return m_color; }
     void setColor(const QColor& color);
+    QColor linkColor() const { return m_linkColor; }
+    void setLinkColor(const QColor& color);
     qreal formulaPixelSize() const { return m_formulaPixelSize; }
     void setFormulaPixelSize(qreal size);
     // Formulas and their error lines take the window's body colour, not the reply text's.
@@ -106,10 +113,10 @@ signals:
 private:
     // One run as it goes into the document.
     struct Segment {
-        enum class Kind { Plain, Bold, Code, FormulaError, Formula };
+        enum class Kind { Plain, Bold, Code, FormulaError, Formula, Italic, Link };
         Kind kind = Kind::Plain;
         QString shown;
-        QString tex; // of a formula
+        QString tex; // of a formula; the address of a link
         bool operator==(const Segment&) const = default;
     };
     // One stretch of the document and what copying it gives.
@@ -136,10 +143,12 @@ private:
     QString m_fontFamily = QStringLiteral("Roboto");
     QString m_codeFontFamily = QStringLiteral("DejaVu Sans Mono");
     qreal m_pixelSize = 14;
+    bool m_bold = false;
     qreal m_lineHeight = 1.55;
     QColor m_color = QColor::fromRgba(0xFF282B2A);
     qreal m_formulaPixelSize = 14;
     QColor m_formulaColor = QColor::fromRgba(0xFF171D1B);
+    QColor m_linkColor = QColor::fromRgba(0xFF0D745F);
     qreal m_wrapWidth = 0;
     bool m_keepWhole = false;
     bool m_complete = true;

@@ -415,7 +415,9 @@ void FormattedContentTest::replyMarkupIsShownLiterally() {
         QCOMPARE(doc->toRawText(), expectedLines[i - 1]);
         for (const DocumentChar& c : charsOf(doc)) {
             QVERIFY(!c.format.isImageFormat());
-            QVERIFY(!c.format.isAnchor());
+            // The one anchor is the bare address the text holds, made a link by the reply's own rules;
+            // the HTML around it is not read.
+            QVERIFY(!c.format.isAnchor() || c.format.anchorHref() == QStringLiteral("http://a.b"));
         }
     }
 }

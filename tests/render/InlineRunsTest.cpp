@@ -23,6 +23,12 @@ QStringList describeRuns(const QString& line) {
         case InlineRun::Kind::Formula:
             out << QStringLiteral("F:") + r.text;
             break;
+        case InlineRun::Kind::Italic:
+            out << QStringLiteral("I:") + r.text;
+            break;
+        case InlineRun::Kind::Link:
+            out << QStringLiteral("L:") + r.text + u'>' + r.url;
+            break;
         }
     }
     return out;
@@ -44,6 +50,24 @@ void InlineRunsTest::splitsRuns_data() {
     QTest::addColumn<QStringList>("runs");
 
     QTest::newRow("empty line") << "" << QStringList{};
+    QTest::newRow("asterisk italics") << "es *cursiva* acá" << QStringList{"P:es ", "I:cursiva", "P: acá"};
+    QTest::newRow("underscore italics") << "_nota_: leer" << QStringList{"I:nota", "P:: leer"};
+    QTest::newRow("spaced asterisks are products") << "2 * 3 * 4" << QStringList{"P:2 * 3 * 4"};
+    QTest::newRow("underscores inside a word") << "snake_case y x_1_2" << QStringList{"P:snake_case y x_1_2"};
+    QTest::newRow("asterisk before a space opens nothing") << "p < 0,05 * n" << QStringList{"P:p < 0,05 * n"};
+    QTest::newRow("unclosed italic") << "*abierta" << QStringList{"P:*abierta"};
+    QTest::newRow("italic beside bold") << "**N** y *i*" << QStringList{"B:N", "P: y ", "I:i"};
+    QTest::newRow("link") << "Ver [guía](https://ejemplo.org/a_b) hoy"
+                          << QStringList{"P:Ver ", "L:guía>https://ejemplo.org/a_b", "P: hoy"};
+    QTest::newRow("bare address, sentence dot left out")
+        << "En https://ejemplo.org/x_y."
+        << QStringList{"P:En ", "L:https://ejemplo.org/x_y>https://ejemplo.org/x_y", "P:."};
+    QTest::newRow("address in parentheses")
+        << "(http://a.org)" << QStringList{"P:(", "L:http://a.org>http://a.org", "P:)"};
+    QTest::newRow("other schemes are text")
+        << "[x](javascript:alert(1)) file:///etc" << QStringList{"P:[x](javascript:alert(1)) file:///etc"};
+    QTest::newRow("scheme alone is text") << "https:// nada" << QStringList{"P:https:// nada"};
+    QTest::newRow("address inside code stays code") << "`https://a.org`" << QStringList{"C:https://a.org"};
     QTest::newRow("no markers, leading whitespace kept") << "   la célula" << QStringList{"P:   la célula"};
     QTest::newRow("two bold spans") << "**ADN** y **ARN**" << QStringList{"B:ADN", "P: y ", "B:ARN"};
     QTest::newRow("four asterisks vanish") << "a****b" << QStringList{"P:a", "B:", "P:b"};

@@ -36,6 +36,12 @@ private slots:
                                              << "Uno\nDos";
         QTest::newRow("unpaired markers stay") << "Un ** suelto y un $ solo"
                                                << "Un ** suelto y un $ solo";
+        QTest::newRow("table rows, cells apart") << "| A | **B** |\n|---|---|\n| 1 | $x$ |"
+                                                 << "A · B\n1 · x";
+        QTest::newRow("code as written") << "```r\nmean(x) # *n*\n```"
+                                         << "mean(x) # *n*";
+        QTest::newRow("italics, links and quotes") << "> *Ver* [guía](https://a.org)\n\n---"
+                                                   << "Ver guía";
         QTest::newRow("empty") << ""
                                << "";
     }

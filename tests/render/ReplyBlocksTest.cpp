@@ -8,7 +8,7 @@ namespace {
 
 // One block as a short line, so that a table row reads like the screen: "P|text", "S", "H2|text",
 // "B|text", "N|12.|text", "F|tex".
-QString describe(const ReplyBlock& b) {
+QString describeKind(const ReplyBlock& b) {
     switch (b.kind) {
     case ReplyBlock::Kind::Spacer:
         return QStringLiteral("S");
@@ -22,8 +22,29 @@ QString describe(const ReplyBlock& b) {
         return QStringLiteral("P|") + b.text;
     case ReplyBlock::Kind::DisplayFormula:
         return QStringLiteral("F|") + b.text;
+    case ReplyBlock::Kind::Table: {
+        // "T|<alignments>|cell,cell|cell,cell": l, c, r or - per column.
+        QString out = QStringLiteral("T|");
+        for (ReplyBlock::Align a : b.alignments)
+            out += a == ReplyBlock::Align::Left     ? u'l'
+                   : a == ReplyBlock::Align::Center ? u'c'
+                   : a == ReplyBlock::Align::Right  ? u'r'
+                                                    : u'-';
+        for (const QStringList& row : b.rows)
+            out += u'|' + row.join(u',');
+        return out;
+    }
+    case ReplyBlock::Kind::CodeBlock:
+        return QStringLiteral("C|") + b.language + u'|' + b.text;
+    case ReplyBlock::Kind::Rule:
+        return QStringLiteral("R");
     }
     return {};
+}
+
+// Quote and list depth as prefixes: ">" per quote level, "." per nesting level.
+QString describe(const ReplyBlock& b) {
+    return QString(b.quoteDepth, u'>') + QString(b.listDepth, u'.') + describeKind(b);
 }
 
 QStringList describeAll(const QString& text) {
@@ -41,6 +62,8 @@ class ReplyBlocksTest : public QObject {
 private slots:
     void classifiesLines_data();
     void classifiesLines();
+    void readsAssistantMarkup_data();
+    void readsAssistantMarkup();
     void splitsDisplayFormulas_data();
     void splitsDisplayFormulas();
     void revealedPrefixesSettleOnceTheClosingDelimiterArrives();
@@ -114,6 +137,67 @@ void ReplyBlocksTest::classifiesLines_data() {
     const QString half(QChar(char16_t(0xD83D)));
     QTest::newRow("bullet ending in half a pair") << "- dato " + half << QStringList{"B|dato " + half};
     QTest::newRow("number ending in half a pair") << "2. dato " + half << QStringList{"N|2.|dato " + half};
+}
+
+void ReplyBlocksTest::readsAssistantMarkup_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("blocks");
+
+    QTest::newRow("table with alignments")
+        << "| Fármaco | Dosis | Vía |\n|:---|---:|:-:|\n| Amoxicilina | 500 mg | oral |\n| Ceftriaxona | 1 g "
+           "| IV |"
+        << QStringList{"T|lrc|Fármaco,Dosis,Vía|Amoxicilina,500 mg,oral|Ceftriaxona,1 g,IV"};
+    QTest::newRow("table without outer pipes, prose after a blank line")
+        << "a | b\n--- | ---\n1 | 2\n\nFin" << QStringList{"T|--|a,b|1,2", "S", "P|Fin"};
+    QTest::newRow("pipes inside a formula, code or escaped do not split")
+        << "| x | y |\n|---|---|\n| $|x|$ | `a|b` |\n| \\| | z |" << QStringList{"T|--|x,y|$|x|$,`a|b`||,z"};
+    QTest::newRow("short rows are filled, long rows cut")
+        << "|a|b|\n|-|-|\n|1|\n|1|2|3|" << QStringList{"T|--|a,b|1,|1,2"};
+    QTest::newRow("a line without pipes ends the table")
+        << "|a|b|\n|-|-|\n|1|2|\nSigue" << QStringList{"T|--|a,b|1,2", "P|Sigue"};
+    QTest::newRow("delimiter row with another cell count is no table")
+        << "|a|b|\n|---|\n|1|2|" << QStringList{"P||a|b|", "P||---|", "P||1|2|"};
+    QTest::newRow("pipes without a delimiter row stay text")
+        << "p | q\nr | s" << QStringList{"P|p | q", "P|r | s"};
+    QTest::newRow("delimiter row being revealed at the end") << "| a | b |\n|--" << QStringList{"T|--|a,b"};
+    QTest::newRow("delimiter start is no table before the end")
+        << "| a | b |\n|--\nx" << QStringList{"P|| a | b |", "P||--", "P|x"};
+
+    QTest::newRow("fenced code with its language, kept verbatim")
+        << "Mirá:\n```python\nx = 2 * 3 * 4  # **no**\n  $$y$$\n```\nFin"
+        << QStringList{"P|Mirá:", "C|python|x = 2 * 3 * 4  # **no**\n  $$y$$", "P|Fin"};
+    QTest::newRow("tilde fence, no language")
+        << "~~~\n# no es título\n~~~" << QStringList{"C||# no es título"};
+    QTest::newRow("a shorter fence does not close") << "````r\n```\n````" << QStringList{"C|r|```"};
+    QTest::newRow("unclosed fence runs to the end") << "```r\nmean(x)\n" << QStringList{"C|r|mean(x)"};
+    QTest::newRow("half a closing fence is not shown") << "```r\nmean(x)\n``" << QStringList{"C|r|mean(x)"};
+    QTest::newRow("inline triple backticks are no fence")
+        << "usá ```x``` acá" << QStringList{"P|usá ```x``` acá"};
+    QTest::newRow("backtick fence whose info has a backtick") << "```a`b" << QStringList{"P|```a`b"};
+    QTest::newRow("fence inside a display formula is formula") << "$$\n```\nx\n$$" << QStringList{"F|```\nx"};
+    QTest::newRow("indented fence loses its indentation")
+        << "  ```\n  a\n   b\n  ```" << QStringList{"C||a\n b"};
+
+    QTest::newRow("quote") << "> La **clave**\n>\n> - punto"
+                           << QStringList{">P|La **clave**", ">S", ">B|punto"};
+    QTest::newRow("nested quote") << ">> dos\n> > también" << QStringList{">>P|dos", ">>P|también"};
+    QTest::newRow("greater-than sign inside a line") << "p > 0,05" << QStringList{"P|p > 0,05"};
+
+    QTest::newRow("nested list by indentation")
+        << "- uno\n  - dos\n    1. tres\n  - cuatro\n- cinco"
+        << QStringList{"B|uno", ".B|dos", "..N|1.|tres", ".B|cuatro", "B|cinco"};
+    QTest::newRow("nesting survives a blank line") << "1. a\n\n   - b" << QStringList{"N|1.|a", "S", ".B|b"};
+    QTest::newRow("a paragraph ends the list") << "- a\nb\n  - c" << QStringList{"B|a", "P|b", "P|  - c"};
+
+    QTest::newRow("rules") << "---\n***\n___\n-----" << QStringList{"R", "R", "R", "R"};
+    QTest::newRow("rule look-alikes")
+        << "--\n- - -\n---x\n-*-" << QStringList{"P|--", "B|- -", "P|---x", "P|-*-"};
+}
+
+void ReplyBlocksTest::readsAssistantMarkup() {
+    QFETCH(QString, text);
+    QFETCH(QStringList, blocks);
+    QCOMPARE(describeAll(text), blocks);
 }
 
 void ReplyBlocksTest::classifiesLines() {

@@ -42,9 +42,17 @@ MarkupCensus census(const QString& text) {
                 result.displayFormulas.append(segments[s].trimmed());
             continue;
         }
+        // A fenced code block is shown verbatim: its markers are the code's own.
+        bool inCode = false;
         for (QString line : segments[s].split(u'\n')) {
             while (!line.isEmpty() && line.back().isSpace())
                 line.chop(1);
+            if (line.startsWith(QStringLiteral("```")) || line.startsWith(QStringLiteral("~~~"))) {
+                inCode = !inCode;
+                continue;
+            }
+            if (inCode)
+                continue;
             if (heading.match(line).hasMatch()) {
                 (line.startsWith(QStringLiteral("# ")) ? result.headings1 : result.headings2or3)++;
                 if (line.contains(u'*') || line.contains(u'`') || line.contains(u'$'))

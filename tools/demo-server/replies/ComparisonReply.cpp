@@ -34,6 +34,42 @@ $$
 J = \frac{J_{max}\,[S]}{K_m + [S]}
 $$
 
+## Lado a lado
+
+| Criterio | Difusión simple | Difusión facilitada |
+|:---|:---|:---|
+| Proteína | no | canal o transportador (`GLUT1`) |
+| Cinética | lineal, $J = P\,\Delta C$ | saturable, $J \le J_{max}$ |
+| Especificidad | *baja* | alta |
+| Gasto de ATP | 0 | 0 |
+
+> Regla práctica: si el flujo *deja de crecer* al subir la concentración, pensá en un transportador.
+> - Saturación
+>   - Competencia entre sustratos
+
+Si querés ver la curva, este código de R la dibuja:
+
+```r
+S <- seq(0, 20, by = 0.5)
+Jmax <- 10; Km <- 2
+plot(S, Jmax * S / (Km + S), type = "l", xlab = "[S]", ylab = "J")
+abline(h = Jmax, lty = 2)  # la meseta: J_max
+```
+
+Y en Python, para comparar con Fick:
+
+```python
+import numpy as np
+S = np.linspace(0, 20, 41)
+fick = 0.5 * S
+mm = 10 * S / (2 + S)
+print(np.round(mm[-1], 2), "vs", fick[-1])
+```
+
+---
+
+Más sobre el tema: [transporte de membrana](https://es.wikipedia.org/wiki/Transporte_de_membrana) o https://medlineplus.gov/spanish/.
+
 ## La diferencia en una frase
 
 Si duplicás la concentración, en la difusión simple el flujo se duplica; en la facilitada, cerca de $J_{max}$, casi no cambia.
