@@ -34,6 +34,18 @@ NoraviHomePageState::NoraviHomePageState(QUrl serverBaseUrl, QString dataFolder,
             &NoraviHomePageState::currentConversationIdChanged);
     connect(m_conversations, &ConversationList::currentChanged, this,
             &NoraviHomePageState::currentConversationChanged);
+    connect(m_conversations, &ConversationList::currentChanged, this,
+            &NoraviHomePageState::currentConversationTitleChanged);
+    connect(m_conversations, &ConversationList::titleChanged, this, [this](const QString& id) {
+        if (currentConversationId() == id)
+            emit currentConversationTitleChanged();
+    });
+    for (auto changed : {&ConversationList::currentChanged})
+        connect(m_conversations, changed, this, &NoraviHomePageState::canRetryChanged);
+    connect(messagesModel(), &QAbstractItemModel::rowsInserted, this, &NoraviHomePageState::canRetryChanged);
+    connect(messagesModel(), &QAbstractItemModel::rowsRemoved, this, &NoraviHomePageState::canRetryChanged);
+    connect(messagesModel(), &QAbstractItemModel::dataChanged, this, &NoraviHomePageState::canRetryChanged);
+    connect(messagesModel(), &QAbstractItemModel::modelReset, this, &NoraviHomePageState::canRetryChanged);
     connect(m_history, &HistoryService::loadedChanged, this, &NoraviHomePageState::historyLoadedChanged);
     connect(m_history, &HistoryService::readEnded, this, &NoraviHomePageState::historyReadEnded);
     connect(m_history, &HistoryService::textScaleChanged, this, &NoraviHomePageState::textScaleChanged);
@@ -49,6 +61,8 @@ NoraviHomePageState::NoraviHomePageState(QUrl serverBaseUrl, QString dataFolder,
     connect(m_exchange, &ChatExchange::sendingChanged, this, &NoraviHomePageState::isSendingChanged);
     connect(m_exchange, &ChatExchange::typingChanged, this, &NoraviHomePageState::isTypingChanged);
     connect(m_exchange, &ChatExchange::busyChanged, this, &NoraviHomePageState::isBusyChanged);
+    connect(m_exchange, &ChatExchange::busyChanged, this, &NoraviHomePageState::canRetryChanged);
+    connect(m_exchange, &ChatExchange::turnChanged, this, &NoraviHomePageState::answerTurnChanged);
     connect(m_exchange->reveal(), &TypedReveal::textChanged, this, &NoraviHomePageState::typingTextChanged);
     connect(m_exchange, &ChatExchange::messageRecorded, this, [this] {
         if (m_composerController)
@@ -78,7 +92,7 @@ void NoraviHomePageState::start() {
 }
 
 void NoraviHomePageState::dispose() {
-    m_exchange->reveal()->commitInFlight();
+    m_exchange->abandon();
     m_lifetime.detach();
     m_exchange->reveal()->end();
     // Operations waiting for a dialog end with a no.
@@ -218,6 +232,23 @@ QCoro::Task<> NoraviHomePageState::sendMessageTask() {
         m_composerFocus->requestFocus();
     auto sending = m_exchange->send(m_composerController->text());
     co_await std::move(sending);
+}
+
+bool NoraviHomePageState::canRetry() const {
+    const ConversationPtr conversation = currentConversation();
+    return conversation && !isBusy() && ChatExchange::canRetry(*conversation);
+}
+
+QCoro::Task<> NoraviHomePageState::retryAnswerTask() {
+    auto retrying = m_exchange->retry(currentConversation());
+    co_await std::move(retrying);
+}
+
+QCoro::Task<> NoraviHomePageState::renameConversationTask(QString id, QString title) {
+    if (!m_conversations->rename(id, title))
+        co_return;
+    auto saving = saveHistory();
+    co_await std::move(saving);
 }
 
 QCoro::Task<bool> NoraviHomePageState::persistAttachment(SelectedAttachment selection,

@@ -5,6 +5,7 @@
 #include "async/Lifetime.h"
 #include "attachments/AttachmentIntake.h"
 #include "attachments/FileDialogRequest.h"
+#include "exchange/AnswerTurn.h"
 #include "exchange/ChatExchange.h"
 #include "exchange/ChatScrolling.h"
 #include "exchange/ScrollPosition.h"
@@ -57,12 +58,19 @@ class NoraviHomePageState : public QObject, public ServerAccess {
         QString currentConversationId READ currentConversationIdText NOTIFY currentConversationIdChanged)
     Q_PROPERTY(bool hasCurrentConversation READ hasCurrentConversation NOTIFY currentConversationChanged)
     Q_PROPERTY(
-        QString currentConversationTitle READ currentConversationTitle NOTIFY currentConversationChanged)
+        QString currentConversationTitle READ currentConversationTitle NOTIFY currentConversationTitleChanged)
     Q_PROPERTY(noravi::MessageListModel* messages READ messagesModel CONSTANT)
     Q_PROPERTY(bool historyLoaded READ historyLoaded NOTIFY historyLoadedChanged)
     Q_PROPERTY(bool isSending READ isSending NOTIFY isSendingChanged)
     Q_PROPERTY(bool isTyping READ isTyping NOTIFY isTypingChanged)
     Q_PROPERTY(bool isBusy READ isBusy NOTIFY isBusyChanged)
+    // The latest answer: which one it is, the conversation it answers and where its outcome stands there
+    // once placed (-1 before). The view hands the revealed row to the message's row by these.
+    Q_PROPERTY(int answerTurnId READ answerTurnId NOTIFY answerTurnChanged)
+    Q_PROPERTY(QString answerConversationId READ answerConversationId NOTIFY answerTurnChanged)
+    Q_PROPERTY(int answerOutcomeIndex READ answerOutcomeIndex NOTIFY answerTurnChanged)
+    // Whether the open conversation's newest question can be asked again (no answer, or a failure).
+    Q_PROPERTY(bool canRetry READ canRetry NOTIFY canRetryChanged)
     Q_PROPERTY(bool isDragging READ isDragging NOTIFY isDraggingChanged)
     Q_PROPERTY(QString typingText READ typingText NOTIFY typingTextChanged)
     Q_PROPERTY(bool hasSelectedAttachment READ hasSelectedAttachment NOTIFY selectedAttachmentChanged)
@@ -128,6 +136,16 @@ public:
     bool isSending() const { return m_exchange->isSending(); }
     bool isTyping() const { return m_exchange->isTyping(); }
     bool isBusy() const { return m_exchange->isBusy(); }
+    int answerTurnId() const { return m_exchange->turn() ? m_exchange->turn()->id() : 0; }
+    QString answerConversationId() const {
+        return m_exchange->turn() && m_exchange->turn()->conversation()
+                   ? m_exchange->turn()->conversation()->id
+                   : QString();
+    }
+    int answerOutcomeIndex() const {
+        return m_exchange->turn() ? int(m_exchange->turn()->outcomeIndex()) : -1;
+    }
+    bool canRetry() const;
     bool isDragging() const { return m_intake->isDragging(); }
     QString typingText() const { return m_exchange->reveal()->text(); }
 
@@ -197,6 +215,17 @@ public:
         ChatExchange::defaultLimitWithFile;
     Q_INVOKABLE QCoro::QmlTask sendMessage() { return sendMessageTask(); }
     QCoro::Task<> sendMessageTask();
+    // The send button while an answer is under way, and Escape: stops waiting for the server, or shows
+    // the rest of the reply being revealed.
+    Q_INVOKABLE void stopAnswer() { m_exchange->stop(); }
+    // Asks the open conversation's newest question again (refused while busy, as a send is).
+    Q_INVOKABLE QCoro::QmlTask retryAnswer() { return retryAnswerTask(); }
+    QCoro::Task<> retryAnswerTask();
+    // A new title for a conversation, saved; an empty one keeps the old.
+    Q_INVOKABLE QCoro::QmlTask renameConversation(const QString& id, const QString& title) {
+        return renameConversationTask(id, title);
+    }
+    QCoro::Task<> renameConversationTask(QString id, QString title);
     // Bounds on a whole exchange, without and with a file; tests shorten them.
     void setExchangeTimeLimits(std::chrono::milliseconds withoutFile, std::chrono::milliseconds withFile) {
         m_exchange->setTimeLimits(withoutFile, withFile);
@@ -211,7 +240,7 @@ public:
     static constexpr qsizetype revealScrollUnits = TypedReveal::scrollUnits;
     static constexpr int chatScrollMilliseconds = ChatScrolling::scrollMilliseconds;
     QCoro::Task<> typeAssistantResponse(ConversationPtr conversation, QString reply) {
-        return m_exchange->reveal()->run(std::move(conversation), std::move(reply));
+        return m_exchange->reveal(std::move(conversation), std::move(reply));
     }
     void scrollChatToBottom() { m_scrolling->scrollToBottom(); }
     void jumpChatToBottom() { m_scrolling->jumpToBottom(); }
@@ -269,6 +298,9 @@ public:
 signals:
     void currentConversationIdChanged();
     void currentConversationChanged();
+    void currentConversationTitleChanged();
+    void answerTurnChanged();
+    void canRetryChanged();
     void historyLoadedChanged();
     void isSendingChanged();
     void isTypingChanged();

@@ -31,4 +31,10 @@ QString oversizedResponseNotice(qint64 maxBytes) {
         .arg(maxBytes >> 20);
 }
 
+bool isFailureNotice(const QString& text) {
+    return text.startsWith(serverErrorNotice(QString())) || text == timeLimitNotice() ||
+           text.startsWith(connectionFailureNotice(QString())) ||
+           text.startsWith(oversizedResponseNotice(0).section(QLatin1Char('0'), 0, 0));
+}
+
 } // namespace noravi

@@ -16,4 +16,7 @@ QString connectionFailureNotice(const QString& failure);
 // connection notice would send the student after the wrong fault.
 QString oversizedResponseNotice(qint64 maxBytes);
 
+// Whether an assistant message is one of the texts above rather than a reply: what a retry replaces.
+bool isFailureNotice(const QString& text);
+
 } // namespace noravi

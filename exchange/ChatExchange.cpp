@@ -4,10 +4,10 @@
 #include "attachments/AttachmentIntake.h"
 #include "attachments/FileExtensions.h"
 #include "attachments/MimeTypes.h"
+#include "exchange/AnswerTurn.h"
 #include "exchange/AssistantNotices.h"
 #include "exchange/BoundedReply.h"
 #include "exchange/ChatRequestBody.h"
-#include "exchange/ChatResponse.h"
 #include "exchange/ChatScrolling.h"
 #include "exchange/FileRequestBody.h"
 #include "exchange/TypedReveal.h"
@@ -32,6 +32,8 @@ struct PreparedFile {
 
 // Testing, reading, encoding and the body itself are made off the user-interface thread. Touches no
 // object that may be gone when it resumes.
+// A retry reads the copy made when the question was first sent and makes no other (`attachmentsFolder`
+// empty).
 QCoro::Task<> prepareFile(QString message, SelectedAttachment attachment, QString attachmentsFolder,
                           std::shared_ptr<PreparedFile> prepared) {
     auto built = std::make_shared<FileRequestBody>();
@@ -58,6 +60,10 @@ QCoro::Task<> prepareFile(QString message, SelectedAttachment attachment, QStrin
     case FileRequestBody::Status::Ready:
         break;
     }
+    if (attachmentsFolder.isEmpty()) {
+        prepared->body = std::move(built->body);
+        co_return;
+    }
     auto copy = std::make_shared<SavedAttachment>();
     auto persisting = persistAttachment(std::move(attachmentsFolder), attachment, copy);
     const bool persisted = co_await std::move(persisting);
@@ -78,24 +84,46 @@ ChatExchange::ChatExchange(QUrl serverBaseUrl, ConversationList* conversations, 
       m_history(history), m_intake(intake), m_scrolling(scrolling), m_owner(owner),
       m_network(new QNetworkAccessManager(this)),
       m_reveal(new TypedReveal(conversations, history, scrolling, std::move(owner), this)) {
-    connect(m_reveal, &TypedReveal::typingChanged, this, [this] {
-        emit typingChanged();
-        if (!m_sending)
+}
+
+TurnPhase ChatExchange::phase() const {
+    return m_turn ? m_turn->phase() : TurnPhase::Answered;
+}
+
+AnswerTurn* ChatExchange::beginTurn() {
+    if (m_turn)
+        m_turn->deleteLater();
+    AnswerTurn::Services services{m_network,       m_serverBaseUrl.resolved(QUrl(QStringLiteral("/chat"))),
+                                  m_conversations, m_history,
+                                  m_reveal,        m_scrolling,
+                                  m_owner};
+    auto* turn = new AnswerTurn(++m_turns, std::move(services), this);
+    m_turn = turn;
+    // The flags change together with the phase, in one state update: the typing dots give way to the
+    // growing reply without an empty frame between them.
+    connect(turn, &AnswerTurn::phaseChanged, this, [this, turn] {
+        if (turn != m_turn)
+            return;
+        const bool wasBusy = m_sending || m_typing;
+        const bool sending = isSending();
+        const bool typing = isTyping();
+        const bool sendingChangedNow = sending != m_sending;
+        const bool typingChangedNow = typing != m_typing;
+        m_sending = sending;
+        m_typing = typing;
+        if (sendingChangedNow)
+            emit sendingChanged();
+        if (typingChangedNow)
+            emit typingChanged();
+        if (wasBusy != (sending || typing))
             emit busyChanged();
     });
-}
-
-bool ChatExchange::isTyping() const {
-    return m_reveal->isTyping();
-}
-
-void ChatExchange::setSending(bool sending) {
-    if (sending == m_sending)
-        return;
-    m_sending = sending;
-    emit sendingChanged();
-    if (!isTyping())
-        emit busyChanged();
+    connect(turn, &AnswerTurn::outcomePlaced, this, [this, turn] {
+        if (turn == m_turn)
+            emit turnChanged();
+    });
+    emit turnChanged();
+    return turn;
 }
 
 void ChatExchange::setTimeLimits(std::chrono::milliseconds withoutFile, std::chrono::milliseconds withFile) {
@@ -103,9 +131,32 @@ void ChatExchange::setTimeLimits(std::chrono::milliseconds withoutFile, std::chr
     m_limitWithFile = withFile;
 }
 
+void ChatExchange::stop() {
+    if (m_turn)
+        m_turn->stop();
+}
+
+void ChatExchange::abandon() {
+    if (m_turn)
+        m_turn->abandon();
+}
+
+QCoro::Task<> ChatExchange::answer(AnswerTurn* turn, QByteArray body, bool withFile) {
+    const Lifetime::Guard owner = m_owner;
+    QPointer<AnswerTurn> held(turn);
+    // The question is stored before the request leaves; a stop meanwhile leaves it there unanswered.
+    auto saving = m_history->save();
+    co_await std::move(saving);
+    if (!owner.attached() || !held)
+        co_return;
+    m_scrolling->scrollToBottom();
+    auto answering = turn->answer(std::move(body), withFile ? m_limitWithFile : m_limit);
+    co_await std::move(answering);
+}
+
 QCoro::Task<> ChatExchange::send(QString typed) {
-    // One press, one message: a send still preparing its file has not set isSending yet.
-    if (isBusy() || m_preparingSend)
+    // One press, one message: a send still preparing its file is not busy yet, but it is under way.
+    if (isBusy() || phase() == TurnPhase::Preparing)
         co_return;
     const Lifetime::Guard owner = m_owner;
     typed = typed.trimmed();
@@ -115,17 +166,18 @@ QCoro::Task<> ChatExchange::send(QString typed) {
     const QString message =
         typed.isEmpty() ? QStringLiteral("Analizá este archivo con finalidad educativa médica.") : typed;
 
+    AnswerTurn* turn = beginTurn();
+    QPointer<AnswerTurn> held(turn);
     QByteArray body;
     std::optional<SavedAttachment> saved;
     if (attachment) {
-        m_preparingSend = true;
         auto prepared = std::make_shared<PreparedFile>();
         auto preparing = prepareFile(message, *attachment, m_intake->attachmentsFolder(), prepared);
         co_await std::move(preparing);
-        if (!owner.alive())
+        if (!owner.alive() || !held)
             co_return;
-        m_preparingSend = false;
         if (!prepared->refusal.isEmpty()) {
+            turn->refuse();
             m_intake->showError(prepared->refusal);
             co_return;
         }
@@ -134,8 +186,10 @@ QCoro::Task<> ChatExchange::send(QString typed) {
     } else {
         body = chatRequestBody(message);
     }
-    if (!owner.attached())
+    if (!owner.attached()) {
+        turn->refuse();
         co_return;
+    }
 
     // Recorded in one state update: the student's bubble and the typing dots appear together.
     ConversationPtr conversation = m_conversations->current();
@@ -155,69 +209,74 @@ QCoro::Task<> ChatExchange::send(QString typed) {
     m_conversations->record(conversation, std::move(sent), ConversationList::Placement::ToTop);
     emit messageRecorded();
     m_intake->remove();
-    setSending(true);
     m_reveal->clearText();
+    turn->setQuestion(conversation);
+    auto answering = answer(turn, std::move(body), attachment.has_value());
+    co_await std::move(answering);
+}
 
-    // The message is stored before the request leaves.
-    auto saving = m_history->save();
-    co_await std::move(saving);
-    if (!owner.attached())
+bool ChatExchange::canRetry(const Conversation& conversation) {
+    const QList<ChatMessage>& messages = conversation.messages;
+    if (messages.isEmpty())
+        return false;
+    if (messages.last().isUser)
+        return true;
+    return messages.size() >= 2 && messages[messages.size() - 2].isUser &&
+           isFailureNotice(messages.last().text);
+}
+
+QCoro::Task<> ChatExchange::retry(ConversationPtr conversation) {
+    if (isBusy() || phase() == TurnPhase::Preparing || !conversation || !canRetry(*conversation))
         co_return;
-    m_scrolling->scrollToBottom();
-
-    QNetworkRequest request(m_serverBaseUrl.resolved(QUrl(QStringLiteral("/chat"))));
-    request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
-    // A redirect is an answer like any other status, not a reason to post the message elsewhere.
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
-    QNetworkReply* reply = m_network->post(request, body);
-    body.clear();
-
-    auto outcome = std::make_shared<HttpOutcome>();
-    auto waiting = awaitBoundedReply(reply, attachment ? m_limitWithFile : m_limit, outcome);
-    co_await std::move(waiting);
-    if (!owner.alive())
-        co_return;
-
-    QString failureText;
-    if (outcome->kind == HttpOutcome::Kind::Response) {
-        // Decoding and parsing a body of any size stays off the user-interface thread.
-        auto read = std::make_shared<ChatResponse>();
-        QFuture<void> reading = QtConcurrent::run([outcome, read] {
-            try {
-                *read = readChatResponse(outcome->status, outcome->body);
-            } catch (const std::exception& e) {
-                *read = {ChatResponse::Kind::Unreadable, QString::fromLocal8Bit(e.what())};
-            }
-            outcome->body.clear();
-        });
-        co_await reading;
-        if (!owner.attached())
+    const Lifetime::Guard owner = m_owner;
+    const qsizetype question = conversation->messages.last().isUser ? conversation->messages.size() - 1
+                                                                    : conversation->messages.size() - 2;
+    const ChatMessage asked = conversation->messages[question];
+    AnswerTurn* turn = beginTurn();
+    QPointer<AnswerTurn> held(turn);
+    QByteArray body;
+    if (asked.attachmentPath) {
+        const QString extension = asked.attachmentExtension.value_or(QString());
+        const QString name = asked.attachmentName.value_or(QString());
+        auto prepared = std::make_shared<PreparedFile>();
+        auto preparing = prepareFile(asked.text, SelectedAttachment{name, *asked.attachmentPath, extension},
+                                     QString(), prepared);
+        co_await std::move(preparing);
+        if (!owner.alive() || !held)
             co_return;
-        if (read->kind == ChatResponse::Kind::Reply) {
-            setSending(false);
-            auto revealing = m_reveal->run(conversation, replyOrFallback(read->text));
-            co_await std::move(revealing);
+        if (!prepared->refusal.isEmpty()) {
+            turn->refuse();
+            m_intake->showError(prepared->refusal ==
+                                        QStringLiteral("El archivo seleccionado ya no está disponible.")
+                                    ? QStringLiteral("La copia guardada del archivo ya no está disponible.")
+                                    : prepared->refusal);
             co_return;
         }
-        failureText = read->kind == ChatResponse::Kind::ServerError ? serverErrorNotice(read->text)
-                                                                    : connectionFailureNotice(read->text);
-    } else if (outcome->kind == HttpOutcome::Kind::TimedOut) {
-        failureText = timeLimitNotice();
-    } else if (outcome->kind == HttpOutcome::Kind::TooLarge) {
-        failureText = oversizedResponseNotice(maxResponseBytes);
+        body = std::move(prepared->body);
     } else {
-        failureText = connectionFailureNotice(outcome->failure);
+        body = chatRequestBody(asked.text);
     }
-    if (!owner.attached())
+    // The conversation may have been deleted or changed while the file was read.
+    if (!owner.attached() || !canRetry(*conversation) ||
+        !m_conversations->model()->findById(conversation->id)) {
+        turn->refuse();
         co_return;
-    setSending(false);
-    m_conversations->record(conversation, ChatMessage{failureText, false, {}, {}, {}},
-                            ConversationList::Placement::Keep);
-    auto savingOutcome = m_history->save();
-    co_await std::move(savingOutcome);
-    if (!owner.attached())
+    }
+    if (!conversation->messages.last().isUser)
+        m_conversations->removeMessage(conversation, conversation->messages.size() - 1);
+    m_reveal->clearText();
+    turn->setQuestion(conversation);
+    auto answering = answer(turn, std::move(body), asked.attachmentPath.has_value());
+    co_await std::move(answering);
+}
+
+QCoro::Task<> ChatExchange::reveal(ConversationPtr conversation, QString reply) {
+    if (isBusy() || !conversation)
         co_return;
-    m_scrolling->scrollToBottom();
+    AnswerTurn* turn = beginTurn();
+    turn->setQuestion(std::move(conversation));
+    auto revealing = turn->reveal(std::move(reply));
+    co_await std::move(revealing);
 }
 
 } // namespace noravi

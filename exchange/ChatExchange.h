@@ -2,9 +2,12 @@
 
 #include "async/Lifetime.h"
 #include "exchange/ServerAccess.h"
+#include "exchange/TurnPhase.h"
+#include "store/ConversationListModel.h"
 
 #include <QCoroTask>
 #include <QObject>
+#include <QPointer>
 #include <QUrl>
 #include <chrono>
 
@@ -12,15 +15,16 @@ class QNetworkAccessManager;
 
 namespace noravi {
 
+class AnswerTurn;
 class AttachmentIntake;
 class ChatScrolling;
 class ConversationList;
 class HistoryService;
 class TypedReveal;
 
-// One exchange with the assistant server per message: the file is prepared, the student's message is
-// recorded and stored, the request is posted, and every outcome becomes an assistant message of the
-// conversation it was sent from, a reply by way of the typed reveal.
+// The questions of the student and the answers to them. A send prepares the file, records and stores
+// the student's message, then answers it; a retry answers the newest question again. Each answer is an
+// AnswerTurn, and the busy flags are read from the latest one.
 class ChatExchange : public QObject {
     Q_OBJECT
 public:
@@ -35,9 +39,11 @@ public:
     QNetworkAccessManager* network() const { return m_network; }
     TypedReveal* reveal() const { return m_reveal; }
 
-    bool isSending() const { return m_sending; }
-    bool isTyping() const;
-    bool isBusy() const { return m_sending || isTyping(); }
+    bool isSending() const { return phase() == TurnPhase::Waiting; }
+    bool isTyping() const { return phase() == TurnPhase::Revealing; }
+    bool isBusy() const { return isSending() || isTyping(); }
+    // The latest answer, done or not; null before the first.
+    AnswerTurn* turn() const { return m_turn; }
 
     // Bounds on a whole exchange, without and with a file; tests shorten them.
     void setTimeLimits(std::chrono::milliseconds withoutFile, std::chrono::milliseconds withFile);
@@ -45,16 +51,33 @@ public:
 
     // Sends what the student typed, with the selected file if any.
     QCoro::Task<> send(QString typed);
+    // Answers the newest question of `conversation` again, when it has none or a failure for answer: the
+    // failure goes, and the same text with the same stored copy of its file is posted.
+    QCoro::Task<> retry(ConversationPtr conversation);
+    // Whether retry() would ask anything of `conversation`.
+    static bool canRetry(const Conversation& conversation);
+    // Reveals a reply for the newest question of `conversation`, as if the server had just sent it.
+    QCoro::Task<> reveal(ConversationPtr conversation, QString reply);
+    // Stops the answer in flight, or shows the rest of the reply being revealed.
+    void stop();
+    // The window lets go: an answer in flight is abandoned, a reply being revealed committed.
+    void abandon();
 
 signals:
     void sendingChanged();
     void typingChanged();
     void busyChanged();
+    // Another answer began, or the latest one placed its outcome.
+    void turnChanged();
     // The student's message is recorded: the composer empties.
     void messageRecorded();
 
 private:
-    void setSending(bool sending);
+    // A new answer, which the busy flags follow from now on.
+    AnswerTurn* beginTurn();
+    // Posts the question's body once its file is read: what send() and retry() share after that.
+    QCoro::Task<> answer(AnswerTurn* turn, QByteArray body, bool withFile);
+    TurnPhase phase() const;
 
     QUrl m_serverBaseUrl;
     ConversationList* m_conversations;
@@ -64,9 +87,11 @@ private:
     Lifetime::Guard m_owner;
     QNetworkAccessManager* m_network;
     TypedReveal* m_reveal;
+    QPointer<AnswerTurn> m_turn;
+    int m_turns = 0;
+    // The flags as last announced.
     bool m_sending = false;
-    // A send between its start and the moment it sets isSending, while it prepares its file.
-    bool m_preparingSend = false;
+    bool m_typing = false;
     std::chrono::milliseconds m_limit = defaultLimit;
     std::chrono::milliseconds m_limitWithFile = defaultLimitWithFile;
 };

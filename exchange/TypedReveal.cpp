@@ -45,11 +45,12 @@ qsizetype TypedReveal::stepUnitsFor(qsizetype remaining, qint64 budgetLeftMs, qi
     return std::max<qsizetype>(stepUnits, qsizetype((remaining + steps - 1) / steps));
 }
 
-QCoro::Task<> TypedReveal::run(ConversationPtr conversation, QString reply) {
+QCoro::Task<> TypedReveal::run(ConversationPtr conversation, QString reply,
+                               std::optional<qsizetype> replacing) {
     if (!m_owner.attached())
         co_return;
     const Lifetime::Guard owner = m_owner;
-    auto reveal = std::make_shared<InFlight>(InFlight{std::move(conversation), std::move(reply)});
+    auto reveal = std::make_shared<InFlight>(InFlight{std::move(conversation), std::move(reply), replacing});
     m_inFlight = reveal;
     setTyping(true);
     setText(QString());
@@ -79,6 +80,10 @@ QCoro::Task<> TypedReveal::run(ConversationPtr conversation, QString reply) {
     while (shown < length) {
         if (!owner.attached() || reveal->committed)
             co_return;
+        if (reveal->showAll) {
+            setText(text);
+            break;
+        }
         const qsizetype step =
             stepUnitsFor(length - shown, revealBudgetMs - spentMs, std::max(pauseMs(), lastStepMs));
         stepping.start();
@@ -115,8 +120,16 @@ QCoro::Task<> TypedReveal::run(ConversationPtr conversation, QString reply) {
 
 void TypedReveal::commit(InFlight& reveal) {
     reveal.committed = true;
-    m_conversations->record(reveal.conversation, ChatMessage{reveal.reply, false, {}, {}, {}},
-                            ConversationList::Placement::ToTop);
+    ChatMessage committed{reveal.reply, false, {}, {}, {}};
+    const QList<ChatMessage>& messages = reveal.conversation->messages;
+    const bool replaces = reveal.replacing && *reveal.replacing >= 0 && *reveal.replacing < messages.size();
+    emit committing(replaces ? *reveal.replacing : messages.size());
+    if (replaces)
+        m_conversations->replace(reveal.conversation, *reveal.replacing, std::move(committed),
+                                 ConversationList::Placement::ToTop);
+    else
+        m_conversations->record(reveal.conversation, std::move(committed),
+                                ConversationList::Placement::ToTop);
     setText(QString());
     setTyping(false);
     m_conversations->setCurrentId(reveal.conversation->id);
@@ -129,6 +142,14 @@ void TypedReveal::commitInFlight() {
         commit(*m_inFlight);
         m_history->save();
     }
+}
+
+void TypedReveal::showAll() {
+    if (!m_inFlight || m_inFlight->committed)
+        return;
+    m_inFlight->showAll = true;
+    if (m_inFlight->pause)
+        m_inFlight->pause->wake();
 }
 
 void TypedReveal::end() {

@@ -6,6 +6,7 @@
 #include <QCoroTask>
 #include <QObject>
 #include <memory>
+#include <optional>
 
 namespace noravi {
 
@@ -40,7 +41,12 @@ public:
     QString text() const { return m_text; }
     void clearText() { setText(QString()); }
 
-    QCoro::Task<> run(ConversationPtr conversation, QString reply);
+    // Reveals `reply` and commits it to `conversation`: in place of the message at `replacing` when there
+    // is one, else appended.
+    QCoro::Task<> run(ConversationPtr conversation, QString reply,
+                      std::optional<qsizetype> replacing = std::nullopt);
+    // The rest of the reply in flight shows at once; it is then committed as usual.
+    void showAll();
     // While still attached: commits a reply being revealed and issues its save.
     void commitInFlight();
     // Ends the pause of a reveal in flight at once: it resumes, sees the window let go of, and ends.
@@ -49,12 +55,16 @@ public:
 signals:
     void typingChanged();
     void textChanged();
+    // The reply is about to be committed at `index` of its conversation.
+    void committing(qsizetype index);
 
 private:
     struct InFlight {
         ConversationPtr conversation;
         QString reply;
+        std::optional<qsizetype> replacing;
         bool committed = false;
+        bool showAll = false;
         RevealPause* pause = nullptr;
     };
     // Appends the revealed reply to its conversation and returns to idle, in one state update.

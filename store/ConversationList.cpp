@@ -65,6 +65,37 @@ void ConversationList::record(const ConversationPtr& conversation, ChatMessage m
     m_messages->notifyAppended(conversation);
 }
 
+void ConversationList::replace(const ConversationPtr& conversation, qsizetype index, ChatMessage message,
+                               Placement placement) {
+    if (index < 0 || index >= conversation->messages.size())
+        return;
+    conversation->messages[index] = std::move(message);
+    conversation->updatedAt = Timestamp::now();
+    if (placement == Placement::ToTop)
+        moveToTop(conversation->id);
+    m_model->notifyChanged(conversation);
+    m_messages->notifyReplaced(conversation, int(index));
+}
+
+void ConversationList::removeMessage(const ConversationPtr& conversation, qsizetype index) {
+    if (index < 0 || index >= conversation->messages.size())
+        return;
+    conversation->messages.removeAt(index);
+    m_model->notifyChanged(conversation);
+    m_messages->notifyRemoved(conversation, int(index));
+}
+
+bool ConversationList::rename(const QString& id, const QString& title) {
+    const ConversationPtr conversation = m_model->findById(id);
+    const QString trimmed = title.trimmed();
+    if (!conversation || trimmed.isEmpty() || trimmed == conversation->title)
+        return false;
+    conversation->title = trimmed;
+    m_model->notifyRenamed(conversation);
+    emit titleChanged(id);
+    return true;
+}
+
 void ConversationList::remove(const QString& id) {
     m_model->removeAllWithId(id);
     if (m_currentId == id)

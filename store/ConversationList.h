@@ -35,6 +35,12 @@ public:
     void moveToTop(const QString& id);
     // Appends a message and shows it wherever the conversation is on screen.
     void record(const ConversationPtr& conversation, ChatMessage message, Placement placement);
+    // Puts `message` in place of the one at `index`, or takes that one out.
+    void replace(const ConversationPtr& conversation, qsizetype index, ChatMessage message,
+                 Placement placement);
+    void removeMessage(const ConversationPtr& conversation, qsizetype index);
+    // A new title, without white space at its ends; an empty one keeps the old. True when it changed.
+    bool rename(const QString& id, const QString& title);
     void remove(const QString& id);
     // Asks first; true when the list was cleared while the owner is still attached.
     QCoro::Task<bool> clearIfConfirmed();
@@ -42,6 +48,7 @@ public:
 signals:
     void currentIdChanged();
     void currentChanged();
+    void titleChanged(const QString& id);
 
 private:
     // Keeps `messages` on the conversation that the current id names.

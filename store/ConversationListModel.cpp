@@ -90,6 +90,12 @@ void ConversationListModel::notifyChanged(const ConversationPtr& conversation) {
         emit dataChanged(index(row), index(row), {MessageCountRole});
 }
 
+void ConversationListModel::notifyRenamed(const ConversationPtr& conversation) {
+    const int row = int(m_items.indexOf(conversation));
+    if (row >= 0)
+        emit dataChanged(index(row), index(row), {TitleRole});
+}
+
 std::vector<Conversation> ConversationListModel::snapshot() const {
     std::vector<Conversation> copy;
     copy.reserve(std::size_t(m_items.size()));

@@ -41,6 +41,8 @@ public:
     void clear();
     // The messages or timestamps of a listed conversation changed.
     void notifyChanged(const ConversationPtr& conversation);
+    // Its title changed.
+    void notifyRenamed(const ConversationPtr& conversation);
 
     // Copies of the records as they are now; cheap, since their lists and strings are shared.
     std::vector<Conversation> snapshot() const;

@@ -70,4 +70,19 @@ void MessageListModel::notifyAppended(const ConversationPtr& conversation) {
     emit countChanged();
 }
 
+void MessageListModel::notifyReplaced(const ConversationPtr& conversation, int row) {
+    if (!conversation || conversation != m_conversation || row < 0 || row >= m_shownCount)
+        return;
+    emit dataChanged(index(row), index(row));
+}
+
+void MessageListModel::notifyRemoved(const ConversationPtr& conversation, int row) {
+    if (!conversation || conversation != m_conversation || row < 0 || row >= m_shownCount)
+        return;
+    beginRemoveRows({}, row, row);
+    --m_shownCount;
+    endRemoveRows();
+    emit countChanged();
+}
+
 } // namespace noravi

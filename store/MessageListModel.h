@@ -39,6 +39,9 @@ public:
     void setConversation(ConversationPtr conversation);
     // A message was appended to `conversation`; shown when it is the one on screen.
     void notifyAppended(const ConversationPtr& conversation);
+    // The message at `row` of `conversation` was replaced, or removed.
+    void notifyReplaced(const ConversationPtr& conversation, int row);
+    void notifyRemoved(const ConversationPtr& conversation, int row);
 
 signals:
     void countChanged();

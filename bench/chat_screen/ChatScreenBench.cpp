@@ -303,6 +303,64 @@ BENCHMARK(BM_OpenConversationWithLargePicture)->UseManualTime()->Unit(benchmark:
 
 } // namespace
 
+// Stopping a request the server has not answered: from the click on "Detener" until the composer sends
+// again (busy flags down, the button back to "Enviar mensaje"), and the frames drawn in between (the goal
+// is none: the next frame already shows the composer free). Its own window, on a loopback server that
+// never answers.
+void BM_StopWhileWaiting(benchmark::State& state) {
+    testing::ProgramWindow w;
+    if (!w.window())
+        qFatal("The window did not load.");
+    int frames = 0;
+    QObject::connect(w.window(), &QQuickWindow::frameSwapped, w.window(), [&] { ++frames; });
+    QElapsedTimer clock;
+    QList<qint64> freeNs;
+    QList<qint64> cpuNs;
+    int framesBeforeFree = 0;
+    int round = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        w.server().on("/chat", LoopbackScript::neverAnswer());
+        w.state().composerController()->setText(QStringLiteral("Pregunta %1").arg(++round));
+        w.state().sendMessage();
+        if (!QTest::qWaitFor([&] { return w.state().isSending() && w.server().requestCount() >= round; },
+                             10000))
+            qFatal("the question was not sent");
+        QQuickItem* button = w.find(QStringLiteral("sendButton"));
+        testing::waitForFrame(w.window());
+        const QPoint at = button->mapToScene(QPointF(button->width() / 2, button->height() / 2)).toPoint();
+        state.ResumeTiming();
+
+        const int seen = frames;
+        clock.start();
+        const qint64 cpuStart = threadCpuNs();
+        QTest::mouseClick(w.window(), Qt::LeftButton, {}, at);
+        const bool freed =
+            !w.state().isBusy() && testing::accessibleNameOf(button) == QStringLiteral("Enviar mensaje");
+        if (!freed && !QTest::qWaitFor(
+                          [&] {
+                              return !w.state().isBusy() &&
+                                     testing::accessibleNameOf(button) == QStringLiteral("Enviar mensaje");
+                          },
+                          10000))
+            qFatal("the stop did not free the composer");
+        freeNs.append(clock.nsecsElapsed());
+        cpuNs.append(threadCpuNs() - cpuStart);
+        framesBeforeFree = std::max(framesBeforeFree, frames - seen);
+
+        state.PauseTiming();
+        testing::waitForFrame(w.window());
+        state.ResumeTiming();
+    }
+    std::sort(freeNs.begin(), freeNs.end());
+    std::sort(cpuNs.begin(), cpuNs.end());
+    state.counters["free_p50_ms"] = freeNs.isEmpty() ? 0 : freeNs[freeNs.size() / 2] / 1e6;
+    state.counters["free_max_ms"] = freeNs.isEmpty() ? 0 : freeNs.constLast() / 1e6;
+    state.counters["free_cpu_max_ms"] = cpuNs.isEmpty() ? 0 : cpuNs.constLast() / 1e6;
+    state.counters["frames_before_free_max"] = framesBeforeFree;
+}
+BENCHMARK(BM_StopWhileWaiting)->Unit(benchmark::kMillisecond)->Iterations(20);
+
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");

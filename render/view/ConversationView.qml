@@ -17,12 +17,22 @@ ListView {
     required property string typingText
     required property real textScale
     required property ScrollPosition scroll
+    // The conversation shown, and the latest answer: which one it is, the conversation it answers and where
+    // its outcome stands there (-1 until placed). The revealed row goes to the row of that message.
+    property string conversationId: ""
+    property int answerTurn: 0
+    property string answerConversation: ""
+    property int answerIndex: -1
+    // Whether the newest question is left without an answer, or with a failure: "Reintentar" under it.
+    property bool canRetry: false
     // The message whose text shows the search's words, and those words.
     property int highlightMessage: -1
     property var highlightWords: []
 
     // The copy button of a stored reply was pressed.
     signal copyRequested(int index)
+    // "Reintentar" under the newest question was pressed.
+    signal retryRequested()
     // The messages plus the row after them, while there is one.
     readonly property int rowCount: count + (isSending || isTyping ? 1 : 0)
     // The screen's own redraws (a resize, a drag over the window, a notice).
@@ -70,7 +80,7 @@ ListView {
         textScale: view.textScale
         recheck: view.redraw
         highlightWords: index === view.highlightMessage ? view.highlightWords : []
-        adopted: isUser ? null : view.finishedRowFor(index, text)
+        adopted: isUser ? null : view.finishedRowFor(index)
         // Also later: a change of the list's extent can build the row before the reveal has handed over.
         onAdoptedChanged: if (adopted) view.adopt(this)
         Component.onCompleted: if (adopted) view.adopt(this)
@@ -102,12 +112,20 @@ ListView {
         objectName: "conversationTail"
         readonly property ConversationView view: ListView.view as ConversationView
         width: view.width - view.leftMargin - view.rightMargin
-        height: (tail.item as Item)?.implicitHeight ?? view.revealing?.implicitHeight ?? 0
+        height: (tail.item as Item)?.implicitHeight ?? view.revealing?.implicitHeight
+                ?? (retry.visible ? retry.height + 22 : 0)
 
         Loader {
             id: tail
             width: after.width
             sourceComponent: after.view.isSending ? dotsRow : null
+        }
+
+        RetryButton {
+            id: retry
+            x: 30 + 12
+            visible: after.view.canRetry && !after.view.isSending && !after.view.revealing
+            onClicked: after.view.retryRequested()
         }
 
         Component {
@@ -145,7 +163,7 @@ ListView {
     function startReveal() {
         dropHandover();
         if (!revealing)
-            revealing = revealRow.createObject(footerItem, {text: typingText, view: view});
+            revealing = revealRow.createObject(footerItem, {text: typingText, view: view, turn: answerTurn});
     }
 
     function finishReveal() {
@@ -159,8 +177,8 @@ ListView {
         }
         dropHandover();
         // Handed over before anything changes the list's extent, which can build the message's row at once.
+        // It waits there until that row takes it, or the next reveal starts.
         handover = finished;
-        handoverExpiry.restart();
         revealing = null;
         if (handover !== finished)
             return;
@@ -176,14 +194,14 @@ ListView {
         handover = null;
     }
 
-    // The reveal's row when it shows exactly the last message: the row of the message just recorded takes
-    // it over, with its layout, which can happen before or after the reveal reports its end.
-    function finishedRowFor(index, text) {
-        // The index first, so that the rows above do not depend on the reveal's growing text.
-        if (index !== messages.count - 1)
+    // The reveal's row, for the row of the message its answer placed: that row takes it over, with its
+    // layout, whether it is built before or after the reveal reports its end.
+    function finishedRowFor(index) {
+        // The index first, so that the other rows do not depend on the answer.
+        if (index !== answerIndex || answerConversation !== conversationId)
             return null;
         const finished = handover || revealing;
-        return finished && finished.text === text ? finished : null;
+        return finished && finished.turn === answerTurn ? finished : null;
     }
 
     function adopt(row) {
@@ -193,7 +211,6 @@ ListView {
         if (finished === revealing)
             revealing = null;
         handover = null;
-        handoverExpiry.stop();
         finished.objectName = "";
         finished.showCursor = false;
         finished.parent = row;
@@ -211,14 +228,7 @@ ListView {
         if (!row.adopted)
             return;
         row.adopted.destroy();
-        row.adopted = Qt.binding(() => row.isUser ? null : view.finishedRowFor(row.index, row.text));
-    }
-
-    // A reveal cut short, or a committed message built later than its frame, is not kept.
-    Timer {
-        id: handoverExpiry
-        interval: 2000
-        onTriggered: view.dropHandover()
+        row.adopted = Qt.binding(() => row.isUser ? null : view.finishedRowFor(row.index));
     }
 
     onIsTypingChanged: isTyping ? startReveal() : finishReveal()

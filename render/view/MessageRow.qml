@@ -19,6 +19,8 @@ Item {
     // Whether the row offers to copy its reply; the reply being revealed does not.
     property bool copyable: false
     signal copyRequested()
+    // The answer whose reveal this row is; 0 for a message's row.
+    property int turn: 0
     // A row already laid out (the finished reveal of this message), shown instead of building another.
     property MessageRow adopted: null
     readonly property Item shown: adopted ? adopted.shown : loader.item as Item

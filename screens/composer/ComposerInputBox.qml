@@ -169,9 +169,13 @@ Item {
         }
     }
 
+    // Sends; while the server is asked it stops the request, and while a reply is revealed it shows the
+    // rest at once.
     IconButton {
         id: sendButton
         objectName: "sendButton"
+        readonly property bool stops: box.homeState.isSending
+        readonly property bool showsAll: box.homeState.isTyping
         anchors.right: parent.right
         anchors.rightMargin: 5
         anchors.bottom: parent.bottom
@@ -179,12 +183,18 @@ Item {
         width: 37
         height: 37
         filled: true
-        glyph: "arrow_upward"
+        glyph: stops ? "stop" : showsAll ? "fast_forward" : "arrow_upward"
+        outlined: stops || showsAll
         glyphSize: 18
         glyphColor: Theme.textOnAccent
-        enabled: !box.homeState.isSending && !box.homeState.isTyping
-        Accessible.name: "Enviar mensaje"
-        onClicked: box.homeState.sendMessage()
+        toolTip: stops ? "Detener" : showsAll ? "Mostrar todo" : ""
+        Accessible.name: stops ? "Detener" : showsAll ? "Mostrar todo" : "Enviar mensaje"
+        onClicked: {
+            if (stops || showsAll)
+                box.homeState.stopAnswer();
+            else
+                box.homeState.sendMessage();
+        }
     }
 
     // A press anywhere else in the window ends editing; the send button's click gives the focus back

@@ -2,8 +2,9 @@ import QtQuick
 import Noravi
 
 // The window's keyboard shortcuts. Each one calls what its button or menu entry calls, so the state
-// holder refuses for a shortcut what it refuses for the button while a reply is pending. Escape needs
-// none: the dialogs and menus close on it themselves.
+// holder refuses for a shortcut what it refuses for the button while a reply is pending. Escape stops the
+// answer under way as the send button does, unless a dialog, a menu or another text field has the focus:
+// those close or clear on it themselves.
 Item {
     id: keys
     objectName: "keyboardShortcuts"
@@ -26,6 +27,29 @@ Item {
         sequence: "Ctrl+,"
         enabled: keys.sidebarShown
         onActivated: keys.settingsRequested()
+    }
+    // Whether the focus is where Escape means something else: in a popup (whose items live outside the
+    // page this sits in), or in a field other than the composer's.
+    function focusTakesEscape() {
+        const focused = keys.Window.activeFocusItem;
+        if (!focused)
+            return false;
+        let inPage = false;
+        for (let item = focused; item; item = item.parent) {
+            if (item === keys.parent) {
+                inPage = true;
+                break;
+            }
+        }
+        if (!inPage)
+            return true;
+        return focused.objectName !== "composerField" && (focused instanceof TextInput || focused instanceof TextEdit);
+    }
+    Shortcut {
+        objectName: "stopShortcut"
+        sequence: "Escape"
+        enabled: keys.homeState.isBusy && !keys.focusTakesEscape()
+        onActivated: keys.homeState.stopAnswer()
     }
     Shortcut {
         sequence: "Ctrl+Shift+C"

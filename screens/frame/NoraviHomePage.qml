@@ -125,6 +125,7 @@ Item {
                         model: page.homeState.historyLoaded && page.homeState.hasCurrentConversation
                                ? [page.homeState.currentConversationId] : []
                         delegate: ConversationView {
+                            required property string modelData
                             // The page, the first of the ancestors that is one: its ids are out of a
                             // delegate's reach.
                             readonly property NoraviHomePage page: {
@@ -141,6 +142,12 @@ Item {
                             isSending: page.homeState.isSending
                             isTyping: page.homeState.isTyping
                             typingText: page.homeState.typingText
+                            conversationId: modelData
+                            answerTurn: page.homeState.answerTurnId
+                            answerConversation: page.homeState.answerConversationId
+                            answerIndex: page.homeState.answerOutcomeIndex
+                            canRetry: page.homeState.canRetry
+                            onRetryRequested: page.homeState.retryAnswer()
                             textScale: page.homeState.textScale
                             scroll: page.homeState.chatScroll
                             highlightMessage: page.homeState.searchHighlightMessage

@@ -5,8 +5,8 @@ import Noravi
 import Noravi.Theme
 import Noravi.Controls
 
-// One saved conversation in the sidebar: a click opens it, the "more" menu exports it or deletes it at
-// once.
+// One saved conversation in the sidebar: a click opens it, the "more" menu renames it in place, exports
+// it or deletes it at once.
 ItemDelegate {
     id: row
     objectName: "historyRow"
@@ -28,6 +28,8 @@ ItemDelegate {
     Accessible.name: title
 
     signal exportRequested()
+    // While the title is a field: Enter keeps the new one, Escape the old.
+    property bool renaming: false
 
     onClicked: homeState.openConversation(conversationId)
     // Enter does what Space does, as on every desktop button.
@@ -44,10 +46,28 @@ ItemDelegate {
     }
 
     function choose(value) {
-        if (value === "delete")
+        if (value === "rename")
+            startRenaming();
+        else if (value === "delete")
             row.homeState.deleteConversation(row.conversationId);
         else if (value === "export")
             row.exportRequested();
+    }
+
+    function startRenaming() {
+        renaming = true;
+        titleField.text = title;
+        titleField.selectAll();
+        titleField.forceActiveFocus();
+    }
+
+    function endRenaming(keep) {
+        if (!renaming)
+            return;
+        renaming = false;
+        if (keep)
+            row.homeState.renameConversation(row.conversationId, titleField.text);
+        row.forceActiveFocus();
     }
 
     background: Rectangle {
@@ -78,8 +98,37 @@ ItemDelegate {
             font.pixelSize: Theme.fontSmall
             font.weight: row.isOpen ? Font.DemiBold : Font.Normal
             color: row.isOpen ? Theme.textTitle : Theme.textRow
+            visible: !row.renaming
             Accessible.role: Accessible.StaticText
             Accessible.name: text
+        }
+        TextField {
+            id: titleField
+            objectName: "historyRowTitleField"
+            Layout.fillWidth: true
+            visible: row.renaming
+            font.pixelSize: Theme.fontSmall
+            color: Theme.textTitle
+            selectionColor: Theme.selection
+            selectedTextColor: Theme.textPrimary
+            topPadding: 2
+            bottomPadding: 2
+            leftPadding: 4
+            rightPadding: 4
+            selectByMouse: true
+            Accessible.role: Accessible.EditableText
+            Accessible.name: "Nuevo título"
+            background: Rectangle {
+                radius: Theme.radiusHighlight
+                color: Theme.surface
+                border.width: 1
+                border.color: Theme.seed
+            }
+            Keys.onReturnPressed: event => { row.endRenaming(true); event.accepted = true; }
+            Keys.onEnterPressed: event => { row.endRenaming(true); event.accepted = true; }
+            Keys.onEscapePressed: event => { row.endRenaming(false); event.accepted = true; }
+            // Leaving the field keeps what was typed, as Enter does.
+            onActiveFocusChanged: if (!activeFocus) row.endRenaming(true)
         }
         IconButton {
             quiet: true
@@ -112,6 +161,39 @@ ItemDelegate {
                     SoftShadow {
                         z: -1
                         radius: Theme.radiusPopup
+                    }
+                }
+
+                MenuItem {
+                    id: renameItem
+                    objectName: "historyRowRename"
+                    text: "Renombrar"
+                    implicitHeight: Theme.menuItemHeight
+                    leftPadding: Theme.menuItemPadding
+                    Accessible.role: Accessible.MenuItem
+                    Accessible.name: text
+                    onTriggered: row.choose("rename")
+                    contentItem: RowLayout {
+                        spacing: Theme.gapMenuIcon
+                        IconGlyph {
+                            glyph: "edit"
+                            outlined: true
+                            size: Theme.iconMenu
+                            color: Theme.iconQuiet
+                        }
+                        Text {
+                            Layout.fillWidth: true
+                            text: renameItem.text
+                            font.pixelSize: Theme.fontControl
+                            color: Theme.textTitle
+                        }
+                    }
+                    background: Rectangle {
+                        anchors.fill: parent
+                        anchors.leftMargin: Theme.menuHighlightInset
+                        anchors.rightMargin: Theme.menuHighlightInset
+                        radius: Theme.radiusHighlight
+                        color: renameItem.highlighted || renameItem.pressed ? Theme.hoverFill : "transparent"
                     }
                 }
 

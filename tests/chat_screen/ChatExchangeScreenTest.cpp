@@ -101,7 +101,7 @@ private slots:
         QTRY_VERIFY(w.state().isSending());
         QCOMPARE(field->property("text").toString(), QString());
         QVERIFY(field->hasActiveFocus());
-        QVERIFY(!send->isEnabled());
+        QCOMPARE(testing::accessibleNameOf(send), QStringLiteral("Detener"));
         QTRY_VERIFY(w.isShown(QStringLiteral("typingDots")));
         // The bubble's row is built on a later frame than the dots on a loaded machine.
         QTRY_VERIFY(w.find(QStringLiteral("userMessageText")));
@@ -124,14 +124,14 @@ private slots:
         QVERIFY(!w.find(QStringLiteral("typingDots")));
         QQuickItem* reveal = nullptr;
         QTRY_VERIFY((reveal = w.find(QStringLiteral("revealRow"))));
-        QVERIFY(!send->isEnabled());
+        QCOMPARE(testing::accessibleNameOf(send), QStringLiteral("Mostrar todo"));
         QVERIFY(w.find(QStringLiteral("replyCursor"))->isVisible());
         QVERIFY(studyReply.startsWith(w.state().typingText()));
 
         // Committed: one assistant row with the whole reply, no cursor, the button back.
         QTRY_VERIFY_WITH_TIMEOUT(!w.state().isTyping(), 20000);
         QVERIFY(!w.find(QStringLiteral("revealRow")));
-        QTRY_VERIFY(send->isEnabled());
+        QTRY_COMPARE(testing::accessibleNameOf(send), QStringLiteral("Enviar mensaje"));
         QTRY_COMPARE(rowTexts(w), (QStringList{QStringLiteral("¿Qué es la mitosis?"), studyReply}));
         QQuickItem* reply = w.find(QStringLiteral("assistantRow"));
         QVERIFY(!reply->property("showCursor").toBool());
@@ -360,7 +360,7 @@ private slots:
         w.dropFiles({QUrl::fromLocalFile(path)});
         QTRY_VERIFY(w.isShown(QStringLiteral("attachmentPreviewCard")));
         QVERIFY(w.state().isSending());
-        QVERIFY(!w.find(QStringLiteral("sendButton"))->isEnabled());
+        QCOMPARE(testing::accessibleNameOf(w.find(QStringLiteral("sendButton"))), QStringLiteral("Detener"));
         QVERIFY(w.find(QStringLiteral("attachButton"))->isEnabled());
         QTRY_VERIFY(!w.state().isSending() && !w.state().isTyping());
         // The reply did not take the file along: it is still the selection for the next message.
