@@ -106,6 +106,17 @@ private slots:
             << QVariant(QStringLiteral(R"([{"id":"1","updatedAt":"2024-01-01T00:00:00.000"},{"title":"x"},)"
                                        R"({"id":"2","updatedAt":"2025-01-01T00:00:00.000"}])"))
             << QStringList{"2", "1"} << false;
+        // Valid JSON that the fast readers refuse loses nothing but what cannot be shown.
+        QTest::newRow("a lone surrogate in one message")
+            << QVariant(QStringLiteral(R"([{"id":"1","updatedAt":"2024-01-01T00:00:00.000",)"
+                                       R"("messages":[{"text":"\udc00"}]},)"
+                                       R"({"id":"2","updatedAt":"2025-01-01T00:00:00.000"}])"))
+            << QStringList{"2", "1"} << false;
+        QTest::newRow("deep nesting in an unknown field")
+            << QVariant(QStringLiteral(R"([{"id":"1","updatedAt":"2024-01-01T00:00:00.000","x":)") +
+                        QString(1100, u'[') + QString(1100, u']') +
+                        QStringLiteral(R"(},{"id":"2","updatedAt":"2025-01-01T00:00:00.000"}])"))
+            << QStringList{"2", "1"} << false;
         // Large enough to stay in the file and to be decoded in runs while it is read.
         const QString padding(400'000, u'ñ');
         const QString large = QStringLiteral(R"([{"id":"1","updatedAt":"2024-01-01T00:00:00.000",)"
