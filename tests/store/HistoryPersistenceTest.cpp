@@ -1,3 +1,4 @@
+#include "FileSizeLimit.h"
 #include "app/NoraviHomePageState.h"
 #include "store/PreferenceStore.h"
 
@@ -6,11 +7,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <sqlite3.h>
-
-#ifdef Q_OS_UNIX
-#include <csignal>
-#include <sys/resource.h>
-#endif
 
 using namespace noravi;
 
@@ -66,24 +62,6 @@ QString storedHistory(const QString& folder) {
 QStringList backups(const QString& folder) {
     return QDir(folder).entryList({QStringLiteral("unreadable-history-*.json")}, QDir::Files);
 }
-
-#ifdef Q_OS_UNIX
-// While alive, this process cannot grow any file past `bytes`: writes fail as on a full disk.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        std::signal(SIGXFSZ, SIG_IGN);
-        getrlimit(RLIMIT_FSIZE, &m_before);
-        rlimit limited = m_before;
-        limited.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limited);
-    }
-    ~FileSizeLimit() { setrlimit(RLIMIT_FSIZE, &m_before); }
-
-private:
-    rlimit m_before{};
-};
-#endif
 
 } // namespace
 
@@ -226,15 +204,16 @@ private slots:
             c->messages.append({QString(size, QChar(u'x')), true, {}, {}, {}});
             state->conversations()->prepend(c);
         };
-        const QString failed =
-            QStringLiteral("No se pudo guardar el historial. Revisá el espacio libre en el disco.");
+        const QString failed = QStringLiteral("No se pudo guardar el historial: el disco está lleno. Liberá "
+                                              "espacio y se guardará con el próximo "
+                                              "cambio.");
         QSignalSpy notices(state.get(), &NoraviHomePageState::currentNoticeChanged);
 
         add(QStringLiteral("1"), 10);
         QCoro::waitFor(state->saveHistory());
         QCOMPARE(notices.count(), 0);
         {
-            const FileSizeLimit full(64 * 1024);
+            const testing::FileSizeLimit full(64 * 1024);
             add(QStringLiteral("2"), 1'000'000);
             QCoro::waitFor(state->saveHistory());
             QCOMPARE(state->currentNotice(), failed);
@@ -251,7 +230,7 @@ private slots:
         QVERIFY(storedHistory(dir.path()).contains(QStringLiteral(R"("id":"2")")));
         {
             // Trouble after a good save is told again.
-            const FileSizeLimit full(64 * 1024);
+            const testing::FileSizeLimit full(64 * 1024);
             add(QStringLiteral("3"), 1'000'000);
             QCoro::waitFor(state->saveHistory());
             QCOMPARE(state->currentNotice(), failed);
