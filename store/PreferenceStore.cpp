@@ -20,6 +20,9 @@ namespace {
 
 // How long a statement waits for another connection's lock before it fails as locked.
 constexpr int busyWait = 5000;
+// The same for opening again a store that could not be opened: each save tries, and the question being
+// sent waits for its save.
+constexpr int reopenBusyWait = 1000;
 
 } // namespace
 
@@ -31,6 +34,8 @@ struct PreferenceStore::Connection {
     StoreFailure failure = StoreFailure::None;
     // Where a damaged file was set aside by the last open, if it was.
     QString setAside;
+    // The lock wait while opening.
+    int openWait = busyWait;
 
     ~Connection() { close(); }
 
@@ -65,7 +70,8 @@ struct PreferenceStore::Connection {
     // or a damaged one, is set aside and a new one made. A file that can be read but not written is
     // read all the same; writes then open it again first. False with `failure` set when nothing could
     // be read.
-    bool load(const QString& filePath, std::map<QString, Read>& values) {
+    bool load(const QString& filePath, int wait, std::map<QString, Read>& values) {
+        openWait = wait;
         path = filePath;
         failure = StoreFailure::None;
         setAside.clear();
@@ -121,7 +127,7 @@ struct PreferenceStore::Connection {
             close();
             return false;
         }
-        sqlite3_busy_timeout(db, busyWait);
+        sqlite3_busy_timeout(db, openWait);
         // SQLite falls back to reading a file it may not write; that is no writable store.
         if (sqlite3_db_readonly(db, "main") == 1) {
             failure = StoreFailure::ReadOnly;
@@ -131,6 +137,7 @@ struct PreferenceStore::Connection {
         if (!exec("PRAGMA journal_mode=WAL") || !exec("PRAGMA synchronous=FULL") ||
             !exec("CREATE TABLE IF NOT EXISTS preferences(key TEXT PRIMARY KEY NOT NULL, value)"))
             return false;
+        sqlite3_busy_timeout(db, busyWait);
         writable = true;
         return true;
     }
@@ -143,7 +150,7 @@ struct PreferenceStore::Connection {
         int rc = sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX,
                                  mappedReadVfs());
         if (rc == SQLITE_OK) {
-            sqlite3_busy_timeout(db, busyWait);
+            sqlite3_busy_timeout(db, openWait);
             if (sqlite3_exec(db, "SELECT count(*) FROM sqlite_schema", nullptr, nullptr, nullptr) ==
                 SQLITE_OK)
                 return true;
@@ -165,6 +172,7 @@ struct PreferenceStore::Connection {
     bool readAllInto(std::map<QString, Read>& values) {
         try {
             values = readAll();
+            sqlite3_busy_timeout(db, busyWait);
             return true;
         } catch (const std::exception&) {
             close();
@@ -386,12 +394,13 @@ QCoro::Task<void> PreferenceStore::ready() {
     // A store that could not be opened is tried again by the next caller: the disk may have room again,
     // another program may have let go of the file.
     if (m_state == State::Closed || m_state == State::Failed) {
+        const int wait = m_state == State::Failed ? reopenBusyWait : busyWait;
         m_state = State::Loading;
         m_loaded = std::make_shared<Loaded>();
-        m_loading =
-            QtConcurrent::run(&m_worker, [connection = m_connection, path = m_filePath, loaded = m_loaded] {
+        m_loading = QtConcurrent::run(
+            &m_worker, [connection = m_connection, path = m_filePath, loaded = m_loaded, wait] {
                 try {
-                    loaded->ok = connection->load(path, loaded->values);
+                    loaded->ok = connection->load(path, wait, loaded->values);
                 } catch (const std::exception& e) {
                     loaded->ok = false;
                     connection->error = QString::fromUtf8(e.what());

@@ -178,26 +178,31 @@ private slots:
     // and once the cause is gone the next save keeps everything the student saw.
     void nothingIsLostOnceTheCauseIsGone_data() {
         QTest::addColumn<Trouble>("trouble");
-        QTest::addColumn<bool>("historyReadable");
+        // Whether the history stored before shows at start, and whether it is stored at the end.
+        QTest::addColumn<bool>("shownAtStart");
+        QTest::addColumn<bool>("keptAtEnd");
         QTest::addColumn<QString>("startNotice");
         QTest::addColumn<QString>("saveNotice");
 
-        QTest::newRow("disk full, room comes back")
-            << Trouble::FullDisk << true << QString() << storeFailureNotice(StoreFailure::DiskFull, false);
-        QTest::newRow("locked by another program for a moment")
-            << Trouble::LockedByAnotherProgram << true << storeFailureNotice(StoreFailure::Locked, true)
-            << QString();
+        QTest::newRow("disk full, room comes back") << Trouble::FullDisk << true << true << QString()
+                                                    << storeFailureNotice(StoreFailure::DiskFull, false);
+        QTest::newRow("locked by another program for a while")
+            << Trouble::LockedByAnotherProgram << false << true
+            << storeFailureNotice(StoreFailure::Locked, true)
+            << storeFailureNotice(StoreFailure::Locked, false);
         QTest::newRow("noise instead of a database")
-            << Trouble::Noise << false << damagedStoreReplacedNotice() << QString();
+            << Trouble::Noise << false << false << damagedStoreReplacedNotice() << QString();
         QTest::newRow("a folder where the file should be")
-            << Trouble::FolderInPlace << false << storeFailureNotice(StoreFailure::Folder, true)
+            << Trouble::FolderInPlace << false << false << storeFailureNotice(StoreFailure::Folder, true)
             << storeFailureNotice(StoreFailure::Folder, false);
-        QTest::newRow("read-only folder and file") << Trouble::ReadOnlyFolderAndFile << true << QString()
-                                                   << storeFailureNotice(StoreFailure::ReadOnly, false);
+        QTest::newRow("read-only folder and file")
+            << Trouble::ReadOnlyFolderAndFile << true << true << QString()
+            << storeFailureNotice(StoreFailure::ReadOnly, false);
     }
     void nothingIsLostOnceTheCauseIsGone() {
         QFETCH(Trouble, trouble);
-        QFETCH(bool, historyReadable);
+        QFETCH(bool, shownAtStart);
+        QFETCH(bool, keptAtEnd);
         QFETCH(QString, startNotice);
         QFETCH(QString, saveNotice);
         QTemporaryDir dir;
@@ -211,34 +216,29 @@ private slots:
         StoreTrouble cause(trouble, dir.path());
         if (!cause.begin())
             QSKIP("this machine cannot make the trouble");
-        QStringList expected;
         {
             auto state = startedState(dir.path());
             SeenNotices notices(*state);
             QTRY_VERIFY_WITH_TIMEOUT(state->historyLoaded(), 20000);
-            const bool lockedAtStart = trouble == Trouble::LockedByAnotherProgram;
-            QCOMPARE(ids(*state), historyReadable && !lockedAtStart ? QStringList{"1"} : QStringList{});
+            QCOMPARE(ids(*state), shownAtStart ? QStringList{"1"} : QStringList{});
             if (!startNotice.isEmpty())
                 QTRY_COMPARE(notices.seen().value(0), startNotice);
 
-            // While the cause lasts (a lock is let go before the save: the student's next message
-            // comes a moment later).
-            if (lockedAtStart)
-                cause.end();
+            // While the cause lasts: shown, not stored, and told.
             addAndSave(*state, QStringLiteral("2"));
             if (!saveNotice.isEmpty())
                 QTRY_VERIFY(notices.seen().contains(saveNotice));
-            // A stored history read only now joins the one on screen.
-            QCOMPARE(ids(*state), historyReadable ? (QStringList{"2", "1"}) : QStringList{"2"});
+            QCOMPARE(ids(*state), shownAtStart ? (QStringList{"2", "1"}) : QStringList{"2"});
 
+            // Once it is gone, the next save stores everything; a history read only now joins the list.
             cause.end();
             const qsizetype told = notices.seen().size();
             addAndSave(*state, QStringLiteral("3"));
+            QCOMPARE(ids(*state), keptAtEnd ? (QStringList{"3", "2", "1"}) : (QStringList{"3", "2"}));
             QTest::qWait(50);
             QCOMPARE(notices.seen().size(), told);
-            expected = historyReadable ? QStringList{"1", "2", "3"} : QStringList{"2", "3"};
         }
-        QCOMPARE(storedIds(dir.path()), expected);
+        QCOMPARE(storedIds(dir.path()), keptAtEnd ? (QStringList{"1", "2", "3"}) : (QStringList{"2", "3"}));
         if (trouble == Trouble::Noise) {
             const QStringList aside =
                 QDir(dir.path()).entryList({QStringLiteral("preferences-damaged-*.sqlite3")}, QDir::Files);

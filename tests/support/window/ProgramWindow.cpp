@@ -10,9 +10,13 @@
 
 namespace noravi::testing {
 
-ProgramWindow::ProgramWindow(WindowOptions options) {
+ProgramWindow::ProgramWindow(WindowOptions options) : ProgramWindow(options, QString()) {
+}
+
+ProgramWindow::ProgramWindow(WindowOptions options, const QString& dataFolder)
+    : m_dataFolder(dataFolder.isEmpty() ? m_folder.path() : dataFolder) {
     const QUrl server = options.server.isEmpty() ? m_server.baseUrl() : options.server;
-    m_app = std::make_unique<NoraviIAApp>(server, m_folder.path());
+    m_app = std::make_unique<NoraviIAApp>(server, m_dataFolder);
     if (!m_app->show()) {
         qWarning("the window did not load");
         return;
@@ -101,7 +105,7 @@ void ProgramWindow::sendUnanswered(const QString& question) {
 }
 
 nlohmann::json ProgramWindow::storedHistory() const {
-    return testing::storedHistory(m_folder.path());
+    return testing::storedHistory(m_dataFolder);
 }
 
 ConversationPtr addConversation(NoraviHomePageState& state, const QString& id, const QString& title) {
