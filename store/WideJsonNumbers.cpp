@@ -128,22 +128,20 @@ std::optional<std::string> WideJsonNumbers::standIn(std::string_view json, WideJ
 
 simdjson::error_code parseOutsideJson(simdjson::dom::parser& parser, std::string_view json, bool padded,
                                       simdjson::dom::element& root, WideJsonNumbers& numbers) {
-    auto error = parser.parse(json.data(), json.size(), !padded).get(root);
+    const auto error = parser.parse(json.data(), json.size(), !padded).get(root);
     if (error != simdjson::NUMBER_ERROR && error != simdjson::STRING_ERROR && error != simdjson::DEPTH_ERROR)
         return error;
-    // The parser stops at its first refusal: the text is mended of everything valid it could refuse,
-    // then read again (the document keeps copies of its strings, not views of the text).
-    std::optional<std::string> fitted = fitJsonForTreeReader(json, fitDepth);
-    if (fitted) {
-        json = *fitted;
-        error = parser.parse(json.data(), json.size()).get(root);
-    }
-    if (error != simdjson::NUMBER_ERROR)
-        return error;
+    // The parser stops at its first refusal: the text is mended of everything valid it could refuse, wide
+    // numbers first (the depth check reads numbers too), then read again. The document keeps copies of
+    // its strings, not views of the text.
     const std::optional<std::string> replaced = WideJsonNumbers::standIn(json, numbers);
-    if (!replaced)
+    std::string_view text = replaced ? std::string_view(*replaced) : json;
+    const std::optional<std::string> fitted = fitJsonForTreeReader(text, fitDepth);
+    if (fitted)
+        text = *fitted;
+    if (!replaced && !fitted)
         return error;
-    return parser.parse(*replaced).get(root);
+    return parser.parse(text.data(), text.size()).get(root);
 }
 
 } // namespace noravi

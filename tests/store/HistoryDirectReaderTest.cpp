@@ -90,6 +90,14 @@ private slots:
                             QByteArray(1100, ']') + R"(,"text":"a"},{"text":"b"})")
                                .constData())
             << false << "a";
+        QTest::newRow("a wide number beside deep nesting")
+            << withMessage((QByteArray(R"({"text":"a","n":1e400,"x":)") + QByteArray(1100, '[') +
+                            QByteArray(1100, ']') + "}")
+                               .constData())
+            << false << "a";
+        QTest::newRow("a wide number beside a lone surrogate")
+            << withMessage(R"({"text":"\udc00","n":123456789012345678901234567890})") << false
+            << QStringLiteral("\uFFFD");
         QTest::newRow("object at the top") << QByteArray(R"({"id":"1"})") << false << "";
 
         // Not JSON: both refuse.
