@@ -118,6 +118,19 @@ QCoro::Task<> HistoryService::readStored() {
     }
 }
 
+QCoro::Task<> HistoryService::readStoredOnce() {
+    // Saves overlap; the stored history joins the list once, not once for each of them.
+    if (m_readingStored) {
+        co_await qCoro(this, &HistoryService::storedReadEnded);
+        co_return;
+    }
+    m_readingStored = true;
+    auto reading = readStored();
+    co_await std::move(reading);
+    m_readingStored = false;
+    emit storedReadEnded();
+}
+
 QCoro::Task<> HistoryService::waitForRead() {
     if (!m_readEnded)
         co_await qCoro(this, &HistoryService::readEnded);
@@ -132,7 +145,7 @@ QCoro::Task<> HistoryService::save() {
         // A stored history that could not be read at start is read now, before anything is written over
         // it: the store is opened again, and what it holds joins the conversations begun since.
         if (!m_historyRead) {
-            auto reading = readStored();
+            auto reading = readStoredOnce();
             co_await std::move(reading);
             if (!owner.alive())
                 co_return;

@@ -46,10 +46,14 @@ signals:
     // The store could not be opened or written, or a damaged file of it was replaced; each notice told
     // once until a save succeeds, only while attached.
     void storeTrouble(const QString& notice);
+    // A read of the stored history for a save ended.
+    void storedReadEnded();
 
 private:
     // Reads the stored history into the list, behind the conversations already there.
     QCoro::Task<> readStored();
+    // The same for a save, which joins a read already under way instead of reading again.
+    QCoro::Task<> readStoredOnce();
     QCoro::Task<> waitForRead();
     QCoro::Task<> writeSetting(std::function<QCoro::Task<bool>(PreferenceStore&)> write);
     void noteSaveOutcome(bool written);
@@ -63,6 +67,7 @@ private:
     bool m_loaded = false;
     // Whether the stored history has been read; until it is, nothing is written over it.
     bool m_historyRead = false;
+    bool m_readingStored = false;
     QString m_told;
     double m_textScale = 1.0;
     qint64 m_typingSpeed = 12;

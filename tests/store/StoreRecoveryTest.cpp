@@ -8,6 +8,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+#include <nlohmann/json.hpp>
 
 #ifdef Q_OS_UNIX
 #include <sys/stat.h>
@@ -55,14 +56,16 @@ void addAndSave(NoraviHomePageState& state, const QString& id) {
     QCoro::waitFor(state.saveHistory());
 }
 
+// The ids of the stored history, in ascending order; a conversation stored twice is listed twice.
 QStringList storedIds(const QString& folder) {
     PreferenceStore store(storeFile(folder));
     QCoro::waitFor(store.ready());
-    const QString history = store.getString(NoraviHomePageState::historyKey).value_or(QString());
+    const auto history = nlohmann::json::parse(
+        store.getString(NoraviHomePageState::historyKey).value_or(QStringLiteral("[]")).toStdString());
     QStringList found;
-    for (const QString& id : {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")})
-        if (history.contains(QStringLiteral(R"({"id":"%1",)").arg(id)))
-            found.append(id);
+    for (const auto& c : history)
+        found.append(QString::fromStdString(c["id"].get<std::string>()));
+    found.sort();
     return found;
 }
 
@@ -245,6 +248,33 @@ private slots:
             QCOMPARE(aside.size(), 1);
             QCOMPARE(QFileInfo(QDir(dir.path()).filePath(aside.first())).size(), 8192);
         }
+    }
+
+    // Two saves under way at once after a start that could not read the history: the stored history
+    // joins the list once.
+    void overlappingSavesReadTheStoredHistoryOnce() {
+        QTemporaryDir dir;
+        {
+            auto earlier = startedState(dir.path());
+            QTRY_VERIFY(earlier->historyLoaded());
+            addAndSave(*earlier, QStringLiteral("1"));
+        }
+        StoreTrouble cause(Trouble::LockedByAnotherProgram, dir.path());
+        QVERIFY(cause.begin());
+        auto state = startedState(dir.path());
+        QTRY_VERIFY_WITH_TIMEOUT(state->historyLoaded(), 20000);
+        cause.end();
+        auto c = std::make_shared<Conversation>();
+        c->id = QStringLiteral("2");
+        c->updatedAt = Timestamp::now();
+        state->conversations()->prepend(c);
+        auto first = state->saveHistory();
+        auto second = state->saveHistory();
+        QCoro::waitFor(std::move(first));
+        QCoro::waitFor(std::move(second));
+        QCOMPARE(ids(*state), (QStringList{"2", "1"}));
+        state.reset();
+        QCOMPARE(storedIds(dir.path()), (QStringList{"1", "2"}));
     }
 
     // A write that fails while the program runs names its cause, and the next one after it goes through.
