@@ -119,6 +119,7 @@ QCoro::Task<> HistoryService::readStored() {
 }
 
 QCoro::Task<> HistoryService::readStoredOnce() {
+    const Lifetime::Guard owner = m_owner;
     // Saves overlap; the stored history joins the list once, not once for each of them.
     if (m_readingStored) {
         co_await qCoro(this, &HistoryService::storedReadEnded);
@@ -127,6 +128,8 @@ QCoro::Task<> HistoryService::readStoredOnce() {
     m_readingStored = true;
     auto reading = readStored();
     co_await std::move(reading);
+    if (!owner.alive())
+        co_return;
     m_readingStored = false;
     emit storedReadEnded();
 }
