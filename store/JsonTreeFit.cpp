@@ -148,8 +148,9 @@ std::optional<std::string> fitJsonForTreeReader(std::string_view json, int maxDe
         return mended;
     const std::string_view text = mended ? std::string_view(*mended) : json;
     // The pruned values are never parsed again, so the whole text is checked here first, by a reader
-    // that keeps its own stack instead of recursing and so has no limit of depth.
-    if (!nlohmann::json::accept(text.begin(), text.end()))
+    // that keeps its own stack instead of recursing and so has no limit of depth. That reader takes a
+    // zero byte for the end of the text; valid JSON holds none.
+    if (text.find('\0') != std::string_view::npos || !nlohmann::json::accept(text.begin(), text.end()))
         return std::nullopt;
     return pruneDeep(text, maxDepth);
 }
