@@ -32,13 +32,25 @@ bool SingleInstance::acquire() {
     // Only a dead owner makes a lock stale, never its age: the program may run for weeks.
     m_lock->setStaleLockTime(0);
     if (!m_lock->tryLock(0)) {
-        // A folder where no lock can be written at all must not keep the program from starting.
-        if (m_lock->error() != QLockFile::LockFailedError)
-            return true;
-        return false;
+        if (m_lock->error() == QLockFile::LockFailedError)
+            return false;
+        // A folder where no lock can be written (read-only, full, a file in its place) must neither keep
+        // the program from starting nor let two copies run: the socket alone guards then. A copy that
+        // answers on it is running; a socket nobody answers on was left by a killed one.
+        m_lock.reset();
+        QLocalSocket running;
+        running.connectToServer(m_serverName);
+        if (running.waitForConnected(1000))
+            return false;
     }
+    listen();
+    return true;
+}
+
+void SingleInstance::listen() {
     m_server = new QLocalServer(this);
-    // The socket of a killed copy may still be there; holding the lock makes it ours to remove.
+    // The socket of a killed copy may still be there; holding the lock (or finding nobody answering on
+    // it) makes it ours to remove.
     QLocalServer::removeServer(m_serverName);
     m_server->setSocketOptions(QLocalServer::UserAccessOption);
     connect(m_server, &QLocalServer::newConnection, this, [this] {
@@ -54,7 +66,6 @@ bool SingleInstance::acquire() {
         }
     });
     m_server->listen(m_serverName);
-    return true;
 }
 
 bool SingleInstance::activateRunning(std::chrono::milliseconds wait) {

@@ -13,7 +13,7 @@ namespace noravi {
 // One running program per user folder: two copies would each save the history over the other's. The
 // first start holds a lock file in the folder and listens on a local socket; a later start finds the
 // lock taken, asks the running one to come to the front and ends. A lock left by a killed process is
-// stale and taken over.
+// stale and taken over. Where no lock file can be made, the socket alone tells a running copy.
 class SingleInstance : public QObject {
     Q_OBJECT
 
@@ -32,6 +32,8 @@ signals:
     void activationRequested();
 
 private:
+    void listen();
+
     QString m_dataFolder;
     QString m_serverName;
     std::unique_ptr<QLockFile> m_lock;

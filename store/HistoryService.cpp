@@ -5,6 +5,7 @@
 #include "store/HistoryCodec.h"
 #include "store/HistoryStreamDecoder.h"
 #include "store/PreferenceStore.h"
+#include "store/StoreFailure.h"
 #include "store/UnreadableHistoryBackup.h"
 
 #include <QCoroFuture>
@@ -34,8 +35,25 @@ HistoryService::HistoryService(const QString& dataFolder, ConversationListModel*
 
 QCoro::Task<> HistoryService::load() {
     const Lifetime::Guard owner = m_owner;
-    // Conversations begun while the history was being read are newer than anything stored and stay in
-    // front; a save waits for this load, so they are never written over the stored history alone.
+    auto reading = readStored();
+    co_await std::move(reading);
+    if (!owner.alive())
+        co_return;
+    if (!m_historyRead)
+        tell(storeFailureNotice(m_store->lastFailure(), true, m_store->lastFailureDetail()));
+    m_readEnded = true;
+    emit readEnded();
+    if (owner.attached() && !m_loaded) {
+        m_loaded = true;
+        emit loadedChanged();
+    }
+}
+
+QCoro::Task<> HistoryService::readStored() {
+    const Lifetime::Guard owner = m_owner;
+    // Conversations begun while the history was being read, or while it could not be, are newer than
+    // anything stored and stay in front; a save waits for this read, so they are never written over the
+    // stored history alone.
     const auto keepBegun = [this](QList<ConversationPtr> loaded) {
         QList<ConversationPtr> begun = m_conversations->items();
         begun.append(std::move(loaded));
@@ -45,6 +63,8 @@ QCoro::Task<> HistoryService::load() {
         co_await m_store->ready();
         if (!owner.alive())
             co_return;
+        if (!m_store->takeSetAsideCopy().isEmpty())
+            tell(damagedStoreReplacedNotice());
         // Decoded while it is read, off the user-interface thread, so that the stored text never stands
         // whole beside the records. The result comes back through a shared struct, not as the awaited
         // value (GCC 12 can destroy a non-trivial co_await result twice).
@@ -87,17 +107,31 @@ QCoro::Task<> HistoryService::load() {
             else if (decoded->status == DecodedHistory::Status::NotJson)
                 keepBegun({});
         }
+        m_historyRead = true;
     } catch (...) {
         if (!owner.alive())
             co_return;
         keepBegun({});
+        // A value of another type, or one that does not decode, is replaced by the next save as before;
+        // a store that could not be opened or read is not written until it has been.
+        m_historyRead = m_store->isLoaded();
     }
-    m_readEnded = true;
-    emit readEnded();
-    if (owner.attached() && !m_loaded) {
-        m_loaded = true;
-        emit loadedChanged();
+}
+
+QCoro::Task<> HistoryService::readStoredOnce() {
+    const Lifetime::Guard owner = m_owner;
+    // Saves overlap; the stored history joins the list once, not once for each of them.
+    if (m_readingStored) {
+        co_await qCoro(this, &HistoryService::storedReadEnded);
+        co_return;
     }
+    m_readingStored = true;
+    auto reading = readStored();
+    co_await std::move(reading);
+    if (!owner.alive())
+        co_return;
+    m_readingStored = false;
+    emit storedReadEnded();
 }
 
 QCoro::Task<> HistoryService::waitForRead() {
@@ -111,6 +145,18 @@ QCoro::Task<> HistoryService::save() {
         co_await waitForRead();
         if (!owner.alive())
             co_return;
+        // A stored history that could not be read at start is read now, before anything is written over
+        // it: the store is opened again, and what it holds joins the conversations begun since.
+        if (!m_historyRead) {
+            auto reading = readStoredOnce();
+            co_await std::move(reading);
+            if (!owner.alive())
+                co_return;
+            if (!m_historyRead) {
+                noteSaveOutcome(false);
+                co_return;
+            }
+        }
         co_await m_store->ready();
         if (!owner.alive())
             co_return;
@@ -129,11 +175,24 @@ QCoro::Task<> HistoryService::save() {
 
 void HistoryService::noteSaveOutcome(bool written) {
     // A failed save leaves the history in memory as it is and the next save writes it again; callers
-    // never see the failure. The student does, once per run of failures: otherwise what they see on
-    // screen would quietly be missing at the next start.
-    if (!written && m_lastSaveWritten && m_owner.attached())
-        emit saveFailed(saveFailedNotice);
-    m_lastSaveWritten = written;
+    // never see the failure. The student does, once for each cause: otherwise what they see on screen
+    // would quietly be missing at the next start.
+    if (written) {
+        m_told.clear();
+        return;
+    }
+    StoreFailure failure = m_store->lastFailure();
+    if (failure == StoreFailure::None)
+        failure = StoreFailure::Other;
+    tell(storeFailureNotice(failure, false, m_store->lastFailureDetail()));
+}
+
+void HistoryService::tell(const QString& notice) {
+    if (notice == m_told)
+        return;
+    m_told = notice;
+    if (m_owner.attached())
+        emit storeTrouble(notice);
 }
 
 QCoro::Task<> HistoryService::loadSettings() {

@@ -13,15 +13,14 @@ class ConversationListModel;
 class PreferenceStore;
 
 // The stored history and the two display settings, in the preference store of the data folder. A save
-// waits until the stored history has been read, so that nothing written before overwrites it.
+// waits until the stored history has been read, so that nothing written before overwrites it; when it
+// could not be read at start, the save reads it first.
 class HistoryService : public QObject {
     Q_OBJECT
 public:
     static inline const QString historyKey = QStringLiteral("noravi_conversations_v2");
     static inline const QString textScaleKey = QStringLiteral("noravi_text_scale_v1");
     static inline const QString typingSpeedKey = QStringLiteral("noravi_typing_speed_v1");
-    static inline const QString saveFailedNotice =
-        QStringLiteral("No se pudo guardar el historial. Revisá el espacio libre en el disco.");
 
     // `owner` says whether the one that shows the history is still there and attached to its window.
     HistoryService(const QString& dataFolder, ConversationListModel* conversations, Lifetime::Guard owner,
@@ -44,13 +43,21 @@ signals:
     void readEnded();
     void textScaleChanged();
     void typingSpeedChanged();
-    // A save failed after one that succeeded; told once per run of failures, only while attached.
-    void saveFailed(const QString& notice);
+    // The store could not be opened or written, or a damaged file of it was replaced; each notice told
+    // once until a save succeeds, only while attached.
+    void storeTrouble(const QString& notice);
+    // A read of the stored history for a save ended.
+    void storedReadEnded();
 
 private:
+    // Reads the stored history into the list, behind the conversations already there.
+    QCoro::Task<> readStored();
+    // The same for a save, which joins a read already under way instead of reading again.
+    QCoro::Task<> readStoredOnce();
     QCoro::Task<> waitForRead();
     QCoro::Task<> writeSetting(std::function<QCoro::Task<bool>(PreferenceStore&)> write);
     void noteSaveOutcome(bool written);
+    void tell(const QString& notice);
 
     QString m_dataFolder;
     ConversationListModel* m_conversations;
@@ -58,7 +65,10 @@ private:
     PreferenceStore* m_store;
     bool m_readEnded = false;
     bool m_loaded = false;
-    bool m_lastSaveWritten = true;
+    // Whether the stored history has been read; until it is, nothing is written over it.
+    bool m_historyRead = false;
+    bool m_readingStored = false;
+    QString m_told;
     double m_textScale = 1.0;
     qint64 m_typingSpeed = 12;
 };

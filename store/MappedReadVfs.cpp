@@ -7,6 +7,7 @@
 #ifdef Q_OS_UNIX
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <fcntl.h>
 #include <mutex>
@@ -15,6 +16,7 @@
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace noravi {
 
@@ -107,18 +109,27 @@ int xRead(sqlite3_file* file, void* buffer, int amount, sqlite3_int64 offset) {
     return real(file)->pMethods->xRead(real(file), buffer, amount, offset);
 }
 
+// SQLite asks for errno only after it has unwound its failed write, by when other calls have replaced it.
+thread_local int failedWriteError = 0;
+
+int noted(int rc) {
+    if (rc != SQLITE_OK)
+        failedWriteError = errno;
+    return rc;
+}
+
 int xWrite(sqlite3_file* file, const void* buffer, int amount, sqlite3_int64 offset) {
-    return real(file)->pMethods->xWrite(real(file), buffer, amount, offset);
+    return noted(real(file)->pMethods->xWrite(real(file), buffer, amount, offset));
 }
 
 int xTruncate(sqlite3_file* file, sqlite3_int64 size) {
     // A shorter file would leave the window past its end.
     stopMapping(cast(file));
-    return real(file)->pMethods->xTruncate(real(file), size);
+    return noted(real(file)->pMethods->xTruncate(real(file), size));
 }
 
 int xSync(sqlite3_file* file, int flags) {
-    return real(file)->pMethods->xSync(real(file), flags);
+    return noted(real(file)->pMethods->xSync(real(file), flags));
 }
 
 int xFileSize(sqlite3_file* file, sqlite3_int64* size) {
@@ -159,7 +170,7 @@ int xDeviceCharacteristics(sqlite3_file* file) {
 }
 
 int xShmMap(sqlite3_file* file, int region, int size, int extend, void volatile** out) {
-    return real(file)->pMethods->xShmMap(real(file), region, size, extend, out);
+    return noted(real(file)->pMethods->xShmMap(real(file), region, size, extend, out));
 }
 
 int xShmLock(sqlite3_file* file, int offset, int n, int flags) {
@@ -230,6 +241,10 @@ sqlite3_vfs vfs;
 
 } // namespace
 
+int takeFailedWriteError() {
+    return std::exchange(failedWriteError, 0);
+}
+
 const char* mappedReadVfs() {
     static std::once_flag once;
     std::call_once(once, [] {
@@ -261,6 +276,10 @@ const char* mappedReadVfs() {
 
 bool setMappedReads(sqlite3*, bool) {
     return false;
+}
+
+int takeFailedWriteError() {
+    return 0;
 }
 
 } // namespace noravi

@@ -11,6 +11,11 @@ namespace noravi {
 // mapping: a disk failing during such a read ends the process (SIGBUS) instead of failing the read.
 const char* mappedReadVfs();
 
+// The system's error number of the last write, truncation, sync or shared-memory mapping that failed
+// on this thread through the VFS, cleared by the call; 0 when none failed (and on Windows, where the VFS
+// is SQLite's own). SQLite's own record of it is often replaced before it can be asked.
+int takeFailedWriteError();
+
 // Switches the mapped reads of `db`'s main file on or off; false when `db` was not opened with the VFS.
 bool setMappedReads(sqlite3* db, bool on);
 

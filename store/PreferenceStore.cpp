@@ -1,50 +1,219 @@
 #include "store/PreferenceStore.h"
 
 #include "store/MappedReadVfs.h"
+#include "store/Timestamp.h"
 
 #include <QCoroFuture>
 #include <QDir>
 #include <QFileInfo>
 #include <QScopeGuard>
+#include <QUrl>
 #include <QtConcurrent>
 #include <cstring>
+#include <filesystem>
 #include <future>
 #include <sqlite3.h>
 
 namespace noravi {
 
+namespace {
+
+// How long a statement waits for another connection's lock before it fails as locked.
+constexpr int busyWait = 5000;
+// The same for opening again a store that could not be opened: each save tries, and the question being
+// sent waits for its save.
+constexpr int reopenBusyWait = 1000;
+
+} // namespace
+
 struct PreferenceStore::Connection {
     sqlite3* db = nullptr;
+    QString path;
+    bool writable = false;
     QString error;
+    StoreFailure failure = StoreFailure::None;
+    // Where a damaged file was set aside by the last open, if it was.
+    QString setAside;
+    // The lock wait while opening.
+    int openWait = busyWait;
 
-    ~Connection() {
+    ~Connection() { close(); }
+
+    void close() {
         if (db)
             sqlite3_close_v2(db);
+        db = nullptr;
+        writable = false;
+    }
+
+    // Notes why the last call failed, from the connection's own codes.
+    void noteFailure(int result) {
+        const int extended = db ? sqlite3_extended_errcode(db) : result;
+        const int written = takeFailedWriteError();
+        failure = storeFailureFrom(extended ? extended : result, written ? written
+                                                                 : db    ? sqlite3_system_errno(db)
+                                                                         : 0);
+        error = QString::fromUtf8(db ? sqlite3_errmsg(db) : sqlite3_errstr(result));
     }
 
     bool exec(const char* sql) {
         char* message = nullptr;
-        if (sqlite3_exec(db, sql, nullptr, nullptr, &message) == SQLITE_OK)
-            return true;
-        error = QString::fromUtf8(message ? message : sqlite3_errmsg(db));
+        const int rc = sqlite3_exec(db, sql, nullptr, nullptr, &message);
         sqlite3_free(message);
+        if (rc == SQLITE_OK)
+            return true;
+        noteFailure(rc);
         return false;
     }
 
-    bool open(const QString& path) {
-        if (!QDir().mkpath(QFileInfo(path).absolutePath())) {
-            error = QStringLiteral("cannot create the folder of %1").arg(path);
+    // Opens the file (creating it and its folder) and reads every value. A file that is not a database,
+    // or a damaged one, is set aside and a new one made. A file that can be read but not written is
+    // read all the same; writes then open it again first. False with `failure` set when nothing could
+    // be read.
+    bool load(const QString& filePath, int wait, std::map<QString, Read>& values) {
+        openWait = wait;
+        path = filePath;
+        failure = StoreFailure::None;
+        setAside.clear();
+        takeFailedWriteError();
+        if (!makeFolder())
+            return false;
+        if (QFileInfo(path).isDir()) {
+            failure = StoreFailure::Folder;
+            error = QStringLiteral("%1 is a folder").arg(path);
             return false;
         }
-        if (sqlite3_open_v2(path.toUtf8().constData(), &db,
-                            SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
-                            mappedReadVfs()) != SQLITE_OK) {
-            error = QString::fromUtf8(db ? sqlite3_errmsg(db) : "out of memory");
+        if (openWritable() && readAllInto(values))
+            return true;
+        if (failure == StoreFailure::Damaged) {
+            close();
+            if (!setAsideDamaged())
+                return false;
+            return openWritable() && readAllInto(values);
+        }
+        // A lock held by another program would only be waited for again.
+        if (failure == StoreFailure::Locked || failure == StoreFailure::Folder)
+            return false;
+        // What kept it from being written is kept for the notice.
+        const StoreFailure cause = failure;
+        const QString why = error;
+        const bool read = openReadOnly() && readAllInto(values);
+        failure = cause;
+        error = why;
+        return read;
+    }
+
+    bool makeFolder() {
+        std::error_code failed;
+        const std::filesystem::path folder =
+            std::filesystem::path(QFileInfo(path).absolutePath().toStdU16String());
+        std::filesystem::create_directories(folder, failed);
+        if (!failed && std::filesystem::is_directory(folder, failed))
+            return true;
+        failure = failed ? storeFailureFrom(SQLITE_CANTOPEN, failed.value()) : StoreFailure::ReadOnly;
+        if (failure == StoreFailure::Other)
+            failure = StoreFailure::ReadOnly;
+        error = QStringLiteral("cannot create the folder of %1").arg(path);
+        return false;
+    }
+
+    bool openWritable() {
+        close();
+        const int rc = sqlite3_open_v2(path.toUtf8().constData(), &db,
+                                       SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+                                       mappedReadVfs());
+        if (rc != SQLITE_OK) {
+            noteFailure(rc);
+            close();
             return false;
         }
-        sqlite3_busy_timeout(db, 5000);
-        return exec("PRAGMA journal_mode=WAL") && exec("PRAGMA synchronous=FULL") &&
-               exec("CREATE TABLE IF NOT EXISTS preferences(key TEXT PRIMARY KEY NOT NULL, value)");
+        sqlite3_busy_timeout(db, openWait);
+        // SQLite falls back to reading a file it may not write; that is no writable store.
+        if (sqlite3_db_readonly(db, "main") == 1) {
+            failure = StoreFailure::ReadOnly;
+            error = QStringLiteral("%1 is read-only").arg(path);
+            return false;
+        }
+        if (!exec("PRAGMA journal_mode=WAL") || !exec("PRAGMA synchronous=FULL") ||
+            !exec("CREATE TABLE IF NOT EXISTS preferences(key TEXT PRIMARY KEY NOT NULL, value)"))
+            return false;
+        sqlite3_busy_timeout(db, busyWait);
+        writable = true;
+        return true;
+    }
+
+    // For a file or folder that cannot be written. A write-ahead log needs its shared-memory file beside
+    // the database; where that cannot be made, the file alone is read as unchanging, which is only what
+    // it holds when no log with content is left beside it.
+    bool openReadOnly() {
+        close();
+        int rc = sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX,
+                                 mappedReadVfs());
+        if (rc == SQLITE_OK) {
+            sqlite3_busy_timeout(db, openWait);
+            if (sqlite3_exec(db, "SELECT count(*) FROM sqlite_schema", nullptr, nullptr, nullptr) ==
+                SQLITE_OK)
+                return true;
+        }
+        close();
+        if (QFileInfo(path + QStringLiteral("-wal")).size() > 0)
+            return false;
+        const QByteArray uri = QUrl::fromLocalFile(path).toEncoded() + "?immutable=1";
+        rc = sqlite3_open_v2(uri.constData(), &db,
+                             SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_URI, mappedReadVfs());
+        if (rc != SQLITE_OK) {
+            noteFailure(rc);
+            close();
+            return false;
+        }
+        return true;
+    }
+
+    bool readAllInto(std::map<QString, Read>& values) {
+        try {
+            values = readAll();
+            sqlite3_busy_timeout(db, busyWait);
+            return true;
+        } catch (const std::exception&) {
+            close();
+            return false;
+        }
+    }
+
+    // Renamed beside itself with its log, so that nothing of it is lost.
+    bool setAsideDamaged() {
+        const QFileInfo file(path);
+        const QString aside = file.dir().filePath(QStringLiteral("%1-damaged-%2.%3")
+                                                      .arg(file.completeBaseName())
+                                                      .arg(Timestamp::now().microsSinceEpoch())
+                                                      .arg(file.suffix()));
+        if (!QFile::rename(path, aside)) {
+            error = QStringLiteral("cannot set %1 aside").arg(path);
+            return false;
+        }
+        for (const QLatin1String companion : {QLatin1String("-wal"), QLatin1String("-shm")})
+            if (QFileInfo::exists(path + companion))
+                QFile::rename(path + companion, aside + companion);
+        setAside = aside;
+        failure = StoreFailure::None;
+        return true;
+    }
+
+    // Before a write: a store read without the right to write is opened again for writing.
+    bool ensureWritable() {
+        if (writable)
+            return true;
+        if (path.isEmpty())
+            return false;
+        if (openWritable())
+            return true;
+        // Still readable, for the texts that are only in the file.
+        const StoreFailure cause = failure;
+        const QString why = error;
+        openReadOnly();
+        failure = cause;
+        error = why;
+        return false;
     }
 
     // One read transaction, so that the values read one by one belong to the same moment.
@@ -71,7 +240,7 @@ struct PreferenceStore::Connection {
                                " CASE WHEN typeof(value) IN ('integer', 'real') THEN value END"
                                " FROM preferences",
                                -1, &statement, nullptr) != SQLITE_OK) {
-            error = QString::fromUtf8(sqlite3_errmsg(db));
+            noteFailure(SQLITE_ERROR);
             throw PreferenceError(error.toStdString());
         }
         int rc;
@@ -89,8 +258,10 @@ struct PreferenceStore::Connection {
                 values.emplace(key, readKeptBytes(rowid));
         }
         sqlite3_finalize(statement);
-        if (rc != SQLITE_DONE)
-            throw PreferenceError(sqlite3_errmsg(db));
+        if (rc != SQLITE_DONE) {
+            noteFailure(rc);
+            throw PreferenceError(error.toStdString());
+        }
         return values;
     }
 
@@ -161,12 +332,16 @@ struct PreferenceStore::Connection {
     }
 
     bool write(const QString& key, const Stored& value) {
-        if (!db)
+        takeFailedWriteError();
+        if (!ensureWritable())
             return false;
         sqlite3_stmt* statement = nullptr;
-        if (sqlite3_prepare_v2(db, "INSERT OR REPLACE INTO preferences(key, value) VALUES(?1, ?2)", -1,
-                               &statement, nullptr) != SQLITE_OK)
+        if (const int rc = sqlite3_prepare_v2(
+                db, "INSERT OR REPLACE INTO preferences(key, value) VALUES(?1, ?2)", -1, &statement, nullptr);
+            rc != SQLITE_OK) {
+            noteFailure(rc);
             return false;
+        }
         const QByteArray keyUtf8 = key.toUtf8();
         sqlite3_bind_text(statement, 1, keyUtf8.constData(), int(keyUtf8.size()), SQLITE_TRANSIENT);
         if (const auto* i = std::get_if<qint64>(&value))
@@ -177,9 +352,14 @@ struct PreferenceStore::Connection {
             const Text& s = std::get<Text>(value);
             sqlite3_bind_text64(statement, 2, s->data(), s->size(), SQLITE_STATIC, SQLITE_UTF8);
         }
-        const bool ok = sqlite3_step(statement) == SQLITE_DONE;
+        const int rc = sqlite3_step(statement);
         sqlite3_finalize(statement);
-        return ok;
+        if (rc != SQLITE_DONE) {
+            noteFailure(rc);
+            return false;
+        }
+        failure = StoreFailure::None;
+        return true;
     }
 };
 
@@ -211,18 +391,23 @@ PreferenceStore::~PreferenceStore() {
 
 QCoro::Task<void> PreferenceStore::ready() {
     const Lifetime::Guard self = m_lifetime.guard();
-    if (m_state == State::Closed) {
+    // A store that could not be opened is tried again by the next caller: the disk may have room again,
+    // another program may have let go of the file.
+    if (m_state == State::Closed || m_state == State::Failed) {
+        const int wait = m_state == State::Failed ? reopenBusyWait : busyWait;
         m_state = State::Loading;
         m_loaded = std::make_shared<Loaded>();
-        m_loading =
-            QtConcurrent::run(&m_worker, [connection = m_connection, path = m_filePath, loaded = m_loaded] {
+        m_loading = QtConcurrent::run(
+            &m_worker, [connection = m_connection, path = m_filePath, loaded = m_loaded, wait] {
                 try {
-                    loaded->ok = connection->open(path);
-                    if (loaded->ok)
-                        loaded->values = connection->readAll();
-                } catch (const std::exception&) {
+                    loaded->ok = connection->load(path, wait, loaded->values);
+                } catch (const std::exception& e) {
                     loaded->ok = false;
+                    connection->error = QString::fromUtf8(e.what());
                 }
+                loaded->failure = connection->failure;
+                loaded->error = connection->error;
+                loaded->setAside = connection->setAside;
             });
     }
     if (m_state == State::Loading) {
@@ -234,7 +419,12 @@ QCoro::Task<void> PreferenceStore::ready() {
         if (!self.alive())
             throw PreferenceError("the preference store was closed");
         if (m_state == State::Loading) {
+            m_failure = loaded->failure;
+            m_failureDetail = loaded->error;
+            if (!loaded->setAside.isEmpty())
+                m_setAside = loaded->setAside;
             if (loaded->ok) {
+                m_values.clear();
                 for (auto& [key, value] : loaded->values) {
                     if (auto* text = std::get_if<Text>(&value))
                         m_values.emplace(key, readyText(std::move(*text)));
@@ -254,6 +444,10 @@ QCoro::Task<void> PreferenceStore::ready() {
     }
     if (m_state == State::Failed)
         throw PreferenceError("the preference store could not be opened");
+}
+
+QString PreferenceStore::takeSetAsideCopy() {
+    return std::exchange(m_setAside, QString());
 }
 
 std::optional<qint64> PreferenceStore::getInt(const QString& key) const {
@@ -359,15 +553,31 @@ quint64 PreferenceStore::numberWrite(const QString& key) {
 }
 
 QCoro::Task<bool> PreferenceStore::write(const QString& key, std::function<Stored()> produce) {
-    auto done = QtConcurrent::run(&m_worker, [connection = m_connection, key, produce = std::move(produce)] {
-        try {
-            return connection->write(key, produce());
-        } catch (...) {
-            return false;
-        }
-    });
+    const Lifetime::Guard self = m_lifetime.guard();
+    struct Outcome {
+        bool written = false;
+        StoreFailure failure = StoreFailure::None;
+        QString error;
+    };
+    auto outcome = std::make_shared<Outcome>();
+    QFuture<void> done =
+        QtConcurrent::run(&m_worker, [connection = m_connection, key, produce = std::move(produce), outcome] {
+            try {
+                outcome->written = connection->write(key, produce());
+            } catch (const std::exception& e) {
+                outcome->written = false;
+                connection->failure = StoreFailure::Other;
+                connection->error = QString::fromUtf8(e.what());
+            }
+            outcome->failure = outcome->written ? StoreFailure::None : connection->failure;
+            outcome->error = outcome->written ? QString() : connection->error;
+        });
     co_await done;
-    co_return done.isValid() && done.resultCount() > 0 && done.result();
+    if (self.alive()) {
+        m_failure = outcome->failure;
+        m_failureDetail = outcome->error;
+    }
+    co_return outcome->written;
 }
 
 QCoro::Task<bool> PreferenceStore::setInt(const QString& key, qint64 value) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "async/Lifetime.h"
+#include "store/StoreFailure.h"
 #include "store/TextReceiver.h"
 
 #include <QCoroTask>
@@ -45,9 +46,17 @@ public:
     QString filePath() const { return m_filePath; }
 
     // Opens the file (creating it and its folder) and reads every value; later calls wait for the same
-    // load. Throws PreferenceError when the store cannot be opened.
+    // load. Throws PreferenceError when the store cannot be opened; the next call then tries again. A
+    // file that is not a database is set aside and a new one made; one that can be read but not written
+    // is read, and each write tries to open it for writing again first.
     QCoro::Task<void> ready();
     bool isLoaded() const { return m_state == State::Loaded; }
+
+    // Why the last open or write failed; None after one that succeeded.
+    StoreFailure lastFailure() const { return m_failure; }
+    QString lastFailureDetail() const { return m_failureDetail; }
+    // Where a damaged file was set aside since the last call, once; empty when none was.
+    QString takeSetAsideCopy();
 
     // Throw PreferenceError when the key holds another type. Only valid once ready() has completed.
     // A text left in the file is read on the worker while the caller waits; a failed read throws too.
@@ -89,6 +98,9 @@ private:
     struct Loaded {
         bool ok = false;
         std::map<QString, Read> values;
+        StoreFailure failure = StoreFailure::None;
+        QString error;
+        QString setAside;
     };
     std::shared_ptr<Loaded> m_loaded;
     QFuture<void> m_loading;
@@ -97,6 +109,9 @@ private:
     // replaced its value in memory.
     std::map<QString, quint64> m_lastWrite;
     quint64 m_writes = 0;
+    StoreFailure m_failure = StoreFailure::None;
+    QString m_failureDetail;
+    QString m_setAside;
     Lifetime m_lifetime;
 };
 

@@ -1,5 +1,7 @@
 #include "store/WideJsonNumbers.h"
 
+#include "store/JsonTreeFit.h"
+
 #include <charconv>
 #include <limits>
 #include <unordered_set>
@@ -8,6 +10,10 @@
 namespace noravi {
 
 namespace {
+
+// Deeper arrays and objects are dropped, with room under the parser's own limit.
+constexpr int fitDepth = 1000;
+static_assert(fitDepth < int(simdjson::DEFAULT_MAX_DEPTH));
 
 struct NumberToken {
     std::size_t begin;
@@ -123,12 +129,19 @@ std::optional<std::string> WideJsonNumbers::standIn(std::string_view json, WideJ
 simdjson::error_code parseOutsideJson(simdjson::dom::parser& parser, std::string_view json, bool padded,
                                       simdjson::dom::element& root, WideJsonNumbers& numbers) {
     const auto error = parser.parse(json.data(), json.size(), !padded).get(root);
-    if (error != simdjson::NUMBER_ERROR)
+    if (error != simdjson::NUMBER_ERROR && error != simdjson::STRING_ERROR && error != simdjson::DEPTH_ERROR)
         return error;
+    // The parser stops at its first refusal: the text is mended of everything valid it could refuse, wide
+    // numbers first (the depth check reads numbers too), then read again. The document keeps copies of
+    // its strings, not views of the text.
     const std::optional<std::string> replaced = WideJsonNumbers::standIn(json, numbers);
-    if (!replaced)
+    std::string_view text = replaced ? std::string_view(*replaced) : json;
+    const std::optional<std::string> fitted = fitJsonForTreeReader(text, fitDepth);
+    if (fitted)
+        text = *fitted;
+    if (!replaced && !fitted)
         return error;
-    return parser.parse(*replaced).get(root);
+    return parser.parse(text.data(), text.size()).get(root);
 }
 
 } // namespace noravi

@@ -52,6 +52,28 @@ private slots:
         QVERIFY(elsewhere.acquire());
     }
 
+    // A file in the folder's place: no lock file can be made there, as in a read-only or full folder,
+    // and a second copy must still not run beside the first.
+    void aFolderWhereNoLockCanBeMadeIsStillGuarded() {
+        QTemporaryDir home;
+        const QString folder = home.filePath(QStringLiteral("datos"));
+        QFile inThePlace(folder);
+        QVERIFY(inThePlace.open(QIODevice::WriteOnly));
+        inThePlace.close();
+        {
+            SingleInstance first(folder);
+            QVERIFY(first.acquire());
+            QSignalSpy activations(&first, &SingleInstance::activationRequested);
+            SingleInstance second(folder);
+            QVERIFY(!second.acquire());
+            QVERIFY(second.activateRunning());
+            QTRY_COMPARE(activations.size(), 1);
+        }
+        // Once the first has ended, the next start runs.
+        SingleInstance next(folder);
+        QVERIFY(next.acquire());
+    }
+
     void twoProgramsOnOneFolder() {
         QTemporaryDir home;
         const QString folder = home.path() + QStringLiteral("/Noravi/Noravi IA");

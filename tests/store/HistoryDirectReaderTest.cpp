@@ -70,12 +70,34 @@ private slots:
         QTest::newRow("19-digit integer text")
             << withMessage(R"({"text":1234567890123456789})") << false << "1234567890123456789";
         QTest::newRow("negative zero text") << withMessage(R"({"text":-0})") << false << "0";
-        QTest::newRow("lone high surrogate") << withMessage(R"({"text":"\ud83d fin"})") << false << "";
-        QTest::newRow("lone low surrogate") << withMessage(R"({"text":"\ude00"})") << false << "";
+        QTest::newRow("lone high surrogate")
+            << withMessage(R"({"text":"\ud83d fin"})") << false << QStringLiteral("\uFFFD fin");
+        QTest::newRow("lone low surrogate")
+            << withMessage(R"({"text":"\ude00"})") << false << QStringLiteral("\uFFFD");
+        QTest::newRow("lone surrogates around a pair")
+            << withMessage(R"({"text":"\udbff\ud83d\ude00\udc00"})") << false
+            << QStringLiteral("\uFFFD😀\uFFFD");
+        QTest::newRow("lone surrogate in an unknown field")
+            << withMessage(R"({"text":"a","x":["\udc00"]})") << false << "a";
+        QTest::newRow("escaped backslash before a u")
+            << withMessage(R"({"text":"\\udc00"})") << true << QStringLiteral("\\udc00");
         QTest::newRow("deep nesting") << withMessage((QByteArray(R"({"text":"a","x":)") +
                                                       QByteArray(100, '[') + QByteArray(100, ']') + "}")
                                                          .constData())
                                       << false << "a";
+        QTest::newRow("nesting past the tree's own limit")
+            << withMessage((QByteArray(R"({"x":)") + QByteArray(1100, '[') + "\"\\udc00\"" +
+                            QByteArray(1100, ']') + R"(,"text":"a"},{"text":"b"})")
+                               .constData())
+            << false << "a";
+        QTest::newRow("a wide number beside deep nesting")
+            << withMessage((QByteArray(R"({"text":"a","n":1e400,"x":)") + QByteArray(1100, '[') +
+                            QByteArray(1100, ']') + "}")
+                               .constData())
+            << false << "a";
+        QTest::newRow("a wide number beside a lone surrogate")
+            << withMessage(R"({"text":"\udc00","n":123456789012345678901234567890})") << false
+            << QStringLiteral("\uFFFD");
         QTest::newRow("object at the top") << QByteArray(R"({"id":"1"})") << false << "";
 
         // Not JSON: both refuse.
@@ -96,6 +118,14 @@ private slots:
         QTest::newRow("short unicode escape") << withMessage(R"({"text":"\u12"})") << false << "";
         QTest::newRow("text after the array") << QByteArray("[] x") << false << "";
         QTest::newRow("missing colon") << QByteArray(R"([{"id" "1"}])") << false << "";
+        QTest::newRow("deep nesting around something not JSON")
+            << withMessage((QByteArray(R"({"text":"a","x":)") + QByteArray(1100, '[') + "1 2" +
+                            QByteArray(1100, ']') + "}")
+                               .constData())
+            << false << "";
+        QTest::newRow("deep nesting left open")
+            << withMessage((QByteArray(R"({"text":"a","x":)") + QByteArray(1100, '[') + "}").constData())
+            << false << "";
     }
     void agreesWithTheTreeReader() {
         QFETCH(QByteArray, stored);
@@ -109,6 +139,9 @@ private slots:
             QCOMPARE(tree.status, DecodedHistory::Status::Ok);
             QVERIFY(testing::sameRecords(*read, tree.conversations, clockFrom));
         }
+        // A row that names a first text is valid JSON, which the tree reader never refuses.
+        if (!firstText.isEmpty())
+            QCOMPARE(tree.status, DecodedHistory::Status::Ok);
         if (tree.status == DecodedHistory::Status::Ok && !tree.conversations.empty()) {
             const QList<ChatMessage>& messages = tree.conversations.front().messages;
             QCOMPARE(messages.isEmpty() ? QString() : messages.front().text, firstText);

@@ -1,3 +1,4 @@
+#include "FileSizeLimit.h"
 #include "app/NoraviHomePageState.h"
 #include "store/PreferenceStore.h"
 
@@ -6,11 +7,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <sqlite3.h>
-
-#ifdef Q_OS_UNIX
-#include <csignal>
-#include <sys/resource.h>
-#endif
 
 using namespace noravi;
 
@@ -67,24 +63,6 @@ QStringList backups(const QString& folder) {
     return QDir(folder).entryList({QStringLiteral("unreadable-history-*.json")}, QDir::Files);
 }
 
-#ifdef Q_OS_UNIX
-// While alive, this process cannot grow any file past `bytes`: writes fail as on a full disk.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        std::signal(SIGXFSZ, SIG_IGN);
-        getrlimit(RLIMIT_FSIZE, &m_before);
-        rlimit limited = m_before;
-        limited.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limited);
-    }
-    ~FileSizeLimit() { setrlimit(RLIMIT_FSIZE, &m_before); }
-
-private:
-    rlimit m_before{};
-};
-#endif
-
 } // namespace
 
 class HistoryPersistenceTest : public QObject {
@@ -105,6 +83,17 @@ private slots:
         QTest::newRow("one without id")
             << QVariant(QStringLiteral(R"([{"id":"1","updatedAt":"2024-01-01T00:00:00.000"},{"title":"x"},)"
                                        R"({"id":"2","updatedAt":"2025-01-01T00:00:00.000"}])"))
+            << QStringList{"2", "1"} << false;
+        // Valid JSON that the fast readers refuse loses nothing but what cannot be shown.
+        QTest::newRow("a lone surrogate in one message")
+            << QVariant(QStringLiteral(R"([{"id":"1","updatedAt":"2024-01-01T00:00:00.000",)"
+                                       R"("messages":[{"text":"\udc00"}]},)"
+                                       R"({"id":"2","updatedAt":"2025-01-01T00:00:00.000"}])"))
+            << QStringList{"2", "1"} << false;
+        QTest::newRow("deep nesting in an unknown field")
+            << QVariant(QStringLiteral(R"([{"id":"1","updatedAt":"2024-01-01T00:00:00.000","x":)") +
+                        QString(1100, u'[') + QString(1100, u']') +
+                        QStringLiteral(R"(},{"id":"2","updatedAt":"2025-01-01T00:00:00.000"}])"))
             << QStringList{"2", "1"} << false;
         // Large enough to stay in the file and to be decoded in runs while it is read.
         const QString padding(400'000, u'ñ');
@@ -215,15 +204,16 @@ private slots:
             c->messages.append({QString(size, QChar(u'x')), true, {}, {}, {}});
             state->conversations()->prepend(c);
         };
-        const QString failed =
-            QStringLiteral("No se pudo guardar el historial. Revisá el espacio libre en el disco.");
+        const QString failed = QStringLiteral("No se pudo guardar el historial: el disco está lleno. Liberá "
+                                              "espacio y se guardará con el próximo "
+                                              "cambio.");
         QSignalSpy notices(state.get(), &NoraviHomePageState::currentNoticeChanged);
 
         add(QStringLiteral("1"), 10);
         QCoro::waitFor(state->saveHistory());
         QCOMPARE(notices.count(), 0);
         {
-            const FileSizeLimit full(64 * 1024);
+            const testing::FileSizeLimit full(64 * 1024);
             add(QStringLiteral("2"), 1'000'000);
             QCoro::waitFor(state->saveHistory());
             QCOMPARE(state->currentNotice(), failed);
@@ -240,7 +230,7 @@ private slots:
         QVERIFY(storedHistory(dir.path()).contains(QStringLiteral(R"("id":"2")")));
         {
             // Trouble after a good save is told again.
-            const FileSizeLimit full(64 * 1024);
+            const testing::FileSizeLimit full(64 * 1024);
             add(QStringLiteral("3"), 1'000'000);
             QCoro::waitFor(state->saveHistory());
             QCOMPARE(state->currentNotice(), failed);

@@ -222,7 +222,8 @@ private slots:
     }
 
     // A text left in the file that can no longer be read (here another program removed it) fails the
-    // store: nothing may be written over what could not be read.
+    // store: nothing may be written over what could not be read. The next caller opens it again and
+    // reads what it holds now.
     void aTextThatCannotBeReadFailsTheStore() {
         QTemporaryDir dir;
         const QString file = dir.filePath(QStringLiteral("p.sqlite3"));
@@ -238,8 +239,9 @@ private slots:
         QVERIFY(store.isLoaded());
         QVERIFY(!QCoro::waitFor(readsWithoutError(store, key, std::make_shared<Pieces>())));
         QVERIFY(!store.isLoaded());
-        QVERIFY(!QCoro::waitFor(opens(store)));
         QVERIFY(!QCoro::waitFor(store.setInt(QStringLiteral("a"), 1)));
+        QVERIFY(QCoro::waitFor(opens(store)));
+        QVERIFY(!store.getText(key));
     }
 
     void unopenableStoreFailsEveryCaller() {

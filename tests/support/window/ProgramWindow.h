@@ -40,6 +40,8 @@ struct WindowOptions {
 class ProgramWindow {
 public:
     explicit ProgramWindow(WindowOptions options = {});
+    // On a data folder of the test's, so that a later window starts on what this one left.
+    ProgramWindow(WindowOptions options, const QString& dataFolder);
     ~ProgramWindow();
     ProgramWindow(const ProgramWindow&) = delete;
     ProgramWindow& operator=(const ProgramWindow&) = delete;
@@ -49,7 +51,7 @@ public:
     QQmlApplicationEngine& engine() const;
     // Null when Main.qml did not load (the reason is in the test's log).
     QQuickWindow* window() const;
-    QString dataFolder() const { return m_folder.path(); }
+    QString dataFolder() const { return m_dataFolder; }
     // A folder for files the student picks or drops, apart from the program's own.
     QString filesFolder() const { return m_files.path(); }
 
@@ -85,6 +87,7 @@ public:
 
 private:
     QTemporaryDir m_folder;
+    QString m_dataFolder;
     QTemporaryDir m_files;
     LoopbackHttpServer m_server;
     std::unique_ptr<NoraviIAApp> m_app;
