@@ -1,7 +1,9 @@
-# The environment every test program runs in: the offscreen platform, and under -DNORAVI_SANITIZE=ON the
-# sanitizers' options, so that ctest in a sanitizer tree needs nothing from the caller.
+# The environment every test program runs in: the offscreen platform, a cache folder of this build tree
+# (Qt keeps compiled QML there under the test's name, and another tree's entries for the same resource
+# paths must never be loaded), and under -DNORAVI_SANITIZE=ON the sanitizers' options, so that ctest in a
+# sanitizer tree needs nothing from the caller.
 set(NORAVI_TEST_ENVIRONMENT
-    "QT_QPA_PLATFORM=offscreen;QT_QUICK_BACKEND=software;QT_LOGGING_RULES=qt.qpa.*=false;NORAVI_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+    "QT_QPA_PLATFORM=offscreen;QT_QUICK_BACKEND=software;QT_LOGGING_RULES=qt.qpa.*=false;NORAVI_SOURCE_DIR=${PROJECT_SOURCE_DIR};XDG_CACHE_HOME=${CMAKE_BINARY_DIR}/test-cache")
 set(NORAVI_SANITIZER_ENVIRONMENT)
 if(NORAVI_SANITIZE)
     set(sanitizers ${PROJECT_SOURCE_DIR}/cmake/sanitizers)
