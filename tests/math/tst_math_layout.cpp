@@ -931,6 +931,13 @@ void MathLayoutTest::spacingFollowsAtomClasses_data() {
     QTest::newRow("inner with a null delimiter") << "a\\left( x \\right."
                                                  << "a"
                                                  << "(" << 3.0f;
+    // A binomial is one ordinary atom, although its delimiters are fences as \left and \right are.
+    QTest::newRow("binomial before a letter") << "\\binom{n}{k}p"
+                                              << ")"
+                                              << "p" << 0.0f;
+    QTest::newRow("binomial after a letter") << "a\\dbinom{n}{k}"
+                                             << "a"
+                                             << "(" << 0.0f;
     QTest::newRow("bigl stays an opening") << "a\\bigl( x"
                                            << "a"
                                            << "(" << 0.0f;
