@@ -153,9 +153,20 @@ struct LargeOpParameters {
     float textMinHeightEm = 1.0f;
 };
 
+// Latin Modern slants its integral signs further than KaTeX's fonts: their italic correction, which sets a
+// subscript that far left of the superscript, is KaTeX's (its Size1 and Size2 glyphs), in em.
+struct IntegralItalicParameters {
+    float displayEm = 0.44445f;
+    float textEm = 0.19445f;
+};
+
+bool isIntegralSign(QStringView text) {
+    return text.size() == 1 && text.front() >= u'\u222B' && text.front() <= u'\u2233';
+}
+
 // Large operators are centred on the math axis; in display style they take the first variant at least
 // DisplayOperatorMinHeight tall (and √2 times the text size, as MathML Core asks).
-Box largeOperator(std::uint32_t glyph, const Style& style, LayoutContext& context) {
+Box largeOperator(QStringView text, std::uint32_t glyph, const Style& style, LayoutContext& context) {
     const FontFace& font = context.mathFont;
     StretchedGlyph chosen;
     if (style.displayStyle) {
@@ -178,6 +189,10 @@ Box largeOperator(std::uint32_t glyph, const Style& style, LayoutContext& contex
     box.ascent = std::max(top - shift, half + context.axisHeight(style));
     box.descent = std::max(bottom + shift, half - context.axisHeight(style));
     box.italicCorrection = context.toPx(chosen.italicCorrection, style);
+    if (isIntegralSign(text)) {
+        const IntegralItalicParameters italic;
+        box.italicCorrection = (style.displayStyle ? italic.displayEm : italic.textEm) * style.fontSize;
+    }
     if (chosen.parts.size() == 1) {
         box.glyph = chosen.parts.front().glyph;
         box.glyphSize = style.fontSize;
@@ -413,7 +428,7 @@ Box layoutOperator(const MathmlNode& node, const Style& style, LayoutContext& co
     if (shaped->mathGlyph) {
         const std::uint32_t glyph = *shaped->mathGlyph;
         if (op.properties.largeOp)
-            return largeOperator(glyph, style, context);
+            return largeOperator(node.text.trimmed(), glyph, style, context);
         const bool brace = node.text == u"\u23DE" || node.text == u"\u23DF";
         if (brace && op.properties.stretchy && stretch && !stretch->vertical)
             return horizontalBrace(node.text == u"\u23DE", stretch->width, op, style, context);

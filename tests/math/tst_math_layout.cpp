@@ -28,6 +28,8 @@ private slots:
     void fractionKeepsRuleGaps();
     void scriptShifts_data();
     void scriptShifts();
+    void integralSubscriptsSitUnderTheSlant_data();
+    void integralSubscriptsSitUnderTheSlant();
     void operatorNamesAsScripts_data();
     void operatorNamesAsScripts();
     void displayStyleFractionsInsideFractions();
@@ -187,6 +189,27 @@ void MathLayoutTest::scriptShifts() {
              qPrintable(QStringLiteral("shift %1, expected %2")
                             .arg(baseBox.baseline() - scriptBox.baseline())
                             .arg(expectedShift)));
+}
+
+void MathLayoutTest::integralSubscriptsSitUnderTheSlant_data() {
+    QTest::addColumn<QString>("tex");
+    QTest::addColumn<float>("em"); // the superscript's start less the subscript's, KaTeX's italic correction
+    QTest::newRow("display integral") << "\\int_a^b" << 0.44445f;
+    QTest::newRow("text integral") << "\\textstyle\\int_a^b" << 0.19445f;
+    QTest::newRow("display contour integral") << "\\oint_a^b" << 0.44445f;
+    QTest::newRow("text double integral") << "\\textstyle\\iint_a^b" << 0.19445f;
+}
+
+void MathLayoutTest::integralSubscriptsSitUnderTheSlant() {
+    QFETCH(QString, tex);
+    QFETCH(float, em);
+    const LayoutProbe probe = LayoutProbe::fromTex(tex, size);
+    QVERIFY2(probe.ok(), qPrintable(probe.error()));
+    const auto sub = probe.first(Element::Mi, QStringLiteral("a"));
+    const auto sup = probe.first(Element::Mi, QStringLiteral("b"));
+    QVERIFY(sub && sup);
+    QVERIFY2(qAbs(sup.left() - sub.left() - em * size) < 0.01f * size,
+             qPrintable(QStringLiteral("%1 em").arg((sup.left() - sub.left()) / size)));
 }
 
 void MathLayoutTest::operatorNamesAsScripts_data() {
