@@ -30,6 +30,8 @@ private slots:
     void scriptShifts();
     void integralSubscriptsSitUnderTheSlant_data();
     void integralSubscriptsSitUnderTheSlant();
+    void sizedDelimitersTakeKatexWidths_data();
+    void sizedDelimitersTakeKatexWidths();
     void operatorNamesAsScripts_data();
     void operatorNamesAsScripts();
     void displayStyleFractionsInsideFractions();
@@ -210,6 +212,42 @@ void MathLayoutTest::integralSubscriptsSitUnderTheSlant() {
     QVERIFY(sub && sup);
     QVERIFY2(qAbs(sup.left() - sub.left() - em * size) < 0.01f * size,
              qPrintable(QStringLiteral("%1 em").arg((sup.left() - sub.left()) / size)));
+}
+
+void MathLayoutTest::sizedDelimitersTakeKatexWidths_data() {
+    QTest::addColumn<QString>("tex");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<float>("em");
+    QTest::newRow("big parenthesis") << "\\bigl( x"
+                                     << "(" << 0.45834f;
+    QTest::newRow("Big parenthesis") << "\\Bigl( x"
+                                     << "(" << 0.59722f;
+    QTest::newRow("bigg parenthesis") << "\\biggl( x"
+                                      << "(" << 0.73611f;
+    QTest::newRow("Bigg parenthesis") << "\\Biggl( x"
+                                      << "(" << 0.79167f;
+    QTest::newRow("Big bracket") << "\\Big[ x"
+                                 << "[" << 0.47222f;
+    QTest::newRow("left parenthesis at a step") << "\\left( \\frac{a}{b} \\right."
+                                                << "(" << 0.59722f;
+    QTest::newRow("big arrow") << "\\bigl\\uparrow x"
+                               << "↑" << 0.66667f;
+    QTest::newRow("Bigg double arrow") << "\\Biggl\\Uparrow x"
+                                       << "⇑" << 0.77778f;
+    QTest::newRow("text size keeps the glyph's") << "\\left( x \\right."
+                                                 << "(" << 0.389f;
+}
+
+void MathLayoutTest::sizedDelimitersTakeKatexWidths() {
+    QFETCH(QString, tex);
+    QFETCH(QString, text);
+    QFETCH(float, em);
+    const LayoutProbe probe = LayoutProbe::fromTex(tex, size);
+    QVERIFY2(probe.ok(), qPrintable(probe.error()));
+    const auto delimiter = probe.first(Element::Mo, text);
+    QVERIFY(delimiter);
+    QVERIFY2(qAbs(delimiter.box->width - em * size) < 0.005f * size,
+             qPrintable(QStringLiteral("%1 em").arg(delimiter.box->width / size)));
 }
 
 void MathLayoutTest::operatorNamesAsScripts_data() {
