@@ -177,6 +177,15 @@ AtomClass atomClassOf(const MathmlNode& node, const LayoutContext& context) {
         auto isLeftRightFence = [](const MathmlNode* mo) {
             return mo && mo->flag(Attribute::Fence) == true && !mo->hasAttribute(Attribute::MinSize);
         };
+        // A fraction with its delimiters (\binom, \genfrac) is one ordinary atom, as TeX's generalized
+        // fraction is; \left( … \right) around a fraction without rule is rare enough to share it.
+        const MathmlNode* middle = node.children[1].get();
+        while (middle->element == Element::Mstyle && middle->children.size() == 1)
+            middle = middle->children.front().get();
+        const QString* thickness = middle->attribute(Attribute::LineThickness);
+        if (node.children.size() == 3 && middle->element == Element::Mfrac && thickness &&
+            (*thickness == u"0px" || *thickness == u"0") && isLeftRightFence(first) && isLeftRightFence(last))
+            return AtomClass::Ord;
         if (isLeftRightFence(first) || isLeftRightFence(last))
             return AtomClass::Inner;
         if (isFunctionApplication(*node.children.back()))

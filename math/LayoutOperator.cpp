@@ -62,7 +62,45 @@ float stackedBarWidthEm(QStringView text) {
         return 0.333f;
     if (text == u"\u2016" || text == u"\u2225")
         return 0.556f;
+    // Arrows are stacked from KaTeX's \big glyphs, which are wider than the text ones.
+    if (text == u"\u2191" || text == u"\u2193" || text == u"\u2195")
+        return 0.66667f;
+    if (text == u"\u21D1" || text == u"\u21D3" || text == u"\u21D5")
+        return 0.77778f;
     return 0;
+}
+
+// Latin Modern's \big … \Bigg variants are wider than KaTeX's: its advances for the four sizes, in em.
+struct SizedDelimiterAdvance {
+    char16_t character;
+    std::array<float, 4> em;
+};
+
+std::optional<float> texSizedAdvanceEm(QStringView text, float sizeEm) {
+    static constexpr SizedDelimiterAdvance advances[] = {
+        {u'(', {0.45834f, 0.59722f, 0.73611f, 0.79167f}},
+        {u')', {0.45834f, 0.59722f, 0.73611f, 0.79167f}},
+        {u'[', {0.41667f, 0.47222f, 0.52778f, 0.58334f}},
+        {u']', {0.41667f, 0.47222f, 0.52778f, 0.58334f}},
+        {u'{', {0.58334f, 0.66667f, 0.75f, 0.80556f}},
+        {u'}', {0.58334f, 0.66667f, 0.75f, 0.80556f}},
+        {u'\u2308', {0.47222f, 0.52778f, 0.58334f, 0.63889f}},
+        {u'\u2309', {0.47222f, 0.52778f, 0.58334f, 0.63889f}},
+        {u'\u230A', {0.47222f, 0.52778f, 0.58334f, 0.63889f}},
+        {u'\u230B', {0.47222f, 0.52778f, 0.58334f, 0.63889f}},
+        {u'\u27E8', {0.47222f, 0.61111f, 0.75f, 0.80556f}},
+        {u'\u27E9', {0.47222f, 0.61111f, 0.75f, 0.80556f}},
+        {u'/', {0.57778f, 0.81111f, 1.04445f, 1.27778f}},
+        {u'\\', {0.57778f, 0.81111f, 1.04445f, 1.27778f}},
+    };
+    if (text.size() != 1 || sizeEm < 1.1f || sizeEm > 3.05f)
+        return std::nullopt;
+    const std::size_t step = sizeEm < 1.5f ? 0 : sizeEm < 2.1f ? 1 : sizeEm < 2.7f ? 2 : 3;
+    for (const SizedDelimiterAdvance& entry : advances) {
+        if (entry.character == text.front())
+            return entry.em[step];
+    }
+    return std::nullopt;
 }
 
 float texDelimiterStep(float target, QStringView text, const Style& style) {
@@ -153,9 +191,20 @@ struct LargeOpParameters {
     float textMinHeightEm = 1.0f;
 };
 
+// Latin Modern slants its integral signs further than KaTeX's fonts: their italic correction, which sets a
+// subscript that far left of the superscript, is KaTeX's (its Size1 and Size2 glyphs), in em.
+struct IntegralItalicParameters {
+    float displayEm = 0.44445f;
+    float textEm = 0.19445f;
+};
+
+bool isIntegralSign(QStringView text) {
+    return text.size() == 1 && text.front() >= u'\u222B' && text.front() <= u'\u2233';
+}
+
 // Large operators are centred on the math axis; in display style they take the first variant at least
 // DisplayOperatorMinHeight tall (and √2 times the text size, as MathML Core asks).
-Box largeOperator(std::uint32_t glyph, const Style& style, LayoutContext& context) {
+Box largeOperator(QStringView text, std::uint32_t glyph, const Style& style, LayoutContext& context) {
     const FontFace& font = context.mathFont;
     StretchedGlyph chosen;
     if (style.displayStyle) {
@@ -178,6 +227,10 @@ Box largeOperator(std::uint32_t glyph, const Style& style, LayoutContext& contex
     box.ascent = std::max(top - shift, half + context.axisHeight(style));
     box.descent = std::max(bottom + shift, half - context.axisHeight(style));
     box.italicCorrection = context.toPx(chosen.italicCorrection, style);
+    if (isIntegralSign(text)) {
+        const IntegralItalicParameters italic;
+        box.italicCorrection = (style.displayStyle ? italic.displayEm : italic.textEm) * style.fontSize;
+    }
     if (chosen.parts.size() == 1) {
         box.glyph = chosen.parts.front().glyph;
         box.glyphSize = style.fontSize;
@@ -295,8 +348,12 @@ Box stretchedVertically(const MathmlNode& node, const ResolvedOperator& op, std:
     const float shift = top - boxAscent;
     Box box;
     const float advance = context.toPx(stretched.advance, drawn);
-    const float width =
+    float width =
         stacked ? std::max(advance, stackedBarWidthEm(node.text.trimmed()) * drawn.fontSize) : advance;
+    if (fixedSteps && !stacked) {
+        if (const auto em = texSizedAdvanceEm(node.text.trimmed(), size / drawn.fontSize))
+            width = *em * drawn.fontSize;
+    }
     addStretched(box, stretched, true, QPointF((width - advance) / 2, shift), drawn, context);
     box.width = width;
     box.ascent = boxAscent;
@@ -413,7 +470,7 @@ Box layoutOperator(const MathmlNode& node, const Style& style, LayoutContext& co
     if (shaped->mathGlyph) {
         const std::uint32_t glyph = *shaped->mathGlyph;
         if (op.properties.largeOp)
-            return largeOperator(glyph, style, context);
+            return largeOperator(node.text.trimmed(), glyph, style, context);
         const bool brace = node.text == u"\u23DE" || node.text == u"\u23DF";
         if (brace && op.properties.stretchy && stretch && !stretch->vertical)
             return horizontalBrace(node.text == u"\u23DE", stretch->width, op, style, context);

@@ -28,6 +28,10 @@ private slots:
     void fractionKeepsRuleGaps();
     void scriptShifts_data();
     void scriptShifts();
+    void integralSubscriptsSitUnderTheSlant_data();
+    void integralSubscriptsSitUnderTheSlant();
+    void sizedDelimitersTakeKatexWidths_data();
+    void sizedDelimitersTakeKatexWidths();
     void operatorNamesAsScripts_data();
     void operatorNamesAsScripts();
     void displayStyleFractionsInsideFractions();
@@ -187,6 +191,63 @@ void MathLayoutTest::scriptShifts() {
              qPrintable(QStringLiteral("shift %1, expected %2")
                             .arg(baseBox.baseline() - scriptBox.baseline())
                             .arg(expectedShift)));
+}
+
+void MathLayoutTest::integralSubscriptsSitUnderTheSlant_data() {
+    QTest::addColumn<QString>("tex");
+    QTest::addColumn<float>("em"); // the superscript's start less the subscript's, KaTeX's italic correction
+    QTest::newRow("display integral") << "\\int_a^b" << 0.44445f;
+    QTest::newRow("text integral") << "\\textstyle\\int_a^b" << 0.19445f;
+    QTest::newRow("display contour integral") << "\\oint_a^b" << 0.44445f;
+    QTest::newRow("text double integral") << "\\textstyle\\iint_a^b" << 0.19445f;
+}
+
+void MathLayoutTest::integralSubscriptsSitUnderTheSlant() {
+    QFETCH(QString, tex);
+    QFETCH(float, em);
+    const LayoutProbe probe = LayoutProbe::fromTex(tex, size);
+    QVERIFY2(probe.ok(), qPrintable(probe.error()));
+    const auto sub = probe.first(Element::Mi, QStringLiteral("a"));
+    const auto sup = probe.first(Element::Mi, QStringLiteral("b"));
+    QVERIFY(sub && sup);
+    QVERIFY2(qAbs(sup.left() - sub.left() - em * size) < 0.01f * size,
+             qPrintable(QStringLiteral("%1 em").arg((sup.left() - sub.left()) / size)));
+}
+
+void MathLayoutTest::sizedDelimitersTakeKatexWidths_data() {
+    QTest::addColumn<QString>("tex");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<float>("em");
+    QTest::newRow("big parenthesis") << "\\bigl( x"
+                                     << "(" << 0.45834f;
+    QTest::newRow("Big parenthesis") << "\\Bigl( x"
+                                     << "(" << 0.59722f;
+    QTest::newRow("bigg parenthesis") << "\\biggl( x"
+                                      << "(" << 0.73611f;
+    QTest::newRow("Bigg parenthesis") << "\\Biggl( x"
+                                      << "(" << 0.79167f;
+    QTest::newRow("Big bracket") << "\\Big[ x"
+                                 << "[" << 0.47222f;
+    QTest::newRow("left parenthesis at a step") << "\\left( \\frac{a}{b} \\right."
+                                                << "(" << 0.59722f;
+    QTest::newRow("big arrow") << "\\bigl\\uparrow x"
+                               << "↑" << 0.66667f;
+    QTest::newRow("Bigg double arrow") << "\\Biggl\\Uparrow x"
+                                       << "⇑" << 0.77778f;
+    QTest::newRow("text size keeps the glyph's") << "\\left( x \\right."
+                                                 << "(" << 0.389f;
+}
+
+void MathLayoutTest::sizedDelimitersTakeKatexWidths() {
+    QFETCH(QString, tex);
+    QFETCH(QString, text);
+    QFETCH(float, em);
+    const LayoutProbe probe = LayoutProbe::fromTex(tex, size);
+    QVERIFY2(probe.ok(), qPrintable(probe.error()));
+    const auto delimiter = probe.first(Element::Mo, text);
+    QVERIFY(delimiter);
+    QVERIFY2(qAbs(delimiter.box->width - em * size) < 0.005f * size,
+             qPrintable(QStringLiteral("%1 em").arg(delimiter.box->width / size)));
 }
 
 void MathLayoutTest::operatorNamesAsScripts_data() {
@@ -931,6 +992,13 @@ void MathLayoutTest::spacingFollowsAtomClasses_data() {
     QTest::newRow("inner with a null delimiter") << "a\\left( x \\right."
                                                  << "a"
                                                  << "(" << 3.0f;
+    // A binomial is one ordinary atom, although its delimiters are fences as \left and \right are.
+    QTest::newRow("binomial before a letter") << "\\binom{n}{k}p"
+                                              << ")"
+                                              << "p" << 0.0f;
+    QTest::newRow("binomial after a letter") << "a\\dbinom{n}{k}"
+                                             << "a"
+                                             << "(" << 0.0f;
     QTest::newRow("bigl stays an opening") << "a\\bigl( x"
                                            << "a"
                                            << "(" << 0.0f;
