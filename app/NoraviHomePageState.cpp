@@ -38,6 +38,7 @@ NoraviHomePageState::NoraviHomePageState(QUrl serverBaseUrl, QString dataFolder,
     connect(m_history, &HistoryService::readEnded, this, &NoraviHomePageState::historyReadEnded);
     connect(m_history, &HistoryService::textScaleChanged, this, &NoraviHomePageState::textScaleChanged);
     connect(m_history, &HistoryService::typingSpeedChanged, this, &NoraviHomePageState::typingSpeedChanged);
+    connect(m_history, &HistoryService::themeChanged, this, &NoraviHomePageState::themeChanged);
     connect(m_history, &HistoryService::saveFailed, m_notices, &NoticeQueue::show);
     connect(m_intake, &AttachmentIntake::selectedChanged, this,
             &NoraviHomePageState::selectedAttachmentChanged);

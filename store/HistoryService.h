@@ -12,14 +12,16 @@ namespace noravi {
 class ConversationListModel;
 class PreferenceStore;
 
-// The stored history and the two display settings, in the preference store of the data folder. A save
-// waits until the stored history has been read, so that nothing written before overwrites it.
+// The stored history and the display settings (text size, typing speed, theme), in the preference store of
+// the data folder. A save waits until the stored history has been read, so that nothing written before
+// overwrites it.
 class HistoryService : public QObject {
     Q_OBJECT
 public:
     static inline const QString historyKey = QStringLiteral("noravi_conversations_v2");
     static inline const QString textScaleKey = QStringLiteral("noravi_text_scale_v1");
     static inline const QString typingSpeedKey = QStringLiteral("noravi_typing_speed_v1");
+    static inline const QString themeKey = QStringLiteral("noravi_theme_v1");
     static inline const QString saveFailedNotice =
         QStringLiteral("No se pudo guardar el historial. Revisá el espacio libre en el disco.");
 
@@ -31,12 +33,15 @@ public:
     bool loaded() const { return m_loaded; }
     double textScale() const { return m_textScale; }
     qint64 typingSpeed() const { return m_typingSpeed; }
+    // "light", "dark" or "high-contrast"; a stored value that is none of them, or not text, reads as light.
+    QString theme() const { return m_theme; }
 
     QCoro::Task<> load();
     QCoro::Task<> save();
     QCoro::Task<> loadSettings();
     QCoro::Task<> setTypingSpeed(qint64 milliseconds);
     QCoro::Task<> setTextScale(double factor);
+    QCoro::Task<> setTheme(const QString& theme);
 
 signals:
     void loadedChanged();
@@ -44,6 +49,7 @@ signals:
     void readEnded();
     void textScaleChanged();
     void typingSpeedChanged();
+    void themeChanged();
     // A save failed after one that succeeded; told once per run of failures, only while attached.
     void saveFailed(const QString& notice);
 
@@ -61,6 +67,7 @@ private:
     bool m_lastSaveWritten = true;
     double m_textScale = 1.0;
     qint64 m_typingSpeed = 12;
+    QString m_theme = QStringLiteral("light");
 };
 
 } // namespace noravi
