@@ -51,6 +51,7 @@ NoraviHomePageState::NoraviHomePageState(QUrl serverBaseUrl, QString dataFolder,
     connect(m_history, &HistoryService::textScaleChanged, this, &NoraviHomePageState::textScaleChanged);
     connect(m_history, &HistoryService::typingSpeedChanged, this, &NoraviHomePageState::typingSpeedChanged);
     connect(m_history, &HistoryService::storeTrouble, m_notices, &NoticeQueue::show);
+    connect(m_history, &HistoryService::themeChanged, this, &NoraviHomePageState::themeChanged);
     connect(m_intake, &AttachmentIntake::selectedChanged, this,
             &NoraviHomePageState::selectedAttachmentChanged);
     connect(m_intake, &AttachmentIntake::draggingChanged, this, &NoraviHomePageState::isDraggingChanged);

@@ -83,6 +83,8 @@ class NoraviHomePageState : public QObject, public ServerAccess {
     Q_PROPERTY(double textScale READ textScale NOTIFY textScaleChanged)
     // A number to the screens: QML has no 64-bit integer type.
     Q_PROPERTY(double typingSpeed READ typingSpeedNumber NOTIFY typingSpeedChanged)
+    // "light", "dark" or "high-contrast".
+    Q_PROPERTY(QString theme READ theme NOTIFY themeChanged)
     Q_PROPERTY(QVariantList subjects READ subjects CONSTANT)
     Q_PROPERTY(QUrl serverBaseUrl READ serverBaseUrl CONSTANT)
     // The transient notice on screen, "" when none shows.
@@ -104,6 +106,7 @@ public:
     static inline const QString historyKey = HistoryService::historyKey;
     static inline const QString textScaleKey = HistoryService::textScaleKey;
     static inline const QString typingSpeedKey = HistoryService::typingSpeedKey;
+    static inline const QString themeKey = HistoryService::themeKey;
 
     // `serverBaseUrl` is the assistant server, `dataFolder` the per-user application-support folder;
     // tests pass a loopback server and a temporary folder.
@@ -168,6 +171,7 @@ public:
     double textScale() const { return m_history->textScale(); }
     qint64 typingSpeed() const { return m_history->typingSpeed(); }
     double typingSpeedNumber() const { return double(typingSpeed()); }
+    QString theme() const { return m_history->theme(); }
     QVariantList subjects() const;
     QUrl serverBaseUrl() const override { return m_exchange->serverBaseUrl(); }
     QString dataFolder() const { return m_dataFolder; }
@@ -196,6 +200,8 @@ public:
     Q_INVOKABLE QCoro::QmlTask setTextScale(double factor) { return setTextScaleTask(factor); }
     QCoro::Task<> setTypingSpeedTask(qint64 milliseconds) { return m_history->setTypingSpeed(milliseconds); }
     QCoro::Task<> setTextScaleTask(double factor) { return m_history->setTextScale(factor); }
+    Q_INVOKABLE QCoro::QmlTask setTheme(const QString& theme) { return setThemeTask(theme); }
+    QCoro::Task<> setThemeTask(const QString& theme) { return m_history->setTheme(theme); }
 
     // Conversation operations (store/ConversationList), joined here with the composer and the intake.
     ConversationPtr createConversation(const QString& titleSeed) {
@@ -310,6 +316,7 @@ signals:
     void selectedAttachmentChanged();
     void textScaleChanged();
     void typingSpeedChanged();
+    void themeChanged();
     // The attempt to read the stored history ended, whether or not the window is still there.
     void historyReadEnded();
     void currentNoticeChanged();

@@ -25,6 +25,13 @@ QList<ConversationPtr> shared(std::vector<Conversation> conversations) {
     return list;
 }
 
+// The themes the settings offer; a stored value from elsewhere, or from a later version, reads as light.
+QString knownTheme(const QString& stored) {
+    if (stored == u"dark" || stored == u"high-contrast")
+        return stored;
+    return QStringLiteral("light");
+}
+
 } // namespace
 
 HistoryService::HistoryService(const QString& dataFolder, ConversationListModel* conversations,
@@ -199,6 +206,7 @@ QCoro::Task<> HistoryService::loadSettings() {
     const Lifetime::Guard owner = m_owner;
     std::optional<double> scale;
     std::optional<qint64> speed;
+    std::optional<QString> theme;
     try {
         co_await m_store->ready();
         if (!owner.alive())
@@ -207,6 +215,12 @@ QCoro::Task<> HistoryService::loadSettings() {
         speed = m_store->getInt(typingSpeedKey);
     } catch (...) {
         co_return;
+    }
+    // Read on its own: a theme value that cannot be read means light, and costs the other settings nothing.
+    try {
+        theme = m_store->getString(themeKey);
+    } catch (...) {
+        theme.reset();
     }
     if (!owner.attached())
         co_return;
@@ -217,6 +231,11 @@ QCoro::Task<> HistoryService::loadSettings() {
     if (speed && *speed != m_typingSpeed) {
         m_typingSpeed = *speed;
         emit typingSpeedChanged();
+    }
+    const QString shown = knownTheme(theme.value_or(QString()));
+    if (shown != m_theme) {
+        m_theme = shown;
+        emit themeChanged();
     }
 }
 
@@ -235,6 +254,15 @@ QCoro::Task<> HistoryService::setTextScale(double factor) {
         emit textScaleChanged();
     }
     return writeSetting([factor](PreferenceStore& store) { return store.setDouble(textScaleKey, factor); });
+}
+
+QCoro::Task<> HistoryService::setTheme(const QString& theme) {
+    const QString chosen = knownTheme(theme);
+    if (chosen != m_theme) {
+        m_theme = chosen;
+        emit themeChanged();
+    }
+    return writeSetting([chosen](PreferenceStore& store) { return store.setString(themeKey, chosen); });
 }
 
 QCoro::Task<> HistoryService::writeSetting(std::function<QCoro::Task<bool>(PreferenceStore&)> write) {

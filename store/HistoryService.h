@@ -12,15 +12,16 @@ namespace noravi {
 class ConversationListModel;
 class PreferenceStore;
 
-// The stored history and the two display settings, in the preference store of the data folder. A save
-// waits until the stored history has been read, so that nothing written before overwrites it; when it
-// could not be read at start, the save reads it first.
+// The stored history and the display settings (text size, typing speed, theme), in the preference store of
+// the data folder. A save waits until the stored history has been read, so that nothing written before
+// overwrites it; when it could not be read at start, the save reads it first.
 class HistoryService : public QObject {
     Q_OBJECT
 public:
     static inline const QString historyKey = QStringLiteral("noravi_conversations_v2");
     static inline const QString textScaleKey = QStringLiteral("noravi_text_scale_v1");
     static inline const QString typingSpeedKey = QStringLiteral("noravi_typing_speed_v1");
+    static inline const QString themeKey = QStringLiteral("noravi_theme_v1");
 
     // `owner` says whether the one that shows the history is still there and attached to its window.
     HistoryService(const QString& dataFolder, ConversationListModel* conversations, Lifetime::Guard owner,
@@ -30,12 +31,15 @@ public:
     bool loaded() const { return m_loaded; }
     double textScale() const { return m_textScale; }
     qint64 typingSpeed() const { return m_typingSpeed; }
+    // "light", "dark" or "high-contrast"; a stored value that is none of them, or not text, reads as light.
+    QString theme() const { return m_theme; }
 
     QCoro::Task<> load();
     QCoro::Task<> save();
     QCoro::Task<> loadSettings();
     QCoro::Task<> setTypingSpeed(qint64 milliseconds);
     QCoro::Task<> setTextScale(double factor);
+    QCoro::Task<> setTheme(const QString& theme);
 
 signals:
     void loadedChanged();
@@ -48,6 +52,7 @@ signals:
     void storeTrouble(const QString& notice);
     // A read of the stored history for a save ended.
     void storedReadEnded();
+    void themeChanged();
 
 private:
     // Reads the stored history into the list, behind the conversations already there.
@@ -71,6 +76,7 @@ private:
     QString m_told;
     double m_textScale = 1.0;
     qint64 m_typingSpeed = 12;
+    QString m_theme = QStringLiteral("light");
 };
 
 } // namespace noravi

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/theme/TonalPalette.h"
+
 #include <QRgb>
 
 namespace noravi {
@@ -61,8 +63,25 @@ struct ColorScheme {
     friend bool operator==(const ColorScheme&, const ColorScheme&) = default;
 };
 
-// The light "tonal spot" scheme at standard contrast: a calm primary of the seed's hue, a greyer secondary,
-// a tertiary turned 60 degrees, and near-neutral surfaces tinted by the seed.
+// The palettes of the "tonal spot" variant: a calm primary of the seed's hue, a greyer secondary, a
+// tertiary turned 60 degrees, near-neutral surfaces tinted by the seed, and the error red.
+struct TonalSpotPalettes {
+    explicit TonalSpotPalettes(QRgb seed);
+
+    TonalPalette primary;
+    TonalPalette secondary;
+    TonalPalette tertiary;
+    TonalPalette neutral;
+    TonalPalette neutralVariant;
+    TonalPalette error;
+};
+
+// The light "tonal spot" scheme at standard contrast.
 ColorScheme lightTonalSpotScheme(QRgb seed);
+// The dark "tonal spot" scheme at standard contrast.
+ColorScheme darkTonalSpotScheme(QRgb seed);
+// The light "tonal spot" scheme at high contrast: every "on" role at least 7:1 against its container,
+// outlines at least 3:1 against the surfaces.
+ColorScheme highContrastLightTonalSpotScheme(QRgb seed);
 
 } // namespace noravi

@@ -1,68 +1,74 @@
 #pragma once
 
 #include "app/theme/ColorScheme.h"
+#include "app/theme/ThemeKind.h"
 
 #include <QColor>
 #include <QObject>
+#include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
 namespace noravi {
 
-// The window's colours for QML: the light tonal-spot scheme of the accent seed, the seed itself (the accent
-// of the screens) and the window background.
+// The window's colours for QML, in the theme the student chose: the tonal-spot scheme of the accent seed
+// for that theme, and the colour of every role the screens paint with (`roles`, by name). `theme` is the
+// stored text of the choice; anything but "dark" and "high-contrast" is light.
 class Theme : public QObject {
     Q_OBJECT
     QML_NAMED_ELEMENT(SchemeColors)
     QML_SINGLETON
-    Q_PROPERTY(QColor seed READ seed CONSTANT)
-    Q_PROPERTY(QColor background READ background CONSTANT)
-    Q_PROPERTY(QColor primary READ primary CONSTANT)
-    Q_PROPERTY(QColor onPrimary READ onPrimary CONSTANT)
-    Q_PROPERTY(QColor primaryContainer READ primaryContainer CONSTANT)
-    Q_PROPERTY(QColor onPrimaryContainer READ onPrimaryContainer CONSTANT)
-    Q_PROPERTY(QColor inversePrimary READ inversePrimary CONSTANT)
-    Q_PROPERTY(QColor primaryFixed READ primaryFixed CONSTANT)
-    Q_PROPERTY(QColor primaryFixedDim READ primaryFixedDim CONSTANT)
-    Q_PROPERTY(QColor onPrimaryFixed READ onPrimaryFixed CONSTANT)
-    Q_PROPERTY(QColor onPrimaryFixedVariant READ onPrimaryFixedVariant CONSTANT)
-    Q_PROPERTY(QColor secondary READ secondary CONSTANT)
-    Q_PROPERTY(QColor onSecondary READ onSecondary CONSTANT)
-    Q_PROPERTY(QColor secondaryContainer READ secondaryContainer CONSTANT)
-    Q_PROPERTY(QColor onSecondaryContainer READ onSecondaryContainer CONSTANT)
-    Q_PROPERTY(QColor secondaryFixed READ secondaryFixed CONSTANT)
-    Q_PROPERTY(QColor secondaryFixedDim READ secondaryFixedDim CONSTANT)
-    Q_PROPERTY(QColor onSecondaryFixed READ onSecondaryFixed CONSTANT)
-    Q_PROPERTY(QColor onSecondaryFixedVariant READ onSecondaryFixedVariant CONSTANT)
-    Q_PROPERTY(QColor tertiary READ tertiary CONSTANT)
-    Q_PROPERTY(QColor onTertiary READ onTertiary CONSTANT)
-    Q_PROPERTY(QColor tertiaryContainer READ tertiaryContainer CONSTANT)
-    Q_PROPERTY(QColor onTertiaryContainer READ onTertiaryContainer CONSTANT)
-    Q_PROPERTY(QColor tertiaryFixed READ tertiaryFixed CONSTANT)
-    Q_PROPERTY(QColor tertiaryFixedDim READ tertiaryFixedDim CONSTANT)
-    Q_PROPERTY(QColor onTertiaryFixed READ onTertiaryFixed CONSTANT)
-    Q_PROPERTY(QColor onTertiaryFixedVariant READ onTertiaryFixedVariant CONSTANT)
-    Q_PROPERTY(QColor error READ error CONSTANT)
-    Q_PROPERTY(QColor onError READ onError CONSTANT)
-    Q_PROPERTY(QColor errorContainer READ errorContainer CONSTANT)
-    Q_PROPERTY(QColor onErrorContainer READ onErrorContainer CONSTANT)
-    Q_PROPERTY(QColor surface READ surface CONSTANT)
-    Q_PROPERTY(QColor onSurface READ onSurface CONSTANT)
-    Q_PROPERTY(QColor surfaceVariant READ surfaceVariant CONSTANT)
-    Q_PROPERTY(QColor onSurfaceVariant READ onSurfaceVariant CONSTANT)
-    Q_PROPERTY(QColor surfaceDim READ surfaceDim CONSTANT)
-    Q_PROPERTY(QColor surfaceBright READ surfaceBright CONSTANT)
-    Q_PROPERTY(QColor surfaceContainerLowest READ surfaceContainerLowest CONSTANT)
-    Q_PROPERTY(QColor surfaceContainerLow READ surfaceContainerLow CONSTANT)
-    Q_PROPERTY(QColor surfaceContainer READ surfaceContainer CONSTANT)
-    Q_PROPERTY(QColor surfaceContainerHigh READ surfaceContainerHigh CONSTANT)
-    Q_PROPERTY(QColor surfaceContainerHighest READ surfaceContainerHighest CONSTANT)
-    Q_PROPERTY(QColor inverseSurface READ inverseSurface CONSTANT)
-    Q_PROPERTY(QColor inverseOnSurface READ inverseOnSurface CONSTANT)
-    Q_PROPERTY(QColor outline READ outline CONSTANT)
-    Q_PROPERTY(QColor outlineVariant READ outlineVariant CONSTANT)
-    Q_PROPERTY(QColor shadow READ shadow CONSTANT)
-    Q_PROPERTY(QColor scrim READ scrim CONSTANT)
-    Q_PROPERTY(QColor surfaceTint READ surfaceTint CONSTANT)
+    Q_PROPERTY(QString theme READ theme WRITE setTheme NOTIFY themeChanged)
+    // A plain value to QML, so that a role is read by name: `SchemeColors.roles.textTitle`.
+    Q_PROPERTY(QVariant roles READ rolesValue NOTIFY themeChanged)
+    Q_PROPERTY(QColor seed READ seed NOTIFY themeChanged)
+    Q_PROPERTY(QColor background READ background NOTIFY themeChanged)
+    Q_PROPERTY(QColor primary READ primary NOTIFY themeChanged)
+    Q_PROPERTY(QColor onPrimary READ onPrimary NOTIFY themeChanged)
+    Q_PROPERTY(QColor primaryContainer READ primaryContainer NOTIFY themeChanged)
+    Q_PROPERTY(QColor onPrimaryContainer READ onPrimaryContainer NOTIFY themeChanged)
+    Q_PROPERTY(QColor inversePrimary READ inversePrimary NOTIFY themeChanged)
+    Q_PROPERTY(QColor primaryFixed READ primaryFixed NOTIFY themeChanged)
+    Q_PROPERTY(QColor primaryFixedDim READ primaryFixedDim NOTIFY themeChanged)
+    Q_PROPERTY(QColor onPrimaryFixed READ onPrimaryFixed NOTIFY themeChanged)
+    Q_PROPERTY(QColor onPrimaryFixedVariant READ onPrimaryFixedVariant NOTIFY themeChanged)
+    Q_PROPERTY(QColor secondary READ secondary NOTIFY themeChanged)
+    Q_PROPERTY(QColor onSecondary READ onSecondary NOTIFY themeChanged)
+    Q_PROPERTY(QColor secondaryContainer READ secondaryContainer NOTIFY themeChanged)
+    Q_PROPERTY(QColor onSecondaryContainer READ onSecondaryContainer NOTIFY themeChanged)
+    Q_PROPERTY(QColor secondaryFixed READ secondaryFixed NOTIFY themeChanged)
+    Q_PROPERTY(QColor secondaryFixedDim READ secondaryFixedDim NOTIFY themeChanged)
+    Q_PROPERTY(QColor onSecondaryFixed READ onSecondaryFixed NOTIFY themeChanged)
+    Q_PROPERTY(QColor onSecondaryFixedVariant READ onSecondaryFixedVariant NOTIFY themeChanged)
+    Q_PROPERTY(QColor tertiary READ tertiary NOTIFY themeChanged)
+    Q_PROPERTY(QColor onTertiary READ onTertiary NOTIFY themeChanged)
+    Q_PROPERTY(QColor tertiaryContainer READ tertiaryContainer NOTIFY themeChanged)
+    Q_PROPERTY(QColor onTertiaryContainer READ onTertiaryContainer NOTIFY themeChanged)
+    Q_PROPERTY(QColor tertiaryFixed READ tertiaryFixed NOTIFY themeChanged)
+    Q_PROPERTY(QColor tertiaryFixedDim READ tertiaryFixedDim NOTIFY themeChanged)
+    Q_PROPERTY(QColor onTertiaryFixed READ onTertiaryFixed NOTIFY themeChanged)
+    Q_PROPERTY(QColor onTertiaryFixedVariant READ onTertiaryFixedVariant NOTIFY themeChanged)
+    Q_PROPERTY(QColor error READ error NOTIFY themeChanged)
+    Q_PROPERTY(QColor onError READ onError NOTIFY themeChanged)
+    Q_PROPERTY(QColor errorContainer READ errorContainer NOTIFY themeChanged)
+    Q_PROPERTY(QColor onErrorContainer READ onErrorContainer NOTIFY themeChanged)
+    Q_PROPERTY(QColor surface READ surface NOTIFY themeChanged)
+    Q_PROPERTY(QColor onSurface READ onSurface NOTIFY themeChanged)
+    Q_PROPERTY(QColor surfaceVariant READ surfaceVariant NOTIFY themeChanged)
+    Q_PROPERTY(QColor onSurfaceVariant READ onSurfaceVariant NOTIFY themeChanged)
+    Q_PROPERTY(QColor surfaceDim READ surfaceDim NOTIFY themeChanged)
+    Q_PROPERTY(QColor surfaceBright READ surfaceBright NOTIFY themeChanged)
+    Q_PROPERTY(QColor surfaceContainerLowest READ surfaceContainerLowest NOTIFY themeChanged)
+    Q_PROPERTY(QColor surfaceContainerLow READ surfaceContainerLow NOTIFY themeChanged)
+    Q_PROPERTY(QColor surfaceContainer READ surfaceContainer NOTIFY themeChanged)
+    Q_PROPERTY(QColor surfaceContainerHigh READ surfaceContainerHigh NOTIFY themeChanged)
+    Q_PROPERTY(QColor surfaceContainerHighest READ surfaceContainerHighest NOTIFY themeChanged)
+    Q_PROPERTY(QColor inverseSurface READ inverseSurface NOTIFY themeChanged)
+    Q_PROPERTY(QColor inverseOnSurface READ inverseOnSurface NOTIFY themeChanged)
+    Q_PROPERTY(QColor outline READ outline NOTIFY themeChanged)
+    Q_PROPERTY(QColor outlineVariant READ outlineVariant NOTIFY themeChanged)
+    Q_PROPERTY(QColor shadow READ shadow NOTIFY themeChanged)
+    Q_PROPERTY(QColor scrim READ scrim NOTIFY themeChanged)
+    Q_PROPERTY(QColor surfaceTint READ surfaceTint NOTIFY themeChanged)
 
 public:
     static constexpr QRgb kSeed = 0xFF0D745F;
@@ -72,8 +78,15 @@ public:
 
     const ColorScheme& scheme() const { return scheme_; }
 
-    QColor seed() const { return QColor::fromRgba(kSeed); }
-    QColor background() const { return QColor::fromRgba(kBackground); }
+    QString theme() const { return themeKey(kind_); }
+    void setTheme(const QString& key);
+    ThemeKind kind() const { return kind_; }
+    QVariantMap roles() const { return roles_; }
+    QVariant rolesValue() const { return roles_; }
+
+    // The accent and the window background of the chosen theme: the seed and 0xFFFDFDFD in light.
+    QColor seed() const { return roles_.value(QStringLiteral("seed")).value<QColor>(); }
+    QColor background() const { return roles_.value(QStringLiteral("background")).value<QColor>(); }
     QColor primary() const { return QColor::fromRgba(scheme_.primary); }
     QColor onPrimary() const { return QColor::fromRgba(scheme_.onPrimary); }
     QColor primaryContainer() const { return QColor::fromRgba(scheme_.primaryContainer); }
@@ -122,8 +135,15 @@ public:
     QColor scrim() const { return QColor::fromRgba(scheme_.scrim); }
     QColor surfaceTint() const { return QColor::fromRgba(scheme_.surfaceTint); }
 
+signals:
+    void themeChanged();
+
 private:
+    void apply(ThemeKind kind);
+
+    ThemeKind kind_ = ThemeKind::Light;
     ColorScheme scheme_;
+    QVariantMap roles_;
 };
 
 } // namespace noravi

@@ -2,65 +2,80 @@ pragma Singleton
 import QtQuick
 import Noravi.Theme
 
-// The named values of the screens: colours by role, and the sizes and gaps that recur. A colour written
-// inline in a screen belongs to that one element only.
+// The named values of the screens: colours by role, in the theme the student chose, and the sizes and
+// gaps that recur. Every colour follows the theme; none is written in a screen.
 QtObject {
-    readonly property color seed: SchemeColors.seed
-    readonly property color accent: SchemeColors.seed
-    readonly property color background: SchemeColors.background
-    readonly property color onSurface: SchemeColors.onSurface
+    // The chosen theme's stored text: "light", "dark" or "high-contrast".
+    readonly property string name: SchemeColors.theme
+    readonly property bool light: SchemeColors.theme === "light"
+
+    // The accent of the screens: the seed colour itself in light.
+    readonly property color seed: SchemeColors.roles.seed
+    readonly property color accent: SchemeColors.roles.accent
+    readonly property color background: SchemeColors.roles.background
+    readonly property color onSurface: SchemeColors.roles.onSurface
     // The window's default body text: formulas, list markers, the composer's text, the wordmark.
-    readonly property color bodyText: SchemeColors.onSurface
+    readonly property color bodyText: SchemeColors.roles.bodyText
 
     // Text, darkest to lightest.
-    readonly property color textTitle: "#FF1C1F1E"
-    readonly property color textPrimary: "#FF282B2A"
-    readonly property color textStrong: "#FF2F3332"
-    readonly property color textRow: "#FF3F4342"
-    readonly property color textBody: "#FF4A4F4D"
-    readonly property color textMuted: "#FF6B706E"
-    readonly property color textSecondary: "#FF858A88"
-    readonly property color placeholder: "#FF9A9F9D"
-    readonly property color textFaint: "#FFAEB3B1"
-    readonly property color textFainter: "#FFA7ACAA"
-    readonly property color textDisabled: "#611C1F1E"
-    readonly property color textOnAccent: "#FFFFFFFF"
-    readonly property color danger: "#FFB3261E"
+    readonly property color textTitle: SchemeColors.roles.textTitle
+    readonly property color textPrimary: SchemeColors.roles.textPrimary
+    readonly property color textStrong: SchemeColors.roles.textStrong
+    readonly property color textRow: SchemeColors.roles.textRow
+    readonly property color textBody: SchemeColors.roles.textBody
+    readonly property color textMuted: SchemeColors.roles.textMuted
+    readonly property color textSecondary: SchemeColors.roles.textSecondary
+    readonly property color placeholder: SchemeColors.roles.placeholder
+    readonly property color textFaint: SchemeColors.roles.textFaint
+    readonly property color textFainter: SchemeColors.roles.textFainter
+    readonly property color textDisabled: SchemeColors.roles.textDisabled
+    readonly property color textOnAccent: SchemeColors.roles.textOnAccent
+    readonly property color danger: SchemeColors.roles.danger
 
     // Icons that are not in a text colour.
-    readonly property color iconQuiet: "#FF5F6462"
-    readonly property color iconFaint: "#FFA3A8A6"
+    readonly property color iconQuiet: SchemeColors.roles.iconQuiet
+    readonly property color iconFaint: SchemeColors.roles.iconFaint
+    // The typing dots that are not lit.
+    readonly property color typingDot: SchemeColors.roles.typingDot
 
     // Surfaces.
-    readonly property color surface: "#FFFFFFFF"
-    readonly property color surfaceSoft: "#FFFAFBFB"
-    readonly property color sidebarBackground: "#FFF8F9F9"
-    readonly property color tileBackground: "#FFF0F2F1"
-    readonly property color accentTile: "#FFE3F0EC"
-    readonly property color userBubble: "#FFF0F3F2"
-    readonly property color selectedRow: "#FFE4EFEB"
-    readonly property color hoverFill: "#FFF1F3F2"
-    readonly property color pressedFill: "#FFE9ECEB"
-    readonly property color buttonFill: "#FFEFF2F1"
-    readonly property color buttonPressed: "#FFE3E7E5"
-    readonly property color entryPressed: "#FFECEFEE"
-    readonly property color accentHover: "#120D745F"
-    readonly property color accentPressed: "#1F0D745F"
-    readonly property color selection: "#FFB4D8CF"
-    readonly property color brandDark: "#FF064D41"
-    readonly property color textOnBrandDark: "#FFD3E4DF"
-    readonly property color statusDot: "#FF2BB673"
-    readonly property color noticeBackground: "#FF2F3332"
-    readonly property color tooltipBackground: "#E62F3332"
-    readonly property color textOnNotice: "#FFF1F4F2"
-    readonly property color scrim: "#59141A18"
-    readonly property color shadow: "#FF000000"
+    readonly property color surface: SchemeColors.roles.surface
+    readonly property color surfaceSoft: SchemeColors.roles.surfaceSoft
+    readonly property color sidebarBackground: SchemeColors.roles.sidebarBackground
+    readonly property color tileBackground: SchemeColors.roles.tileBackground
+    readonly property color accentTile: SchemeColors.roles.accentTile
+    // The tile of an attached file that shows no picture.
+    readonly property color attachmentTile: SchemeColors.roles.attachmentTile
+    readonly property color userBubble: SchemeColors.roles.userBubble
+    readonly property color selectedRow: SchemeColors.roles.selectedRow
+    readonly property color hoverFill: SchemeColors.roles.hoverFill
+    readonly property color pressedFill: SchemeColors.roles.pressedFill
+    readonly property color buttonFill: SchemeColors.roles.buttonFill
+    readonly property color buttonPressed: SchemeColors.roles.buttonPressed
+    readonly property color entryPressed: SchemeColors.roles.entryPressed
+    readonly property color accentHover: SchemeColors.roles.accentHover
+    readonly property color accentPressed: SchemeColors.roles.accentPressed
+    readonly property color selection: SchemeColors.roles.selection
+    // Behind the words of a search in a message.
+    readonly property color searchMark: SchemeColors.roles.searchMark
+    // The veil over the window while files are dragged over it.
+    readonly property color dropOverlay: SchemeColors.roles.dropOverlay
+    readonly property color brandDark: SchemeColors.roles.brandDark
+    readonly property color textOnBrandDark: SchemeColors.roles.textOnBrandDark
+    // The letter of the assistant's avatar, on the brand's dark green.
+    readonly property color textOnAvatar: SchemeColors.roles.textOnAvatar
+    readonly property color statusDot: SchemeColors.roles.statusDot
+    readonly property color noticeBackground: SchemeColors.roles.noticeBackground
+    readonly property color tooltipBackground: SchemeColors.roles.tooltipBackground
+    readonly property color textOnNotice: SchemeColors.roles.textOnNotice
+    readonly property color scrim: SchemeColors.roles.scrim
+    readonly property color shadow: SchemeColors.roles.shadow
 
     // Lines.
-    readonly property color divider: "#FFE8EBEA"
-    readonly property color border: "#FFE3E6E5"
-    readonly property color borderInput: "#FFE1E6E4"
-    readonly property color borderHover: "#FFCDD3D1"
+    readonly property color divider: SchemeColors.roles.divider
+    readonly property color border: SchemeColors.roles.border
+    readonly property color borderInput: SchemeColors.roles.borderInput
+    readonly property color borderHover: SchemeColors.roles.borderHover
 
     // Sizes that recur (logical pixels). Message content multiplies fontBody by the text scale.
     readonly property real fontBody: 14

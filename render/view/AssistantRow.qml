@@ -38,7 +38,7 @@ Item {
         Text {
             anchors.centerIn: parent
             text: "N"
-            color: Theme.textOnAccent
+            color: Theme.textOnAvatar
             font.pixelSize: Theme.fontBody
             font.weight: 800
             Accessible.ignored: true

@@ -83,6 +83,7 @@ TextEdit {
         id: highlighter
         textDocument: edit.textDocument
         words: edit.highlightWords
+        markColor: Theme.searchMark
     }
 
     TapHandler {

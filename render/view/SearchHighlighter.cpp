@@ -25,6 +25,14 @@ void SearchHighlighter::setWords(const QStringList& words) {
     attach();
 }
 
+void SearchHighlighter::setMarkColor(const QColor& color) {
+    if (color == m_markColor)
+        return;
+    m_markColor = color;
+    emit markColorChanged();
+    attach();
+}
+
 // Stays off the document while there is nothing to mark, so that a reply pays nothing for search.
 void SearchHighlighter::attach() {
     QTextDocument* target = m_textDocument && !m_words.isEmpty() ? m_textDocument->textDocument() : nullptr;
@@ -44,7 +52,7 @@ void SearchHighlighter::highlightBlock(const QString& text) {
     // Counted over the whole document: the first block starts the count again.
     const int before = currentBlock().blockNumber() == 0 ? 0 : m_markCount;
     QTextCharFormat mark;
-    mark.setBackground(markColor);
+    mark.setBackground(m_markColor);
     const QList<TextRange> ranges = highlightRanges(text, m_words);
     for (const TextRange& r : ranges)
         setFormat(r.start, r.length, mark);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QPointer>
 #include <QQuickTextDocument>
 #include <QStringList>
@@ -19,9 +20,9 @@ class SearchHighlighter : public QSyntaxHighlighter {
     Q_PROPERTY(QStringList words READ words WRITE setWords NOTIFY wordsChanged)
     // The number of marked stretches in the document.
     Q_PROPERTY(int markCount READ markCount NOTIFY marksChanged)
+    // The background of a mark; it follows the window's theme.
+    Q_PROPERTY(QColor markColor READ markColor WRITE setMarkColor NOTIFY markColorChanged)
 public:
-    static inline const QColor markColor = QColor::fromRgba(0xFFFCE8A4);
-
     explicit SearchHighlighter(QObject* parent = nullptr);
 
     QQuickTextDocument* textDocument() const { return m_textDocument; }
@@ -29,11 +30,14 @@ public:
     QStringList words() const { return m_words; }
     void setWords(const QStringList& words);
     int markCount() const { return m_markCount; }
+    QColor markColor() const { return m_markColor; }
+    void setMarkColor(const QColor& color);
 
 signals:
     void textDocumentChanged();
     void wordsChanged();
     void marksChanged();
+    void markColorChanged();
 
 protected:
     void highlightBlock(const QString& text) override;
@@ -44,6 +48,7 @@ private:
     QPointer<QQuickTextDocument> m_textDocument;
     QStringList m_words;
     int m_markCount = 0;
+    QColor m_markColor = QColor::fromRgba(0xFFFCE8A4);
 };
 
 } // namespace noravi

@@ -38,7 +38,7 @@ Row {
                 width: 6
                 height: 6
                 radius: 3
-                color: slot.index === slot.dots.litIndex ? Theme.accent : "#FFB8CCC7"
+                color: slot.index === slot.dots.litIndex ? Theme.accent : Theme.typingDot
                 Accessible.ignored: true
             }
         }

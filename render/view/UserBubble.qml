@@ -119,6 +119,7 @@ Item {
                         id: highlighter
                         textDocument: bodyText.textDocument
                         words: row.highlightWords
+                        markColor: Theme.searchMark
                     }
 
                     // The standard menu of the reply text, working on this field's own selection.

@@ -73,7 +73,7 @@ Rectangle {
             anchors.fill: parent
             visible: !card.showsPicture
             radius: 7
-            color: "#FFEAF4F1"
+            color: Theme.attachmentTile
             Accessible.role: Accessible.Graphic
             Accessible.name: card.homeState.selectedAttachmentIsPdf ? "Documento PDF" : "Archivo"
 

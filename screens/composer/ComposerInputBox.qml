@@ -40,7 +40,7 @@ Item {
             width: parent.width + 2 * (index + 1)
             height: parent.height + 2 * (index + 1)
             radius: 25 + index + 1
-            color: Qt.rgba(0, 0, 0, (4 - index) / 2 / 255)
+            color: Qt.rgba(Theme.shadow.r, Theme.shadow.g, Theme.shadow.b, (4 - index) / 2 / 255)
             antialiasing: true
         }
     }

@@ -10,7 +10,7 @@ Item {
         anchors.fill: parent
         anchors.margins: 14
         radius: Theme.radiusPanel
-        color: "#F5F7FBFA"
+        color: Theme.dropOverlay
         border.width: 2
         border.color: Theme.seed
 

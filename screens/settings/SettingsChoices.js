@@ -1,6 +1,6 @@
 .pragma library
 
-// The entries of the two settings dropdowns, and which entry a stored value shows: a value between
+// The entries of the settings dropdowns, and which entry a stored value shows: a value between
 // entries shows the nearest one by fixed bounds, so there is always a matching entry.
 
 var textSizes = [
@@ -13,6 +13,12 @@ var typingSpeeds = [
     { label: "Rápida", value: 6 },
     { label: "Normal", value: 12 },
     { label: "Lenta", value: 24 }
+];
+
+var themes = [
+    { label: "Claro", value: "light" },
+    { label: "Oscuro", value: "dark" },
+    { label: "Alto contraste", value: "high-contrast" }
 ];
 
 function textSizeIndex(scale) {
@@ -29,6 +35,13 @@ function typingSpeedIndex(milliseconds) {
     if (milliseconds >= 20)
         return 2;
     return 1;
+}
+
+function themeIndex(theme) {
+    for (var i = 0; i < themes.length; ++i)
+        if (themes[i].value === theme)
+            return i;
+    return 0;
 }
 
 function summary(scale, milliseconds) {

@@ -132,6 +132,22 @@ Item {
                 }
                 Item { implicitHeight: 9 }
                 SettingsCard {
+                    objectName: "themeCard"
+                    Layout.fillWidth: true
+                    icon: "brightness_6"
+                    title: "Tema"
+                    description: "Cambia los colores de toda la ventana."
+                    SettingsDropdown {
+                        objectName: "themeDropdown"
+                        // Wide enough for "Alto contraste".
+                        implicitWidth: 150
+                        entries: Choices.themes
+                        shownIndex: Choices.themeIndex(panel.homeState.theme)
+                        onChosen: value => panel.homeState.setTheme(value)
+                    }
+                }
+                Item { implicitHeight: 9 }
+                SettingsCard {
                     objectName: "typingSpeedCard"
                     Layout.fillWidth: true
                     icon: "speed"

@@ -185,7 +185,8 @@ private slots:
         const int index = meta->indexOfProperty(kRoles[role].name);
         QVERIFY(index >= 0);
         const QMetaProperty property = meta->property(index);
-        QVERIFY(property.isConstant());
+        // It follows the chosen theme; the reference is the light scheme, which a new Theme starts with.
+        QVERIFY(property.hasNotifySignal());
         QVERIFY(!property.isWritable());
         QCOMPARE(property.metaType(), QMetaType::fromType<QColor>());
         const QRgb expected = accentReference().*kRoles[role].member;
@@ -194,7 +195,8 @@ private slots:
 
     // A colour property outside the role table would be a role nobody checked against the reference.
     void themeHasNoUncheckedColours() {
-        QSet<QByteArray> known = {"seed", "background"};
+        // `theme` is the choice and `roles` the screens' colours by name, checked by ThemeContrastTest.
+        QSet<QByteArray> known = {"seed", "background", "theme", "roles"};
         for (const auto& role : kRoles) {
             known.insert(role.name);
         }

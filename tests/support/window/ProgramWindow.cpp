@@ -14,7 +14,7 @@
 
 namespace noravi::testing {
 
-ProgramWindow::ProgramWindow(WindowOptions options) : ProgramWindow(options, QString()) {
+ProgramWindow::ProgramWindow(WindowOptions options) : ProgramWindow(options, options.dataFolder) {
 }
 
 ProgramWindow::ProgramWindow(WindowOptions options, const QString& dataFolder)

@@ -35,6 +35,9 @@ struct WindowOptions {
     // A text scale written to the preference file before the program starts, as a run before this one
     // left it.
     std::optional<double> storedTextScale{};
+    // The data folder of a window closed before this one, to start the program again on what it left;
+    // empty: a fresh temporary folder.
+    QString dataFolder{};
 };
 
 class ProgramWindow {
