@@ -4,6 +4,7 @@
 // what it declines goes to KaTeX and is only counted.
 #include "MathmlComparison.h"
 #include "math/TexToMathml.h"
+#include "math/oracle/KatexOracle.h"
 #include "math/tex/NativeTex.h"
 #ifdef NORAVI_HAVE_DEMO_REPLIES
 #include "tools/demo-server/replies/StudyReplies.h"
@@ -89,7 +90,9 @@ private slots:
 
 private:
     void compare(const QString& tex);
-    TexToMathml m_katex;
+    // KaTeX's answer for `tex`, given the source after the pre-pass as the product gives the native parser.
+    TexConversion katexOf(const QString& tex) { return m_katex.convert(TexToMathml::nativeSource(tex)); }
+    KatexOracle m_katex;
     int m_native = 0;
     int m_declined = 0;
     // Per corpus: formulas, and those declined for KaTeX.
@@ -97,7 +100,6 @@ private:
 };
 
 void TexNativeKatexTest::initTestCase() {
-    m_katex.setNativeParser(false);
     QVERIFY2(!studentFormulas().isEmpty(), "tests/math/corpus/students.tex is missing (NORAVI_SOURCE_DIR)");
     QVERIFY2(!corpusFormulas("medical.tex").isEmpty(), "tests/math/corpus/medical.tex is missing");
     QVERIFY2(!screenshotFormulas().isEmpty(), NORAVI_SHARED_MATH_CORPUS " is missing");
@@ -114,7 +116,7 @@ void TexNativeKatexTest::compare(const QString& tex) {
         return;
     }
     ++m_native;
-    const TexConversion katex = m_katex.convert(tex);
+    const TexConversion katex = katexOf(tex);
     const bool nativeOk = native.status == Status::Converted;
     QVERIFY2(nativeOk == katex.ok,
              qPrintable(QStringLiteral("native %1, KaTeX %2").arg(native.text, katex.text)));
@@ -429,10 +431,10 @@ void TexNativeKatexTest::scriptAfterASpaceHasAnEmptyBase_data() {
 void TexNativeKatexTest::scriptAfterASpaceHasAnEmptyBase() {
     QFETCH(QString, tex);
     QFETCH(QString, sameAs);
-    QVERIFY(!m_katex.convert(tex).ok);
+    QVERIFY(!katexOf(tex).ok);
     const tex::NativeConversion native = tex::convertNatively(TexToMathml::nativeSource(tex));
     QCOMPARE(native.status, Status::Converted);
-    const TexConversion katex = m_katex.convert(sameAs);
+    const TexConversion katex = katexOf(sameAs);
     QVERIFY2(katex.ok, qPrintable(katex.text));
     QCOMPARE(testing::comparableMathml(native.text), testing::comparableMathml(katex.text));
 }

@@ -1,5 +1,6 @@
 // TeX → MathML through KaTeX in the QJSEngine: results, KaTeX's error messages, and hostile input.
 #include "math/TexToMathml.h"
+#include "math/oracle/KatexOracle.h"
 
 #include <QTest>
 
@@ -128,9 +129,9 @@ void TexToMathmlTest::runawayParseIsInterruptedAndEngineRecovers() {
     // allows.
     const QString tex = QStringLiteral("\\def\\b{") + QStringLiteral("x").repeated(20000) + u'}' +
                         QStringLiteral("\\b").repeated(900);
-    TexToMathml converter;
+    KatexOracle converter;
     converter.setTimeLimit(200ms);
-    const TexConversion result = converter.convert(tex);
+    const TexConversion result = converter.convert(TexToMathml::nativeSource(tex));
     QVERIFY(!result.ok);
     QVERIFY2(result.text.startsWith(QStringLiteral("Formula took too long to parse")),
              qPrintable(result.text.left(200)));
