@@ -1,7 +1,6 @@
 #include "math/tex/TexParser.h"
 
 #include "math/tex/ChemistryTex.h"
-#include "math/tex/ChemistryUnits.h"
 #include "math/tex/PrepassMacros.h"
 #include "math/tex/TexDots.h"
 
@@ -228,10 +227,10 @@ void TexParser::expandChemistry(bool units) {
         source += token.text;
         expected = token.start + token.text.size();
     }
-    std::optional<QString> tex = units ? unitsToTex(source) : chemistryToTex(source);
-    if (!tex)
+    std::variant<QString, ChemistryFailure> tex = units ? unitsToTex(source) : chemistryToTex(source);
+    if (!std::holds_alternative<QString>(tex))
         throw Decline{};
-    m_expansions.push_back(std::move(*tex));
+    m_expansions.push_back(std::move(std::get<QString>(tex)));
     pushExpansion(m_expansions.back(), {});
 }
 
