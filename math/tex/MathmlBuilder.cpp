@@ -304,6 +304,13 @@ MathmlNode buildGroup(const Node* node, const BuildOptions& options) {
         return buildVPhantom(*node, options);
     case NodeKind::Smash:
         return buildSmash(*node, options);
+    case NodeKind::Phantom:
+    case NodeKind::HPhantom:
+        return buildPhantom(*node, options);
+    case NodeKind::Lap:
+        return buildLap(*node, options);
+    case NodeKind::RaiseBox:
+        return buildRaiseBox(*node, options);
     case NodeKind::MathChoice:
         return buildMathChoice(*node, options);
     case NodeKind::HtmlMathml:

@@ -48,6 +48,9 @@ MathmlNode buildXArrow(const Node& node, const BuildOptions& options);
 MathmlNode buildMClass(const Node& node, const BuildOptions& options);
 MathmlNode buildVPhantom(const Node& node, const BuildOptions& options);
 MathmlNode buildSmash(const Node& node, const BuildOptions& options);
+MathmlNode buildPhantom(const Node& node, const BuildOptions& options);
+MathmlNode buildLap(const Node& node, const BuildOptions& options);
+MathmlNode buildRaiseBox(const Node& node, const BuildOptions& options);
 MathmlNode buildMathChoice(const Node& node, const BuildOptions& options);
 
 // The whole formula as TexToMathml returns KaTeX's: the math element in KaTeX's span, no annotation.

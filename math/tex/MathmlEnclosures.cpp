@@ -3,6 +3,8 @@
 #include "math/tex/MathmlBuilder.h"
 #include "math/tex/TexErrors.h"
 
+#include <QLocale>
+
 namespace noravi::math::tex {
 namespace {
 
@@ -105,6 +107,33 @@ MathmlNode buildVPhantom(const Node& node, const BuildOptions& options) {
     MathmlNode phantom = MathmlNode::element("mphantom", buildExpression(node.body, options));
     MathmlNode padded = MathmlNode::element("mpadded", {std::move(phantom)});
     padded.setAttribute("width", QStringLiteral("0px"));
+    return padded;
+}
+
+MathmlNode buildPhantom(const Node& node, const BuildOptions& options) {
+    MathmlNode phantom = MathmlNode::element("mphantom", buildExpression(node.body, options));
+    if (node.kind == NodeKind::Phantom)
+        return phantom;
+    MathmlNode padded = MathmlNode::element("mpadded", {std::move(phantom)});
+    padded.setAttribute("height", QStringLiteral("0px"));
+    padded.setAttribute("depth", QStringLiteral("0px"));
+    return padded;
+}
+
+MathmlNode buildLap(const Node& node, const BuildOptions& options) {
+    MathmlNode padded = MathmlNode::element("mpadded", {buildGroup(node.base.get(), options)});
+    if (node.text != u"rlap")
+        padded.setAttribute("lspace",
+                            node.text == u"llap" ? QStringLiteral("-1width") : QStringLiteral("-0.5width"));
+    padded.setAttribute("width", QStringLiteral("0px"));
+    return padded;
+}
+
+// The shift as written: KaTeX joins the number (as JavaScript writes it) and the unit.
+MathmlNode buildRaiseBox(const Node& node, const BuildOptions& options) {
+    MathmlNode padded = MathmlNode::element("mpadded", {buildGroup(node.base.get(), options)});
+    padded.setAttribute("voffset",
+                        QString::number(node.width, 'g', QLocale::FloatingPointShortest) + node.unit);
     return padded;
 }
 

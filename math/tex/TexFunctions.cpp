@@ -431,6 +431,45 @@ NodePtr vphantom(TexParser& parser, const Token&, QStringView) {
     return node;
 }
 
+NodePtr phantom(TexParser& parser, const Token& token, QStringView) {
+    auto node = makeNode(token.text == u"\\phantom" ? NodeKind::Phantom : NodeKind::HPhantom, parser.mode());
+    node->body = ordArgument(parser.parseArgument());
+    return node;
+}
+
+NodePtr lap(TexParser& parser, const Token& token, QStringView) {
+    auto node = makeNode(NodeKind::Lap, parser.mode());
+    node->text = token.text.mid(5).toString();
+    node->base = parser.parseArgument();
+    return node;
+}
+
+// \raisebox{size}{text}: the box is an \hbox, text in text style.
+NodePtr raiseBox(TexParser& parser, const Token&, QStringView) {
+    auto node = makeNode(NodeKind::RaiseBox, parser.mode());
+    parser.parseSize(*node);
+    auto box = makeNode(NodeKind::Styling, Mode::Text);
+    box->size = StyleSize::Text;
+    box->body.push_back(parser.parseArgument(true));
+    node->base = std::move(box);
+    return node;
+}
+
+// \html@mathml{html}{mathml}: only the MathML side is built.
+NodePtr htmlMathml(TexParser& parser, const Token&, QStringView) {
+    parser.parseArgument();
+    auto node = makeNode(NodeKind::HtmlMathml, parser.mode());
+    node->body = ordArgument(parser.parseArgument());
+    return node;
+}
+
+// \mathop{x}: an operator made of its argument, without limits until \limits says so.
+NodePtr mathOperator(TexParser& parser, const Token&, QStringView) {
+    auto node = makeNode(NodeKind::Op, parser.mode());
+    node->body = ordArgument(parser.parseArgument());
+    return node;
+}
+
 // \smash[t] hides the height, [b] the depth, no option both; any other letter neither.
 NodePtr smash(TexParser& parser, const Token&, QStringView) {
     auto node = makeNode(NodeKind::Smash, parser.mode());
@@ -547,8 +586,13 @@ Table makeTable() {
         {kern, true, false});
     add({u"\\relax"}, {relax, true, false});
     add({u"~"}, {tilde, true, true});
-    add({u"\\mskip", u"\\mkern", u"\\kern", u"\\hskip"}, {explicitKern, false, false});
-    add({u"\\vphantom"}, {vphantom, false, false});
+    add({u"\\mskip", u"\\mkern", u"\\kern", u"\\hskip"}, {explicitKern, true, false});
+    add({u"\\vphantom"}, {vphantom, true, false});
+    add({u"\\phantom", u"\\hphantom"}, {phantom, true, false});
+    add({u"\\mathllap", u"\\mathrlap", u"\\mathclap"}, {lap, true, false});
+    add({u"\\raisebox"}, {raiseBox, true, false});
+    add({u"\\mathop"}, {mathOperator, false, false});
+    add({u"\\html@mathml"}, {htmlMathml, true, false});
     add({u"\\mathchoice"}, {mathChoice, false, false});
     add({u"\\rm"}, {oldFont, false, false});
     add({u"\\mathord", u"\\mathbin", u"\\mathrel", u"\\mathopen", u"\\mathclose", u"\\mathpunct"},

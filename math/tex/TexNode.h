@@ -36,6 +36,10 @@ enum class NodeKind {
     Tag,
     MClass,
     VPhantom,
+    Phantom,
+    HPhantom,
+    Lap,      // \mathllap and kin: `text` is llap, rlap or clap
+    RaiseBox, // `width`/`unit` the shift as written, `base` the box
     Smash,
     MathChoice,
     HtmlMathml, // \html@mathml: only its MathML side, in `body`

@@ -53,6 +53,12 @@ const TexMacro katexMacros[] = {
     {u"\\medspace", u"\\:"},
     {u"\\thickspace", u"\\;"},
     {u"\\negthinspace", u"\\!"},
+    {u"\\llap", u"\\mathllap{\\textrm{#1}}"},
+    {u"\\rlap", u"\\mathrlap{\\textrm{#1}}"},
+    {u"\\clap", u"\\mathclap{\\textrm{#1}}"},
+    // Their HTML side is a glyph of KaTeX's own font; the MathML side the dotless letter.
+    {u"\\imath", u"\\html@mathml{}{\u0131}"},
+    {u"\\jmath", u"\\html@mathml{}{\u0237}"},
 };
 
 const char16_t* const knownCommands[] = {
