@@ -8,8 +8,14 @@ namespace noravi::math::tex {
 // What KaTeX's MathML builders read from their options: the style and the fonts.
 struct BuildOptions {
     StyleSize style = StyleSize::Display;
+    // KaTeX's size of text (1 \\tiny … 6 \\normalsize … 11 \\Huge), which sizing commands set.
+    int textSize = 6;
     QString font;
     QString fontFamily, fontWeight, fontShape;
+
+    // KaTeX's Options.size: the text size as the style shrinks it.
+    int size() const;
+    double sizeMultiplier() const;
 
     BuildOptions withFont(const QString& name) const {
         BuildOptions copy = *this;
@@ -50,6 +56,7 @@ MathmlNode buildVPhantom(const Node& node, const BuildOptions& options);
 MathmlNode buildSmash(const Node& node, const BuildOptions& options);
 MathmlNode buildPhantom(const Node& node, const BuildOptions& options);
 MathmlNode buildLap(const Node& node, const BuildOptions& options);
+MathmlNode buildSizing(const Node& node, const BuildOptions& options);
 MathmlNode buildRaiseBox(const Node& node, const BuildOptions& options);
 MathmlNode buildMathChoice(const Node& node, const BuildOptions& options);
 

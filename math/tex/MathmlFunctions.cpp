@@ -154,6 +154,19 @@ MathmlNode buildMathChoice(const Node& node, const BuildOptions& options) {
     return buildExpressionRow(node.choices[index], options);
 }
 
+MathmlNode buildSizing(const Node& node, const BuildOptions& options) {
+    BuildOptions inner = options;
+    if (options.size() != node.delimSize || options.textSize != node.delimSize) {
+        // Style.text(): display stays display, scripts become text.
+        if (options.style != StyleSize::Display)
+            inner.style = StyleSize::Text;
+        inner.textSize = node.delimSize;
+    }
+    MathmlNode style = MathmlNode::element("mstyle", buildExpression(node.body, inner));
+    style.setAttribute("mathsize", makeEm(inner.sizeMultiplier()));
+    return style;
+}
+
 MathmlNode buildColor(const Node& node, const BuildOptions& options) {
     MathmlNode style = MathmlNode::element("mstyle", buildExpression(node.body, options));
     style.setAttribute("mathcolor", node.text);
@@ -254,8 +267,8 @@ MathmlNode buildMClass(const Node& node, const BuildOptions& options) {
     return result;
 }
 
-// KaTeX's calculateSize, for the sizes of TeX's styles (no sizing commands reach here): absolute units
-// unscaled by the style's size, math units by its quad, em and ex by text style's in a script.
+// KaTeX's calculateSize: absolute units unscaled by the size in force, math units by its quad, em and ex
+// by text style's in a script.
 MathmlNode buildKern(const Node& node, const BuildOptions& options) {
     struct Unit {
         QStringView name;
@@ -273,15 +286,21 @@ MathmlNode buildKern(const Node& node, const BuildOptions& options) {
                                         {u"nc", 1370.0 / 107},
                                         {u"sp", 1.0 / 65536},
                                         {u"px", 803.0 / 800}};
-    const bool script = options.style == StyleSize::Script;
-    const bool scriptScript = options.style == StyleSize::ScriptScript;
-    const double sizeMultiplier = script ? 0.7 : scriptScript ? 0.5 : 1.0;
-    const double quad = script ? 1.171 : scriptScript ? 1.472 : 1.0;
+    // The quad of KaTeX's three sets of font metrics, by size.
+    const auto quadAt = [](int size) { return size >= 5 ? 1.0 : size >= 3 ? 1.171 : 1.472; };
+    const double sizeMultiplier = options.sizeMultiplier();
+    const bool tight = options.style == StyleSize::Script || options.style == StyleSize::ScriptScript;
+    BuildOptions text = options;
+    text.style = StyleSize::Text;
+    const BuildOptions& unitOptions = tight ? text : options;
+    const double quad = quadAt(options.size());
     double scale = 0;
     if (node.unit == u"mu") {
         scale = quad / 18;
     } else if (node.unit == u"em" || node.unit == u"ex") {
-        scale = (node.unit == u"em" ? 1.0 : 0.431) / sizeMultiplier;
+        scale = node.unit == u"em" ? quadAt(unitOptions.size()) : 0.431;
+        if (tight)
+            scale *= unitOptions.sizeMultiplier() / sizeMultiplier;
     } else {
         for (const Unit& unit : absolute)
             if (unit.name == node.unit)

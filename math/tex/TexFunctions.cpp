@@ -455,6 +455,19 @@ NodePtr raiseBox(TexParser& parser, const Token&, QStringView) {
     return node;
 }
 
+constexpr std::array<QStringView, 11> sizeCommands = {
+    u"\\tiny",  u"\\sixptsize", u"\\scriptsize", u"\\footnotesize", u"\\small", u"\\normalsize",
+    u"\\large", u"\\Large",     u"\\LARGE",      u"\\huge",         u"\\Huge"};
+
+// \tiny … \Huge: the rest of the expression at that size.
+NodePtr sizing(TexParser& parser, const Token& token, QStringView breakOn) {
+    auto node = makeNode(NodeKind::Sizing, parser.mode());
+    node->delimSize =
+        static_cast<int>(std::find(sizeCommands.begin(), sizeCommands.end(), token.text) - sizeCommands.begin()) + 1;
+    node->body = parser.parseExpression(false, breakOn);
+    return node;
+}
+
 // \html@mathml{html}{mathml}: only the MathML side is built.
 NodePtr htmlMathml(TexParser& parser, const Token&, QStringView) {
     parser.parseArgument();
@@ -593,6 +606,8 @@ Table makeTable() {
     add({u"\\raisebox"}, {raiseBox, true, false});
     add({u"\\mathop"}, {mathOperator, false, false});
     add({u"\\html@mathml"}, {htmlMathml, true, false});
+    for (const QStringView name : sizeCommands)
+        table.emplace(std::u16string_view(name.utf16(), name.size()), FunctionSpec{sizing, true, false});
     add({u"\\mathchoice"}, {mathChoice, false, false});
     add({u"\\rm"}, {oldFont, false, false});
     add({u"\\mathord", u"\\mathbin", u"\\mathrel", u"\\mathopen", u"\\mathclose", u"\\mathpunct"},

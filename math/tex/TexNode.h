@@ -40,6 +40,7 @@ enum class NodeKind {
     HPhantom,
     Lap,      // \mathllap and kin: `text` is llap, rlap or clap
     RaiseBox, // `width`/`unit` the shift as written, `base` the box
+    Sizing,   // \\tiny … \\Huge: `delimSize` the size, 1 to 11
     Smash,
     MathChoice,
     HtmlMathml, // \html@mathml: only its MathML side, in `body`
