@@ -325,6 +325,8 @@ MathmlNode buildGroup(const Node* node, const BuildOptions& options) {
         return buildPhantom(*node, options);
     case NodeKind::Lap:
         return buildLap(*node, options);
+    case NodeKind::Rule:
+        return buildRule(*node, options);
     case NodeKind::Sizing:
         return buildSizing(*node, options);
     case NodeKind::RaiseBox:

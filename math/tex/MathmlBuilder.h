@@ -10,6 +10,8 @@ struct BuildOptions {
     StyleSize style = StyleSize::Display;
     // KaTeX's size of text (1 \\tiny … 6 \\normalsize … 11 \\Huge), which sizing commands set.
     int textSize = 6;
+    // The colour in force (\\rule paints with it).
+    QString color;
     QString font;
     QString fontFamily, fontWeight, fontShape;
 
@@ -56,6 +58,9 @@ MathmlNode buildVPhantom(const Node& node, const BuildOptions& options);
 MathmlNode buildSmash(const Node& node, const BuildOptions& options);
 MathmlNode buildPhantom(const Node& node, const BuildOptions& options);
 MathmlNode buildLap(const Node& node, const BuildOptions& options);
+MathmlNode buildRule(const Node& node, const BuildOptions& options);
+// KaTeX's calculateSize: a size as written, in ems at the options' style and size.
+double calculateSize(double number, QStringView unit, const BuildOptions& options);
 MathmlNode buildSizing(const Node& node, const BuildOptions& options);
 MathmlNode buildRaiseBox(const Node& node, const BuildOptions& options);
 MathmlNode buildMathChoice(const Node& node, const BuildOptions& options);

@@ -168,7 +168,9 @@ MathmlNode buildSizing(const Node& node, const BuildOptions& options) {
 }
 
 MathmlNode buildColor(const Node& node, const BuildOptions& options) {
-    MathmlNode style = MathmlNode::element("mstyle", buildExpression(node.body, options));
+    BuildOptions inner = options;
+    inner.color = node.text;
+    MathmlNode style = MathmlNode::element("mstyle", buildExpression(node.body, inner));
     style.setAttribute("mathcolor", node.text);
     return style;
 }
@@ -268,8 +270,8 @@ MathmlNode buildMClass(const Node& node, const BuildOptions& options) {
 }
 
 // KaTeX's calculateSize: absolute units unscaled by the size in force, math units by its quad, em and ex
-// by text style's in a script.
-MathmlNode buildKern(const Node& node, const BuildOptions& options) {
+// by text style's in a script; at most the converter's maxSize.
+double calculateSize(double number, QStringView unitName, const BuildOptions& options) {
     struct Unit {
         QStringView name;
         double points;
@@ -293,21 +295,40 @@ MathmlNode buildKern(const Node& node, const BuildOptions& options) {
     BuildOptions text = options;
     text.style = StyleSize::Text;
     const BuildOptions& unitOptions = tight ? text : options;
-    const double quad = quadAt(options.size());
     double scale = 0;
-    if (node.unit == u"mu") {
-        scale = quad / 18;
-    } else if (node.unit == u"em" || node.unit == u"ex") {
-        scale = node.unit == u"em" ? quadAt(unitOptions.size()) : 0.431;
+    if (unitName == u"mu") {
+        scale = quadAt(options.size()) / 18;
+    } else if (unitName == u"em" || unitName == u"ex") {
+        scale = unitName == u"em" ? quadAt(unitOptions.size()) : 0.431;
         if (tight)
             scale *= unitOptions.sizeMultiplier() / sizeMultiplier;
     } else {
         for (const Unit& unit : absolute)
-            if (unit.name == node.unit)
+            if (unit.name == unitName)
                 scale = unit.points / 10 / sizeMultiplier;
     }
-    // KaTeX's maxSize, as the converter sets it.
-    return MathmlNode::space(std::min(node.width * scale, 100.0));
+    return std::min(number * scale, 100.0);
+}
+
+MathmlNode buildKern(const Node& node, const BuildOptions& options) {
+    return MathmlNode::space(calculateSize(node.width, node.unit, options));
+}
+
+MathmlNode buildRule(const Node& node, const BuildOptions& options) {
+    const auto size = [&](size_t i) {
+        return calculateSize(node.body[i]->width, node.body[i]->unit, options);
+    };
+    const double shift = node.body.size() > 2 ? size(2) : 0;
+    MathmlNode rule = MathmlNode::element("mspace");
+    rule.setAttribute("mathbackground", options.color.isEmpty() ? QStringLiteral("black") : options.color);
+    rule.setAttribute("width", makeEm(size(0)));
+    rule.setAttribute("height", makeEm(size(1)));
+    MathmlNode wrapper = MathmlNode::element("mpadded", {std::move(rule)});
+    wrapper.setAttribute("height", makeEm(shift));
+    if (shift < 0)
+        wrapper.setAttribute("depth", makeEm(-shift));
+    wrapper.setAttribute("voffset", makeEm(shift));
+    return wrapper;
 }
 
 } // namespace noravi::math::tex

@@ -462,9 +462,25 @@ constexpr std::array<QStringView, 11> sizeCommands = {
 // \tiny … \Huge: the rest of the expression at that size.
 NodePtr sizing(TexParser& parser, const Token& token, QStringView breakOn) {
     auto node = makeNode(NodeKind::Sizing, parser.mode());
-    node->delimSize =
-        static_cast<int>(std::find(sizeCommands.begin(), sizeCommands.end(), token.text) - sizeCommands.begin()) + 1;
+    node->delimSize = static_cast<int>(std::find(sizeCommands.begin(), sizeCommands.end(), token.text) -
+                                       sizeCommands.begin()) +
+                      1;
     node->body = parser.parseExpression(false, breakOn);
+    return node;
+}
+
+// \rule[shift]{width}{height}.
+NodePtr rule(TexParser& parser, const Token&, QStringView) {
+    auto node = makeNode(NodeKind::Rule, parser.mode());
+    auto shift = makeNode(NodeKind::Kern, parser.mode());
+    const bool shifted = parser.parseOptionalSize(*shift);
+    for (int i = 0; i < 2; ++i) {
+        auto size = makeNode(NodeKind::Kern, parser.mode());
+        parser.parseSize(*size);
+        node->body.push_back(std::move(size));
+    }
+    if (shifted)
+        node->body.push_back(std::move(shift));
     return node;
 }
 
@@ -606,6 +622,7 @@ Table makeTable() {
     add({u"\\raisebox"}, {raiseBox, true, false});
     add({u"\\mathop"}, {mathOperator, false, false});
     add({u"\\html@mathml"}, {htmlMathml, true, false});
+    add({u"\\rule"}, {rule, false, false});
     for (const QStringView name : sizeCommands)
         table.emplace(std::u16string_view(name.utf16(), name.size()), FunctionSpec{sizing, true, false});
     add({u"\\mathchoice"}, {mathChoice, false, false});

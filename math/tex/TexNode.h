@@ -41,6 +41,7 @@ enum class NodeKind {
     Lap,      // \mathllap and kin: `text` is llap, rlap or clap
     RaiseBox, // `width`/`unit` the shift as written, `base` the box
     Sizing,   // \\tiny … \\Huge: `delimSize` the size, 1 to 11
+    Rule,     // \\rule: `body` holds kerns for the width, the height and, if given, the shift
     Smash,
     MathChoice,
     HtmlMathml, // \html@mathml: only its MathML side, in `body`

@@ -640,7 +640,29 @@ void TexParser::parseSize(Node& kern) {
         if (text.isEmpty())
             text = QStringLiteral("0pt");
     }
-    const Token range{{}, first.start, last.end};
+    readSize(text, Token{{}, first.start, last.end}, kern);
+}
+
+bool TexParser::parseOptionalSize(Node& target) {
+    if (m_hasNext) {
+        m_stack.push_back(m_next);
+        m_hasNext = false;
+    }
+    while (futureToken().text == u" ")
+        m_stack.pop_back();
+    if (futureToken().text != u"[")
+        return false;
+    m_stack.pop_back();
+    Token start, end;
+    const std::vector<Token> tokens = consumeArg(u"]", start, end);
+    QString text;
+    for (const Token& token : tokens)
+        text += token.text;
+    readSize(text, Token{{}, start.start, end.end}, target);
+    return true;
+}
+
+void TexParser::readSize(const QString& text, const Token& range, Node& kern) {
     static const QRegularExpression size(QStringLiteral(R"(([-+]?) *(\d+(?:\.\d*)?|\.\d+) *([a-z]{2}))"));
     const QRegularExpressionMatch match = size.match(text);
     if (!match.hasMatch())

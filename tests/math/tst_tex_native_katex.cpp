@@ -427,8 +427,15 @@ void TexNativeKatexTest::macrosMatchKatex_data() {
         {"ab\\mathllap{f}cd\\mathrlap{g}h\\mathclap{k} \\text{a\\llap{f}c\\rlap{g}h\\clap{k}}", true},
         {"\\raisebox{0.25em}{a} \\raisebox{-.5ex}{b} \\text{\\raisebox{2pt}{b} \\kern1em c}", true},
         {"\\KaTeX \\LaTeX", true},
+        {"\\rule{1em}{0.5em}\\rule[-2pt]{1ex}{2ex} x^{\\rule[3pt]{4mu}{1em}} "
+         "\\textcolor{blue}{\\rule{1em}{2em}}",
+         true},
+        {"\\text{a \\rule{2pt}{1em} b}", false},
+        {"\\rule{1em} + \\rule[1zz]{1em}{1em}", true},
         {"{\\tiny a+b}a+b{\\Huge a+b} \\large x \\normalsize y", true},
-        {"\\normalsize x {\\scriptstyle \\small y \\kern1em z \\mkern9mu w} \\text{\\footnotesize t \\kern2pt u}", true},
+        {"\\normalsize x {\\scriptstyle \\small y \\kern1em z \\mkern9mu w} \\text{\\footnotesize t "
+         "\\kern2pt u}",
+         true},
         {"{\\Huge x^{\\kern1em y}_{\\hskip 3pt} \\mathchoice{D}{T}{S}{SS} \\frac{a}{b}}", true},
         {"\\text{ş}", true},
         {"x\u0323", true},
