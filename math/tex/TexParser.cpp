@@ -40,7 +40,7 @@ std::uintptr_t stackPosition() {
 constexpr int maxExpansions = 200;
 
 // KaTeX's macros for modular arithmetic, with \pod expanded into \pmod. `#1` is the argument.
-const TexMacro katexMacros[] = {
+const TexMacro ownMacros[] = {
     {u"\\pmod",
      u"\\allowbreak\\mathchoice{\\mkern18mu}{\\mkern8mu}{\\mkern8mu}{\\mkern8mu}({\\rm mod}\\mkern6mu#1)"},
     {u"\\bmod", u"\\mathchoice{\\mskip1mu}{\\mskip1mu}{\\mskip5mu}{\\mskip5mu}\\mathbin{\\rm "
@@ -56,10 +56,20 @@ const TexMacro katexMacros[] = {
     {u"\\llap", u"\\mathllap{\\textrm{#1}}"},
     {u"\\rlap", u"\\mathrlap{\\textrm{#1}}"},
     {u"\\clap", u"\\mathclap{\\textrm{#1}}"},
-    // Their HTML side is a glyph of KaTeX's own font; the MathML side the dotless letter.
-    {u"\\imath", u"\\html@mathml{}{\u0131}"},
-    {u"\\jmath", u"\\html@mathml{}{\u0237}"},
 };
+
+// KaTeX's macros whose expansion is TeX, sorted by name.
+const TexMacro katexMacros[] = {
+#include "math/tex/KatexMacros.inc"
+};
+
+const TexMacro* katexMacro(QStringView name) {
+    const auto found = std::lower_bound(
+        std::begin(katexMacros), std::end(katexMacros), name, [](const TexMacro& macro, QStringView key) {
+            return std::u16string_view(macro.name) < std::u16string_view(key.utf16(), key.size());
+        });
+    return found != std::end(katexMacros) && QStringView(found->name) == name ? &*found : nullptr;
+}
 
 const char16_t* const knownCommands[] = {
 #include "math/tex/KnownCommands.inc"
@@ -180,20 +190,25 @@ bool TexParser::expandMacro(const Token& token) {
         pushExpansion(dotsExpansion(token.text, futureToken().text));
         return true;
     }
-    // The pre-pass's macros are KaTeX's user macros, which take precedence over its own.
+    // The pre-pass's macros are KaTeX's user macros, which take precedence over its own; the parser's own
+    // definitions and functions over the rest of KaTeX's.
     const TexMacro* macro = nullptr;
-    for (std::span<const TexMacro> table : {prepassMacros(), std::span<const TexMacro>(katexMacros)})
+    for (std::span<const TexMacro> table : {prepassMacros(), std::span<const TexMacro>(ownMacros)})
         for (const TexMacro& candidate : table)
             if (!macro && token.text == QStringView(candidate.name))
                 macro = &candidate;
+    if (!macro && !findFunction(token.text))
+        macro = katexMacro(token.text);
     if (!macro)
         return false;
     if (++m_expansionCount > maxExpansions)
         throw Decline{};
     const QStringView expansion(macro->expansion);
-    // As KaTeX counts them: #1, #2… present in the expansion.
+    // As KaTeX counts them: #1, #2… present in the expansion, ## (a literal #) aside.
+    QString placeholders = expansion.toString();
+    placeholders.remove(QStringLiteral("##"));
     std::vector<std::vector<Token>> arguments;
-    while (expansion.contains(QStringLiteral("#%1").arg(arguments.size() + 1))) {
+    while (placeholders.contains(QStringLiteral("#%1").arg(arguments.size() + 1))) {
         Token start, end;
         arguments.push_back(consumeArg({}, start, end));
     }
@@ -205,9 +220,16 @@ void TexParser::pushExpansion(QStringView tex, const std::vector<std::vector<Tok
     TexLexer lexer(tex);
     std::vector<Token> expansion;
     for (Token token = lexer.lex(); token.text != u"EOF"; token = lexer.lex()) {
-        if (token.text == u"#") {
-            const std::vector<Token>& argument = arguments.at(lexer.lex().text.toInt() - 1);
-            expansion.insert(expansion.end(), argument.begin(), argument.end());
+        if (token.text == u"#" && !arguments.empty()) {
+            // KaTeX substitutes only in macros with arguments: ## is then one #.
+            const Token next = lexer.lex();
+            const int index = next.text.toInt();
+            if (next.text == u"#")
+                expansion.push_back(next);
+            else if (index >= 1 && index <= static_cast<int>(arguments.size()))
+                expansion.insert(expansion.end(), arguments[index - 1].begin(), arguments[index - 1].end());
+            else
+                throw Decline{};
         } else {
             expansion.push_back(token);
         }

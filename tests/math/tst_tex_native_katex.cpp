@@ -83,6 +83,8 @@ private slots:
     void halfTypedFormulasAreNative();
     void macrosMatchKatex_data();
     void macrosMatchKatex();
+    void everyKatexMacroMatchesKatex_data();
+    void everyKatexMacroMatchesKatex();
     void scriptAfterASpaceHasAnEmptyBase_data();
     void scriptAfterASpaceHasAnEmptyBase();
     void studentFormulasAreNative();
@@ -452,6 +454,29 @@ void TexNativeKatexTest::macrosMatchKatex() {
     QFETCH(QString, tex);
     QFETCH(bool, native);
     QCOMPARE(tex::convertNatively(tex).status != Status::Declined, native);
+    compare(tex);
+}
+
+// Each of KaTeX's macros the parser expands, with arguments to take, in math and in text: KaTeX's tree, its
+// error, or declined.
+void TexNativeKatexTest::everyKatexMacroMatchesKatex_data() {
+    struct Macro {
+        const char16_t* name;
+        const char16_t* expansion;
+    };
+    static constexpr Macro macros[] = {
+#include "math/tex/KatexMacros.inc"
+    };
+    QTest::addColumn<QString>("tex");
+    for (const Macro& macro : macros) {
+        const QString name = QString::fromUtf16(macro.name);
+        QTest::addRow("%s", qPrintable(name)) << name + QStringLiteral("{x}{1}{a} b");
+        QTest::addRow("%s in text", qPrintable(name)) << QStringLiteral("\\text{%1{x}{1} b}").arg(name);
+    }
+}
+
+void TexNativeKatexTest::everyKatexMacroMatchesKatex() {
+    QFETCH(QString, tex);
     compare(tex);
 }
 
