@@ -32,14 +32,8 @@ FormulaRenderer::FormulaRenderer()
 FormulaRenderer::~FormulaRenderer() = default;
 
 FormulaRenderer& FormulaRenderer::instance() {
-    // Never destroyed: QJSEngine and QRawFont must not outlive the application object at exit.
-    static FormulaRenderer* renderer = [] {
-        auto* created = new FormulaRenderer;
-        // The rest stays (fonts must outlive nothing), but the script engine and its heap go with the
-        // application object.
-        qAddPostRoutine([] { FormulaRenderer::instance().converter().unload(); });
-        return created;
-    }();
+    // Never destroyed: QRawFont must not outlive the application object at exit.
+    static FormulaRenderer* renderer = new FormulaRenderer;
     Q_ASSERT_X(QThread::currentThread() == renderer->m_thread, "FormulaRenderer::instance",
                "formulas are rendered on the thread that rendered the first one");
     return *renderer;
@@ -57,7 +51,7 @@ std::shared_future<void> FormulaRenderer::prepareInBackground() {
 
 void FormulaRenderer::warmUp() {
     // A small native formula through parse and layout loads the parser's tables, the math font, its
-    // MATH table and the shaper; KaTeX stays unloaded.
+    // MATH table and the shaper.
     const tex::NativeConversion warm =
         tex::convertNatively(QStringLiteral("\\left(\\frac{a}{b_1}\\right)^2\\sqrt{x}\\text{a}"));
     renderMathml(warm.text, 14);

@@ -40,7 +40,7 @@ public:
     // fontconfig itself; both are safe to share between threads.
     static std::shared_future<void> prepareInBackground();
     // Loads the fonts and the native parser's tables ahead of the first formula (a few milliseconds);
-    // call it once the window shows. KaTeX itself loads only when a formula needs it (about 100 ms).
+    // call it once the window shows.
     void warmUp();
 
     TexToMathml& converter() { return m_converter; }

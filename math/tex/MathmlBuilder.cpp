@@ -338,6 +338,8 @@ MathmlNode buildGroup(const Node* node, const BuildOptions& options) {
     case NodeKind::Cr: {
         MathmlNode space = MathmlNode::element("mspace");
         space.setAttribute("linebreak", QStringLiteral("newline"));
+        if (node->limits)
+            space.setAttribute("height", makeEm(calculateSize(node->width, node->unit, options)));
         return space;
     }
     default:

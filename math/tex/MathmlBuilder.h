@@ -61,6 +61,7 @@ MathmlNode buildLap(const Node& node, const BuildOptions& options);
 MathmlNode buildRule(const Node& node, const BuildOptions& options);
 // KaTeX's calculateSize: a size as written, in ems at the options' style and size.
 double calculateSize(double number, QStringView unit, const BuildOptions& options);
+MathmlNode buildStretchyAccent(const Node& node, const BuildOptions& options);
 MathmlNode buildSizing(const Node& node, const BuildOptions& options);
 MathmlNode buildRaiseBox(const Node& node, const BuildOptions& options);
 MathmlNode buildMathChoice(const Node& node, const BuildOptions& options);

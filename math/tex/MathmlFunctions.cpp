@@ -235,6 +235,8 @@ MathmlNode buildOperatorName(const Node& node, const BuildOptions& options) {
 }
 
 MathmlNode buildAccent(const Node& node, const BuildOptions& options) {
+    if (node.isStretchy)
+        return buildStretchyAccent(node, options);
     MathmlNode mark = MathmlNode::element("mo", {makeText(node.text, node.mode)});
     MathmlNode over = MathmlNode::element("mover", {buildGroup(node.base.get(), options), std::move(mark)});
     over.setAttribute("accent", QStringLiteral("true"));

@@ -65,9 +65,11 @@ NodePtr parseArray(TexParser& parser, const ArraySettings& settings) {
             break;
         } else if (next.text == u"\\\\") {
             parser.consume();
-            // A row gap ([1ex]) is read as a size: not reproduced.
-            if (parser.fetch().text == u"[")
-                throw Decline{};
+            // A row gap ([1ex]) right after it is read as a size; MathML does not show it.
+            if (parser.peekUnexpanded() != u" ") {
+                Node gap(NodeKind::Kern);
+                parser.parseOptionalSize(gap);
+            }
             array->hLinesBeforeRow.push_back(hLines(parser));
             array->rows.emplace_back();
         } else {
@@ -190,7 +192,7 @@ NodePtr beginEnvironment(TexParser& parser, const Token&, QStringView) {
     else if (name == u"array" || name == u"darray")
         result = arrayEnvironment(parser, name);
     else
-        throw Decline{};
+        throw Decline{QStringLiteral("No such environment: %1").arg(name)};
     parser.expect(u"\\end", false);
     const Token end = parser.fetch();
     parser.consume();

@@ -262,6 +262,16 @@ NodePtr accent(TexParser& parser, const Token& token, QStringView) {
     return node;
 }
 
+// \overrightarrow and the other accents drawn as a stretched operator; \underrightarrow and kin below.
+NodePtr stretchyAccent(TexParser& parser, const Token& token, QStringView) {
+    auto node = makeNode(NodeKind::Accent, parser.mode());
+    node->text = commandName(token);
+    node->isStretchy = true;
+    node->isOver = !token.text.startsWith(u"\\under") && token.text != u"\\utilde";
+    node->base = node->isOver ? normalizeArgument(parser.parseArgument()) : parser.parseArgument();
+    return node;
+}
+
 // \, \: \; \! and the quads: KaTeX's macros, \mskip or \kern of these sizes (\hskip for the quads), then
 // \relax.
 NodePtr kern(TexParser& parser, const Token& token, QStringView) {
@@ -312,6 +322,28 @@ NodePtr enclose(TexParser& parser, const Token& token, QStringView) {
     auto node = makeNode(NodeKind::Enclose, parser.mode());
     node->text = commandName(token);
     node->base = parser.parseArgument();
+    return node;
+}
+
+// \fbox{text} and \angl{text}: the argument is an \hbox, text in text style.
+NodePtr frameBox(TexParser& parser, const Token& token, QStringView) {
+    auto node = makeNode(NodeKind::Enclose, parser.mode());
+    node->text = commandName(token);
+    auto box = makeNode(NodeKind::Styling, Mode::Text);
+    box->size = StyleSize::Text;
+    box->body.push_back(parser.parseArgument(true));
+    node->base = std::move(box);
+    return node;
+}
+
+// \colorbox{background}{text}, \fcolorbox{border}{background}{text}.
+NodePtr colorBox(TexParser& parser, const Token& token, QStringView) {
+    auto node = makeNode(NodeKind::Enclose, parser.mode());
+    node->text = commandName(token);
+    if (token.text == u"\\fcolorbox")
+        node->borderColor = colorArgument(parser);
+    node->backgroundColor = colorArgument(parser);
+    node->base = parser.parseArgument(true);
     return node;
 }
 
@@ -379,11 +411,12 @@ NodePtr stacked(TexParser& parser, const Token& token, QStringView) {
 }
 
 // \\ outside an environment: a line break in KaTeX's MathML (its display mode sets none).
+// \\[size]: a line break, as tall as the size says.
 NodePtr lineBreak(TexParser& parser, const Token&, QStringView) {
-    // The extra space of \\[len] is a length that follows the style.
+    auto node = makeNode(NodeKind::Cr, parser.mode());
     if (parser.peekUnexpanded() == u"[")
-        throw Decline{};
-    return makeNode(NodeKind::Cr, parser.mode());
+        node->limits = parser.parseOptionalSize(*node);
+    return node;
 }
 
 // KaTeX's getBaseElem: through single-element groups, colours and fonts.
@@ -402,13 +435,13 @@ NodePtr boldSymbol(TexParser& parser, const Token&, QStringView) {
     NodePtr body = parser.parseArgument();
     const Node* first =
         body->kind == NodeKind::OrdGroup && !body->body.empty() ? body->body.front().get() : body.get();
-    // A binary operator or a relation keeps its class, with spacing KaTeX sets by hand.
-    if (first->kind == NodeKind::Atom &&
-        (first->family == SymbolGroup::bin || first->family == SymbolGroup::rel))
-        throw Decline{};
     const Node* base = baseElement(body.get());
     auto node = makeNode(NodeKind::MClass, parser.mode());
-    node->mclass = QStringLiteral("mord");
+    // KaTeX's binrelClass: a binary operator or a relation keeps its class.
+    node->mclass = first->kind == NodeKind::Atom && first->family == SymbolGroup::bin ? QStringLiteral("mbin")
+                   : first->kind == NodeKind::Atom && first->family == SymbolGroup::rel
+                       ? QStringLiteral("mrel")
+                       : QStringLiteral("mord");
     node->symbol =
         base->kind == NodeKind::MathOrd || base->kind == NodeKind::TextOrd || base->kind == NodeKind::Atom;
     auto font = makeNode(NodeKind::Font, parser.mode());
@@ -611,6 +644,11 @@ Table makeTable() {
     add({u"\\acute", u"\\grave", u"\\ddot", u"\\tilde", u"\\bar", u"\\breve", u"\\check", u"\\hat", u"\\vec",
          u"\\dot", u"\\mathring"},
         {accent, false, false});
+    add({u"\\widecheck", u"\\widehat", u"\\widetilde", u"\\overrightarrow", u"\\overleftarrow",
+         u"\\Overrightarrow", u"\\overleftrightarrow", u"\\overgroup", u"\\overleftharpoon",
+         u"\\overrightharpoon", u"\\underleftarrow", u"\\underrightarrow", u"\\underleftrightarrow",
+         u"\\undergroup", u"\\utilde"},
+        {stretchyAccent, false, false});
     add({u"\\,", u"\\:", u"\\>", u"\\;", u"\\!", u"\\quad", u"\\qquad", u"\\negmedspace", u"\\negthickspace"},
         {kern, true, false});
     add({u"\\relax"}, {relax, true, false});
@@ -639,6 +677,10 @@ Table makeTable() {
     add({u"\\boldsymbol", u"\\bm"}, {boldSymbol, false, false});
     add({u"\\cancel", u"\\bcancel", u"\\xcancel", u"\\sout", u"\\overline"}, {enclose, false, false});
     add({u"\\underline"}, {enclose, true, false});
+    add({u"\\phase"}, {enclose, false, false});
+    add({u"\\fbox"}, {frameBox, true, false});
+    add({u"\\angl"}, {frameBox, false, false});
+    add({u"\\colorbox", u"\\fcolorbox"}, {colorBox, true, false});
     add({u"\\overbrace", u"\\underbrace"}, {horizBrace, false, false});
     add({u"\\xleftarrow",        u"\\xrightarrow",        u"\\xLeftarrow",
          u"\\xRightarrow",       u"\\xleftrightarrow",    u"\\xLeftrightarrow",

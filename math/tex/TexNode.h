@@ -45,7 +45,7 @@ enum class NodeKind {
     Smash,
     MathChoice,
     HtmlMathml, // \html@mathml: only its MathML side, in `body`
-    Cr,         // \\ outside an environment
+    Cr,         // \\ outside an environment; `limits` when a height (`width`/`unit`) follows it
     Internal,   // \relax: dropped from its expression
 };
 
@@ -103,6 +103,8 @@ struct Node {
     // \smash: which of its base's dimensions it hides.
     bool smashHeight = false;
     bool smashDepth = false;
+    // \\colorbox and \\fcolorbox.
+    QString backgroundColor, borderColor;
     // Set by a script around an operator (KaTeX wraps the operator's name then).
     bool parentIsSupSub = false;
 

@@ -36,8 +36,12 @@ std::uintptr_t stackPosition() {
     return reinterpret_cast<std::uintptr_t>(&marker);
 }
 
-// KaTeX stops after 1000 macro expansions; well below that, KaTeX decides.
-constexpr int maxExpansions = 200;
+// KaTeX stops after 1000 macro expansions, as the converter set its maxExpand.
+constexpr int maxExpansions = 1000;
+
+QString tooManyExpansions() {
+    return QStringLiteral("Too many expansions: infinite loop or need to increase maxExpand setting");
+}
 
 // KaTeX's macros for modular arithmetic, with \pod expanded into \pmod. `#1` is the argument.
 const TexMacro ownMacros[] = {
@@ -185,8 +189,10 @@ bool TexParser::expandMacro(const Token& token) {
     }
     if (isDotsMacro(token.text)) {
         // In text KaTeX's expansion meets text-mode symbols and errors of its own.
-        if (m_mode == Mode::Text || ++m_expansionCount > maxExpansions)
+        if (m_mode == Mode::Text)
             throw Decline{};
+        if (++m_expansionCount > maxExpansions)
+            throw Decline{tooManyExpansions()};
         pushExpansion(dotsExpansion(token.text, futureToken().text));
         return true;
     }
@@ -202,7 +208,7 @@ bool TexParser::expandMacro(const Token& token) {
     if (!macro)
         return false;
     if (++m_expansionCount > maxExpansions)
-        throw Decline{};
+        throw Decline{tooManyExpansions()};
     const QStringView expansion(macro->expansion);
     // As KaTeX counts them: #1, #2… present in the expansion, ## (a literal #) aside.
     QString placeholders = expansion.toString();
@@ -256,8 +262,8 @@ void TexParser::expandChemistry(bool units) {
         expected = token.start + token.text.size();
     }
     std::variant<QString, ChemistryFailure> tex = units ? unitsToTex(source) : chemistryToTex(source);
-    if (!std::holds_alternative<QString>(tex))
-        throw Decline{};
+    if (const ChemistryFailure* failure = std::get_if<ChemistryFailure>(&tex))
+        throw Decline{failure->message, true};
     m_expansions.push_back(std::move(std::get<QString>(tex)));
     pushExpansion(m_expansions.back(), {});
 }
@@ -396,7 +402,7 @@ void TexParser::enterLevel() {
     const std::uintptr_t here = stackPosition();
     const std::uintptr_t used = here < m_stackBase ? m_stackBase - here : here - m_stackBase;
     if (++m_depth > maxDepth || used > stackBudget)
-        throw Decline{};
+        throw Decline{QStringLiteral("Formula nested too deeply")};
 }
 
 NodePtr TexParser::parseGroup(QStringView name, QStringView breakOnTokenText) {
@@ -420,9 +426,12 @@ NodePtr TexParser::parseGroup(QStringView name, QStringView breakOnTokenText) {
         if (!result && first.text.startsWith(u'\\') && first.text != u"\\limits" &&
             first.text != u"\\nolimits") {
             // \cr and the @ names are macros KaTeX defines as it goes (arrays, tags, colours).
+            const ParseError undefined = parseError(
+                QStringLiteral("Undefined control sequence: %1").arg(first.text), m_lexer.input(), first);
             if (!isKnownCommand(first.text) && first.text != u"\\cr" && !first.text.contains(u'@'))
-                fail(QStringLiteral("Undefined control sequence: %1").arg(first.text), first);
-            throw Decline{};
+                throw undefined;
+            // Known to KaTeX but not built here: to the student it is as good as undefined.
+            throw Decline{undefined.message};
         }
     }
     --m_depth;
@@ -458,7 +467,9 @@ NodePtr TexParser::parseFunction(QStringView breakOnTokenText, QStringView name)
     if (!name.isEmpty() && name != u"atom" && !spec->allowedInArgument)
         throw Decline{};
     if (m_mode == Mode::Text && !spec->allowedInText)
-        throw Decline{};
+        throw Decline{parseError(QStringLiteral("Can't use function '%1' in text mode").arg(token.text),
+                                 m_lexer.input(), token)
+                          .message};
     return spec->handler(*this, token, breakOnTokenText);
 }
 
@@ -674,13 +685,15 @@ bool TexParser::parseOptionalSize(Node& target) {
         m_stack.pop_back();
     if (futureToken().text != u"[")
         return false;
+    // KaTeX's error covers the brackets too.
+    const qsizetype opening = futureToken().start;
     m_stack.pop_back();
     Token start, end;
     const std::vector<Token> tokens = consumeArg(u"]", start, end);
     QString text;
     for (const Token& token : tokens)
         text += token.text;
-    readSize(text, Token{{}, start.start, end.end}, target);
+    readSize(text, Token{{}, opening, end.end}, target);
     return true;
 }
 
