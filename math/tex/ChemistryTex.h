@@ -15,5 +15,8 @@ struct ChemistryFailure {
 // The TeX mhchem's \ce and \pu expand to, from their argument as mhchem rebuilds it from the tokens.
 std::variant<QString, ChemistryFailure> chemistryToTex(QStringView source);
 std::variant<QString, ChemistryFailure> unitsToTex(QStringView source);
+// Builds mhchem's machines and compiles the patterns chemistry usually meets (a few milliseconds), so that
+// the first \ce of a conversation does not pay for them. Safe on any thread.
+void prepareChemistry();
 
 } // namespace noravi::math::tex
