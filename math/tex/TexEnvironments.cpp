@@ -15,13 +15,16 @@ QString environmentName(TexParser& parser) {
     return text;
 }
 
+// KaTeX's getHLines: one \relax (the end of \cr) is skipped first.
 std::vector<bool> hLines(TexParser& parser) {
     std::vector<bool> lines;
     parser.consumeSpaces();
+    if (parser.fetch().text == u"\\relax") {
+        parser.consume();
+        parser.consumeSpaces();
+    }
     for (;;) {
         const QStringView next = parser.fetch().text;
-        if (next == u"\\relax")
-            throw Decline{};
         if (next != u"\\hline" && next != u"\\hdashline")
             return lines;
         lines.push_back(next == u"\\hdashline");
@@ -44,6 +47,8 @@ NodePtr parseArray(TexParser& parser, const ArraySettings& settings) {
     array->rows.emplace_back();
     array->hLinesBeforeRow.push_back(hLines(parser));
     const QString outerColor = parser.currentColor;
+    // KaTeX defines \cr as \\\relax inside an array.
+    ++parser.arrayDepth;
     for (;;) {
         auto cell = makeNode(NodeKind::OrdGroup, parser.mode());
         cell->body = parser.parseExpression(false, u"\\\\");
@@ -76,6 +81,7 @@ NodePtr parseArray(TexParser& parser, const ArraySettings& settings) {
             parser.fail(QStringLiteral("Expected & or \\\\ or \\cr or \\end"), next);
         }
     }
+    --parser.arrayDepth;
     return array;
 }
 

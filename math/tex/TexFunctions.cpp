@@ -565,6 +565,7 @@ NodePtr mathChoice(TexParser& parser, const Token& token, QStringView) {
 
 // \rm: the old font switch, for the rest of the group.
 NodePtr oldFont(TexParser& parser, const Token& token, QStringView breakOn) {
+    parser.consumeSpaces();
     auto node = makeNode(NodeKind::Font, parser.mode());
     node->text = QStringLiteral("math") + token.text.mid(1).toString();
     node->base = makeNode(NodeKind::OrdGroup, parser.mode());
@@ -664,7 +665,7 @@ Table makeTable() {
     for (const QStringView name : sizeCommands)
         table.emplace(std::u16string_view(name.utf16(), name.size()), FunctionSpec{sizing, true, false});
     add({u"\\mathchoice"}, {mathChoice, false, false});
-    add({u"\\rm"}, {oldFont, false, false});
+    add({u"\\rm", u"\\sf", u"\\tt", u"\\bf", u"\\it", u"\\cal"}, {oldFont, true, false});
     add({u"\\mathord", u"\\mathbin", u"\\mathrel", u"\\mathopen", u"\\mathclose", u"\\mathpunct"},
         {mathClass, false, false});
     add({u"\\boxed"}, {boxed, false, false});

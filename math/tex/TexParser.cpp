@@ -187,6 +187,12 @@ bool TexParser::expandMacro(const Token& token) {
         expandChemistry(token.text == u"\\pu");
         return true;
     }
+    if (token.text == u"\\cr" && arrayDepth > 0) {
+        if (++m_expansionCount > maxExpansions)
+            throw Decline{tooManyExpansions()};
+        pushExpansion(u"\\\\\\relax");
+        return true;
+    }
     if (isDotsMacro(token.text)) {
         // In text KaTeX's expansion meets text-mode symbols and errors of its own.
         if (m_mode == Mode::Text)

@@ -52,6 +52,8 @@ public:
     // The \relax that KaTeX's spacing macros end in, read next.
     void pushRelax(const Token& after) { m_stack.push_back({QStringView(u"\\relax"), after.end, after.end}); }
     int leftRightDepth = 0;
+    // Arrays being read, inside which \cr is KaTeX's \\\relax.
+    int arrayDepth = 0;
     // The colour \color set in the current group (KaTeX's \current@color), for \right.
     QString currentColor;
 

@@ -435,6 +435,10 @@ void TexNativeKatexTest::macrosMatchKatex_data() {
         {"ab\\mathllap{f}cd\\mathrlap{g}h\\mathclap{k} \\text{a\\llap{f}c\\rlap{g}h\\clap{k}}", true},
         {"\\raisebox{0.25em}{a} \\raisebox{-.5ex}{b} \\text{\\raisebox{2pt}{b} \\kern1em c}", true},
         {"\\KaTeX \\LaTeX", true},
+        {"\\begin{matrix} a & b \\cr c & d \\cr \\hline e \\end{matrix} \\begin{array}{c} 1 \\cr 2 "
+         "\\end{array}",
+         true},
+        {"{\\bf x} {\\it y} {\\sf z} {\\tt w} {\\cal A} \\text{\\bf a \\it b} \\rm r", true},
         {"\\overrightarrow{AB} \\overleftarrow{a} \\Overrightarrow{x} \\overleftrightarrow{AB} "
          "\\overgroup{AB}",
          true},
