@@ -126,7 +126,8 @@ NodePtr cases(TexParser& parser, const QString& name) {
     return fenced(std::move(array), right ? u"." : u"\\{", right ? u"\\}" : u".", parser.mode());
 }
 
-NodePtr aligned(TexParser& parser) {
+// aligned, split, and align and align*, whose rows are numbered unless starred.
+NodePtr aligned(TexParser& parser, const QString& name) {
     ArraySettings settings;
     settings.cellStyle = StyleSize::Display;
     settings.addJot = true;
@@ -140,13 +141,18 @@ NodePtr aligned(TexParser& parser) {
         }
     }
     const size_t columns = widestRow(*array);
+    // KaTeX's "Too many tab characters" for split is its own to word.
+    if (name == u"split" && columns > 2)
+        throw Decline{};
     for (size_t i = 0; i < columns; ++i)
         array->columns.push_back(ArrayColumn{false, i % 2 == 1 ? u'l' : u'r'});
     array->colSeparation = QStringLiteral("align");
+    array->numberedRows = name == u"align";
     return array;
 }
 
-NodePtr gathered(TexParser& parser) {
+// gathered, and gather and gather*, whose rows are numbered unless starred.
+NodePtr gathered(TexParser& parser, const QString& name) {
     ArraySettings settings;
     settings.cellStyle = StyleSize::Display;
     settings.addJot = true;
@@ -154,6 +160,7 @@ NodePtr gathered(TexParser& parser) {
     NodePtr array = parseArray(parser, settings);
     array->columns = {ArrayColumn{false, u'c'}};
     array->colSeparation = QStringLiteral("gather");
+    array->numberedRows = name == u"gather";
     return array;
 }
 
@@ -191,10 +198,10 @@ NodePtr beginEnvironment(TexParser& parser, const Token&, QStringView) {
         result = matrix(parser, name);
     else if (name == u"cases" || name == u"dcases" || name == u"rcases" || name == u"drcases")
         result = cases(parser, name);
-    else if (name == u"aligned")
-        result = aligned(parser);
-    else if (name == u"gathered")
-        result = gathered(parser);
+    else if (name == u"aligned" || name == u"split" || name == u"align" || name == u"align*")
+        result = aligned(parser, name);
+    else if (name == u"gathered" || name == u"gather" || name == u"gather*")
+        result = gathered(parser, name);
     else if (name == u"array" || name == u"darray")
         result = arrayEnvironment(parser, name);
     else

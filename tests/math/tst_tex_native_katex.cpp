@@ -435,6 +435,10 @@ void TexNativeKatexTest::macrosMatchKatex_data() {
         {"ab\\mathllap{f}cd\\mathrlap{g}h\\mathclap{k} \\text{a\\llap{f}c\\rlap{g}h\\clap{k}}", true},
         {"\\raisebox{0.25em}{a} \\raisebox{-.5ex}{b} \\text{\\raisebox{2pt}{b} \\kern1em c}", true},
         {"\\KaTeX \\LaTeX", true},
+        {"\\begin{align} a &= 1 & b &= 2 \\\\ 3a &= 3 \\end{align} \\begin{align*} x &= y \\end{align*}",
+         true},
+        {"\\begin{gather} a=\\frac 1 2 \\\\ e=b+c \\end{gather} \\begin{gather*} a \\end{gather*}", true},
+        {"\\begin{split} a &= b+c \\\\ &= d \\end{split}", true},
         {"\\begin{matrix} a & b \\cr c & d \\cr \\hline e \\end{matrix} \\begin{array}{c} 1 \\cr 2 "
          "\\end{array}",
          true},
