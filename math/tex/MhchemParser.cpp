@@ -31,24 +31,24 @@ struct Buffer {
 
 using Action = Items (*)(Buffer&, const Match&, const QString& option);
 
-struct ActionSpec {
+struct ActionEntry {
     const char16_t* type;
     const char16_t* option;
 };
-struct TransitionSpec {
+struct TransitionEntry {
     const char16_t* pattern;
-    std::vector<ActionSpec> actions;
+    std::vector<ActionEntry> actions;
     const char16_t* nextState;
     bool revisit;
     bool toContinue;
 };
-struct StateSpec {
+struct StateTable {
     const char16_t* state;
-    std::vector<TransitionSpec> transitions;
+    std::vector<TransitionEntry> transitions;
 };
-struct MachineSpec {
+struct MachineTable {
     const char16_t* name;
-    std::vector<StateSpec> states;
+    std::vector<StateTable> states;
 };
 
 Item literal(QString text) {
@@ -608,30 +608,30 @@ struct Machine {
     QHash<QString, std::vector<Transition>> states;
 };
 
-const std::vector<MachineSpec>& machineSpecs() {
-    static const std::vector<MachineSpec> specs = {
+const std::vector<MachineTable>& machineTables() {
+    static const std::vector<MachineTable> tables = {
 #include "math/tex/MhchemMachines.inc"
     };
-    return specs;
+    return tables;
 }
 
 // The machines with their patterns and actions looked up once.
 const QHash<QString, Machine>& machines() {
     static const QHash<QString, Machine> all = [] {
         QHash<QString, Machine> built;
-        for (const MachineSpec& spec : machineSpecs()) {
-            Machine& machine = built[QString::fromUtf16(spec.name)];
-            for (const StateSpec& state : spec.states) {
+        for (const MachineTable& table : machineTables()) {
+            Machine& machine = built[QString::fromUtf16(table.name)];
+            for (const StateTable& state : table.states) {
                 std::vector<Transition>& transitions = machine.states[QString::fromUtf16(state.state)];
-                for (const TransitionSpec& t : state.transitions) {
+                for (const TransitionEntry& t : state.transitions) {
                     Transition transition{findPattern(QStringView(t.pattern)),
                                           {},
                                           t.nextState ? QString::fromUtf16(t.nextState) : QString(),
                                           t.revisit,
                                           t.toContinue};
                     Q_ASSERT(transition.pattern);
-                    for (const ActionSpec& a : t.actions) {
-                        const Action action = findAction(QStringView(spec.name), QStringView(a.type));
+                    for (const ActionEntry& a : t.actions) {
+                        const Action action = findAction(QStringView(table.name), QStringView(a.type));
                         Q_ASSERT(action);
                         transition.steps.push_back(
                             {action, a.option ? QString::fromUtf16(a.option) : QString()});
