@@ -3,7 +3,7 @@
 add_executable(bench_math ${CMAKE_CURRENT_LIST_DIR}/math/MathPipelineBench.cpp)
 target_include_directories(bench_math PRIVATE ${PROJECT_SOURCE_DIR})
 target_compile_definitions(bench_math PRIVATE NORAVI_MATH_CORPUS="${PROJECT_SOURCE_DIR}/tests/math/corpus/students.tex")
-target_link_libraries(bench_math PRIVATE noravi_math benchmark::benchmark Qt6::Gui)
+target_link_libraries(bench_math PRIVATE noravi_math noravi_katex_oracle benchmark::benchmark Qt6::Gui)
 
 # The first formula in a fresh process (math/first-formula.sh runs it many times).
 add_executable(bench_first_formula ${CMAKE_CURRENT_LIST_DIR}/math/FirstFormula.cpp)

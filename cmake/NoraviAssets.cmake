@@ -1,4 +1,5 @@
-# Where KaTeX and the bundled fonts come from. Every source is a cache variable, so a build on a system
+# Where KaTeX (the reference of the tests, the fuzzer and the tools, never in the program) and the bundled
+# fonts come from. Every source is a cache variable, so a build on a system
 # without the Debian files (Windows, macOS) points them elsewhere. By default they are the Debian
 # packages' files; when those are absent, or with -DNORAVI_NPM_ASSETS=ON, KaTeX, the icon font and DejaVu
 # come from the npm packages of the same versions pinned in packaging/npm (fetched there with `npm ci`).
@@ -27,7 +28,7 @@ else()
     set(dejavu_default /usr/share/fonts/truetype/dejavu)
 endif()
 
-# math/ reads NORAVI_KATEX_DIR, NORAVI_LM_MATH_FONT and NORAVI_LM_TEXT_DIR; defining them first makes
+# math/oracle reads NORAVI_KATEX_DIR, math/ NORAVI_LM_MATH_FONT and NORAVI_LM_TEXT_DIR; defining them first makes
 # these defaults the ones it sees.
 set(NORAVI_KATEX_DIR ${katex_default} CACHE PATH "KaTeX 0.16 (katex.min.js and contrib/)")
 set(NORAVI_LM_MATH_FONT /usr/share/texmf/fonts/opentype/public/lm-math/latinmodern-math.otf

@@ -8,6 +8,7 @@
 #include "MathmlComparison.h"
 #include "math/MathmlReader.h"
 #include "math/TexToMathml.h"
+#include "math/oracle/KatexOracle.h"
 #include "math/tex/NativeTex.h"
 
 #include <QCoreApplication>
@@ -165,6 +166,26 @@ const char* const fragments[] = {"x",
                                  "(OH)2",
                                  "[Fe(CN)6]",
                                  "(aq)",
+                                 "(aq,$\\infty$)",
+                                 "^{II}",
+                                 "^{-I}",
+                                 "1/2",
+                                 "*5H2O",
+                                 ".",
+                                 "$n$",
+                                 "\\bond{",
+                                 "->[\\Delta]",
+                                 "->T[",
+                                 "2s",
+                                 "sp3",
+                                 "pH",
+                                 "\\ca",
+                                 "...",
+                                 " v",
+                                 " ^",
+                                 "#",
+                                 "\\text{",
+                                 "\\color{",
                                  "(s)",
                                  "^2+",
                                  "^{3+}",
@@ -306,11 +327,10 @@ extern "C" int __lsan_is_turned_off() {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace noravi::math;
-    static TexToMathml* katex = [] {
-        auto* converter = new TexToMathml;
-        converter->setNativeParser(false);
-        converter->setTimeLimit(std::chrono::seconds(8));
-        return converter;
+    static KatexOracle* katex = [] {
+        auto* oracle = new KatexOracle;
+        oracle->setTimeLimit(std::chrono::seconds(8));
+        return oracle;
     }();
     const QString tex = texFrom(data, size);
     // The native parser sees the source KaTeX is given after the pre-pass.
@@ -330,7 +350,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             std::abort();
         }
     }
-    const TexConversion reference = katex->convert(tex);
+    const TexConversion reference = katex->convert(source);
     // Time and the script engine's stack are limits of KaTeX in Qt's engine, not of its parser: the
     // native parser takes nesting deeper than that stack allows.
     if (reference.text.startsWith(QLatin1String("Formula took too long")) ||

@@ -4,6 +4,7 @@
 #include "math/MathmlNormalizer.h"
 #include "math/MathmlReader.h"
 #include "math/TextShaper.h"
+#include "math/tex/ChemistryTex.h"
 #include "math/tex/NativeTex.h"
 
 #include <QCoreApplication>
@@ -32,14 +33,8 @@ FormulaRenderer::FormulaRenderer()
 FormulaRenderer::~FormulaRenderer() = default;
 
 FormulaRenderer& FormulaRenderer::instance() {
-    // Never destroyed: QJSEngine and QRawFont must not outlive the application object at exit.
-    static FormulaRenderer* renderer = [] {
-        auto* created = new FormulaRenderer;
-        // The rest stays (fonts must outlive nothing), but the script engine and its heap go with the
-        // application object.
-        qAddPostRoutine([] { FormulaRenderer::instance().converter().unload(); });
-        return created;
-    }();
+    // Never destroyed: QRawFont must not outlive the application object at exit.
+    static FormulaRenderer* renderer = new FormulaRenderer;
     Q_ASSERT_X(QThread::currentThread() == renderer->m_thread, "FormulaRenderer::instance",
                "formulas are rendered on the thread that rendered the first one");
     return *renderer;
@@ -51,15 +46,18 @@ std::shared_future<void> FormulaRenderer::prepareInBackground() {
     static const std::shared_future<void> prepared = std::async(std::launch::async, [] {
                                                          FcInit();
                                                          FontCollection::shared();
+                                                         tex::prepareChemistry();
                                                      }).share();
     return prepared;
 }
 
 void FormulaRenderer::warmUp() {
     // A small native formula through parse and layout loads the parser's tables, the math font, its
-    // MATH table and the shaper; KaTeX stays unloaded.
+    // MATH table and the shaper; the bold and italic text faces, an extensible arrow and a reaction are
+    // what a reply's first formulas otherwise pay for (a millisecond each).
     const tex::NativeConversion warm =
-        tex::convertNatively(QStringLiteral("\\left(\\frac{a}{b_1}\\right)^2\\sqrt{x}\\text{a}"));
+        tex::convertNatively(QStringLiteral("\\left(\\frac{a}{b_1}\\right)^2\\sqrt{x}\\text{a}\\textbf{b}"
+                                            "\\textit{c}\\xrightarrow{d}\\ce{H2O <=> H+ + OH-}"));
     renderMathml(warm.text, 14);
 }
 

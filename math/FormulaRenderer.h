@@ -35,12 +35,12 @@ public:
     std::shared_ptr<const Formula> renderMathml(const QString& mathml, float pixelSize);
     // Loads, on a thread of its own, what the first formula needs and any thread may load: the fonts'
     // data and MATH table, and fontconfig's configuration, which the first raw font would otherwise read
-    // on the user-interface thread (about 5 ms). Call it once at start-up, before the window loads; the
-    // future is ready when it is done. A formula that comes first waits for the fonts or loads
-    // fontconfig itself; both are safe to share between threads.
+    // on the user-interface thread (about 5 ms), and mhchem's machines and patterns (about 3 ms). Call it
+    // once at start-up, before the window loads; the future is ready when it is done. A formula that comes
+    // first waits for the fonts or loads fontconfig itself; all of it is safe to share between threads.
     static std::shared_future<void> prepareInBackground();
     // Loads the fonts and the native parser's tables ahead of the first formula (a few milliseconds);
-    // call it once the window shows. KaTeX itself loads only when a formula needs it (about 100 ms).
+    // call it once the window shows.
     void warmUp();
 
     TexToMathml& converter() { return m_converter; }

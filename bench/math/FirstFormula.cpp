@@ -62,8 +62,7 @@ int main(int argc, char** argv) {
     const double painted = threadMilliseconds();
     std::printf(
         "{\"fonts\": \"%s\", \"prepare_wall_ms\": %.3f, \"warm_up_ms\": %.3f, \"parse_layout_ms\": %.3f, "
-        "\"paint_ms\": %.3f, \"katex_loaded\": %s, \"error\": %s}\n",
-        mode, prepared, warmUp, laidOut - start, painted - laidOut,
-        renderer.converter().isLoaded() ? "true" : "false", formula->isError() ? "true" : "false");
+        "\"paint_ms\": %.3f, \"error\": %s}\n",
+        mode, prepared, warmUp, laidOut - start, painted - laidOut, formula->isError() ? "true" : "false");
     return formula->isError() ? 1 : 0;
 }

@@ -9,6 +9,7 @@
 #include "math/FormulaPainter.h"
 #include "math/FormulaRenderer.h"
 #include "math/TexToMathml.h"
+#include "math/oracle/KatexOracle.h"
 #include "math/tex/NativeTex.h"
 
 #include <QFile>
@@ -90,9 +91,10 @@ void texToTree(benchmark::State& state) {
 
 // KaTeX in QJSEngine for every formula, as before the native parser.
 void texToMathmlKatexOnly(benchmark::State& state) {
-    static TexToMathml katex;
-    katex.setNativeParser(false);
-    const QStringList& lines = corpus();
+    static KatexOracle katex;
+    QStringList lines;
+    for (const QString& tex : corpus())
+        lines << TexToMathml::nativeSource(tex);
     for (auto _ : state) {
         for (const QString& tex : lines)
             benchmark::DoNotOptimize(katex.convert(tex));

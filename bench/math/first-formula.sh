@@ -14,7 +14,6 @@ for mode in cold started warm; do
     for _ in $(seq "$runs"); do "$program" "$mode"; done | node -e '
 const lines = require("fs").readFileSync(0, "utf8").trim().split("\n").map(JSON.parse);
 const median = (key) => { const v = lines.map((l) => l[key]).sort((a, b) => a - b); return v[v.length >> 1]; };
-const loaded = lines.some((l) => l.katex_loaded);
-console.log(`${lines[0].fonts}: parse+layout ${median("parse_layout_ms").toFixed(2)} ms, paint ${median("paint_ms").toFixed(2)} ms, warm-up ${median("warm_up_ms").toFixed(2)} ms, background preparation ${median("prepare_wall_ms").toFixed(2)} ms wall (median of ${lines.length}; KaTeX loaded: ${loaded})`);
+console.log(`${lines[0].fonts}: parse+layout ${median("parse_layout_ms").toFixed(2)} ms, paint ${median("paint_ms").toFixed(2)} ms, warm-up ${median("warm_up_ms").toFixed(2)} ms, background preparation ${median("prepare_wall_ms").toFixed(2)} ms wall (median of ${lines.length})`);
 '
 done

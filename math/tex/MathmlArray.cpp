@@ -9,8 +9,20 @@ MathmlNode buildArray(const Node& node, const BuildOptions& options) {
     for (const NodeList& row : node.rows) {
         std::vector<MathmlNode> cells;
         cells.reserve(row.size());
+        // A numbered row sits between glue cells, its number (which KaTeX's style sheet writes) after them.
+        const auto marked = [](const char* name) {
+            MathmlNode cell = MathmlNode::element("mtd");
+            cell.setAttribute("class", QString::fromLatin1(name));
+            return cell;
+        };
+        if (node.numberedRows)
+            cells.push_back(marked("mtr-glue"));
         for (const NodePtr& cell : row)
             cells.push_back(MathmlNode::element("mtd", {buildGroup(cell.get(), options)}));
+        if (node.numberedRows) {
+            cells.push_back(marked("mtr-glue"));
+            cells.push_back(marked("mml-eqn-num"));
+        }
         rows.push_back(MathmlNode::element("mtr", std::move(cells)));
     }
     MathmlNode table = MathmlNode::element("mtable", std::move(rows));

@@ -8,6 +8,22 @@
 #include <utility>
 
 namespace noravi::math::tex {
+
+int BuildOptions::size() const {
+    // KaTeX's sizeStyleMap: the size of a script and a scriptscript at each text size.
+    static constexpr int scripts[11][2] = {{1, 1}, {1, 1}, {1, 1}, {2, 1}, {2, 1}, {3, 1},
+                                           {4, 2}, {6, 3}, {7, 6}, {8, 7}, {10, 9}};
+    if (style == StyleSize::Script)
+        return scripts[textSize - 1][0];
+    if (style == StyleSize::ScriptScript)
+        return scripts[textSize - 1][1];
+    return textSize;
+}
+
+double BuildOptions::sizeMultiplier() const {
+    static constexpr double multipliers[11] = {0.5, 0.6, 0.7, 0.8, 0.9, 1.0, 1.2, 1.44, 1.728, 2.074, 2.488};
+    return multipliers[size() - 1];
+}
 namespace {
 
 const char16_t romanMetrics[] = {
@@ -304,6 +320,17 @@ MathmlNode buildGroup(const Node* node, const BuildOptions& options) {
         return buildVPhantom(*node, options);
     case NodeKind::Smash:
         return buildSmash(*node, options);
+    case NodeKind::Phantom:
+    case NodeKind::HPhantom:
+        return buildPhantom(*node, options);
+    case NodeKind::Lap:
+        return buildLap(*node, options);
+    case NodeKind::Rule:
+        return buildRule(*node, options);
+    case NodeKind::Sizing:
+        return buildSizing(*node, options);
+    case NodeKind::RaiseBox:
+        return buildRaiseBox(*node, options);
     case NodeKind::MathChoice:
         return buildMathChoice(*node, options);
     case NodeKind::HtmlMathml:
@@ -311,6 +338,8 @@ MathmlNode buildGroup(const Node* node, const BuildOptions& options) {
     case NodeKind::Cr: {
         MathmlNode space = MathmlNode::element("mspace");
         space.setAttribute("linebreak", QStringLiteral("newline"));
+        if (node->limits)
+            space.setAttribute("height", makeEm(calculateSize(node->width, node->unit, options)));
         return space;
     }
     default:

@@ -8,8 +8,16 @@ namespace noravi::math::tex {
 // What KaTeX's MathML builders read from their options: the style and the fonts.
 struct BuildOptions {
     StyleSize style = StyleSize::Display;
+    // KaTeX's size of text (1 \\tiny … 6 \\normalsize … 11 \\Huge), which sizing commands set.
+    int textSize = 6;
+    // The colour in force (\\rule paints with it).
+    QString color;
     QString font;
     QString fontFamily, fontWeight, fontShape;
+
+    // KaTeX's Options.size: the text size as the style shrinks it.
+    int size() const;
+    double sizeMultiplier() const;
 
     BuildOptions withFont(const QString& name) const {
         BuildOptions copy = *this;
@@ -48,6 +56,14 @@ MathmlNode buildXArrow(const Node& node, const BuildOptions& options);
 MathmlNode buildMClass(const Node& node, const BuildOptions& options);
 MathmlNode buildVPhantom(const Node& node, const BuildOptions& options);
 MathmlNode buildSmash(const Node& node, const BuildOptions& options);
+MathmlNode buildPhantom(const Node& node, const BuildOptions& options);
+MathmlNode buildLap(const Node& node, const BuildOptions& options);
+MathmlNode buildRule(const Node& node, const BuildOptions& options);
+// KaTeX's calculateSize: a size as written, in ems at the options' style and size.
+double calculateSize(double number, QStringView unit, const BuildOptions& options);
+MathmlNode buildStretchyAccent(const Node& node, const BuildOptions& options);
+MathmlNode buildSizing(const Node& node, const BuildOptions& options);
+MathmlNode buildRaiseBox(const Node& node, const BuildOptions& options);
 MathmlNode buildMathChoice(const Node& node, const BuildOptions& options);
 
 // The whole formula as TexToMathml returns KaTeX's: the math element in KaTeX's span, no annotation.

@@ -3,6 +3,8 @@
 #include "math/tex/MathmlBuilder.h"
 #include "math/tex/TexErrors.h"
 
+#include <QLocale>
+
 namespace noravi::math::tex {
 namespace {
 
@@ -13,6 +15,21 @@ QString stretchyCharacter(QStringView label) {
         const char16_t* character;
     };
     static const Entry entries[] = {
+        {u"\\widehat", u"^"},
+        {u"\\widecheck", u"\u02C7"},
+        {u"\\widetilde", u"~"},
+        {u"\\utilde", u"~"},
+        {u"\\overleftarrow", u"\u2190"},
+        {u"\\underleftarrow", u"\u2190"},
+        {u"\\overrightarrow", u"\u2192"},
+        {u"\\underrightarrow", u"\u2192"},
+        {u"\\overgroup", u"\u23E0"},
+        {u"\\undergroup", u"\u23E1"},
+        {u"\\overleftrightarrow", u"\u2194"},
+        {u"\\underleftrightarrow", u"\u2194"},
+        {u"\\Overrightarrow", u"\u21D2"},
+        {u"\\overleftharpoon", u"\u21BC"},
+        {u"\\overrightharpoon", u"\u21C0"},
         {u"\\overbrace", u"\u23DE"},
         {u"\\underbrace", u"\u23DF"},
         {u"\\xleftarrow", u"\u2190"},
@@ -50,6 +67,19 @@ MathmlNode stretchyOperator(QStringView label) {
     return mo;
 }
 
+} // namespace
+
+// The stretchy accents over their base (accent) and under it (accentunder).
+MathmlNode buildStretchyAccent(const Node& node, const BuildOptions& options) {
+    MathmlNode accent =
+        MathmlNode::element(node.isOver ? "mover" : "munder",
+                            {buildGroup(node.base.get(), options), stretchyOperator(node.text)});
+    accent.setAttribute(node.isOver ? "accent" : "accentunder", QStringLiteral("true"));
+    return accent;
+}
+
+namespace {
+
 MathmlNode padded(std::vector<MathmlNode> children) {
     MathmlNode node = MathmlNode::element("mpadded", std::move(children));
     node.setAttribute("width", QStringLiteral("+0.6em"));
@@ -73,10 +103,24 @@ MathmlNode buildEnclose(const Node& node, const BuildOptions& options) {
         return line(node, options, true);
     if (node.text == u"\\underline")
         return line(node, options, false);
+    if (!node.backgroundColor.isEmpty()) {
+        // KaTeX's \fboxsep, 0.3em, in points.
+        MathmlNode box = MathmlNode::element("mpadded", {buildGroup(node.base.get(), options)});
+        box.setAttribute("width", QStringLiteral("+6pt"));
+        box.setAttribute("height", QStringLiteral("+6pt"));
+        box.setAttribute("lspace", QStringLiteral("3pt"));
+        box.setAttribute("voffset", QStringLiteral("3pt"));
+        if (!node.borderColor.isEmpty())
+            box.setAttribute("style", QStringLiteral("border: 0.04em solid ") + node.borderColor);
+        box.setAttribute("mathbackground", node.backgroundColor);
+        return box;
+    }
     MathmlNode enclose = MathmlNode::element("menclose", {buildGroup(node.base.get(), options)});
     const QString notation = node.text == u"\\cancel"    ? QStringLiteral("updiagonalstrike")
                              : node.text == u"\\bcancel" ? QStringLiteral("downdiagonalstrike")
                              : node.text == u"\\fbox"    ? QStringLiteral("box")
+                             : node.text == u"\\phase"   ? QStringLiteral("phasorangle")
+                             : node.text == u"\\angl"    ? QStringLiteral("actuarial")
                              : node.text == u"\\xcancel"
                                  ? QStringLiteral("updiagonalstrike downdiagonalstrike")
                                  : QStringLiteral("horizontalstrike");
@@ -105,6 +149,33 @@ MathmlNode buildVPhantom(const Node& node, const BuildOptions& options) {
     MathmlNode phantom = MathmlNode::element("mphantom", buildExpression(node.body, options));
     MathmlNode padded = MathmlNode::element("mpadded", {std::move(phantom)});
     padded.setAttribute("width", QStringLiteral("0px"));
+    return padded;
+}
+
+MathmlNode buildPhantom(const Node& node, const BuildOptions& options) {
+    MathmlNode phantom = MathmlNode::element("mphantom", buildExpression(node.body, options));
+    if (node.kind == NodeKind::Phantom)
+        return phantom;
+    MathmlNode padded = MathmlNode::element("mpadded", {std::move(phantom)});
+    padded.setAttribute("height", QStringLiteral("0px"));
+    padded.setAttribute("depth", QStringLiteral("0px"));
+    return padded;
+}
+
+MathmlNode buildLap(const Node& node, const BuildOptions& options) {
+    MathmlNode padded = MathmlNode::element("mpadded", {buildGroup(node.base.get(), options)});
+    if (node.text != u"rlap")
+        padded.setAttribute("lspace",
+                            node.text == u"llap" ? QStringLiteral("-1width") : QStringLiteral("-0.5width"));
+    padded.setAttribute("width", QStringLiteral("0px"));
+    return padded;
+}
+
+// The shift as written: KaTeX joins the number (as JavaScript writes it) and the unit.
+MathmlNode buildRaiseBox(const Node& node, const BuildOptions& options) {
+    MathmlNode padded = MathmlNode::element("mpadded", {buildGroup(node.base.get(), options)});
+    padded.setAttribute("voffset",
+                        QString::number(node.width, 'g', QLocale::FloatingPointShortest) + node.unit);
     return padded;
 }
 

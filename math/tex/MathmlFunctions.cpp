@@ -154,8 +154,23 @@ MathmlNode buildMathChoice(const Node& node, const BuildOptions& options) {
     return buildExpressionRow(node.choices[index], options);
 }
 
+MathmlNode buildSizing(const Node& node, const BuildOptions& options) {
+    BuildOptions inner = options;
+    if (options.size() != node.delimSize || options.textSize != node.delimSize) {
+        // Style.text(): display stays display, scripts become text.
+        if (options.style != StyleSize::Display)
+            inner.style = StyleSize::Text;
+        inner.textSize = node.delimSize;
+    }
+    MathmlNode style = MathmlNode::element("mstyle", buildExpression(node.body, inner));
+    style.setAttribute("mathsize", makeEm(inner.sizeMultiplier()));
+    return style;
+}
+
 MathmlNode buildColor(const Node& node, const BuildOptions& options) {
-    MathmlNode style = MathmlNode::element("mstyle", buildExpression(node.body, options));
+    BuildOptions inner = options;
+    inner.color = node.text;
+    MathmlNode style = MathmlNode::element("mstyle", buildExpression(node.body, inner));
     style.setAttribute("mathcolor", node.text);
     return style;
 }
@@ -220,6 +235,8 @@ MathmlNode buildOperatorName(const Node& node, const BuildOptions& options) {
 }
 
 MathmlNode buildAccent(const Node& node, const BuildOptions& options) {
+    if (node.isStretchy)
+        return buildStretchyAccent(node, options);
     MathmlNode mark = MathmlNode::element("mo", {makeText(node.text, node.mode)});
     MathmlNode over = MathmlNode::element("mover", {buildGroup(node.base.get(), options), std::move(mark)});
     over.setAttribute("accent", QStringLiteral("true"));
@@ -254,9 +271,9 @@ MathmlNode buildMClass(const Node& node, const BuildOptions& options) {
     return result;
 }
 
-// KaTeX's calculateSize, for the sizes of TeX's styles (no sizing commands reach here): absolute units
-// unscaled by the style's size, math units by its quad, em and ex by text style's in a script.
-MathmlNode buildKern(const Node& node, const BuildOptions& options) {
+// KaTeX's calculateSize: absolute units unscaled by the size in force, math units by its quad, em and ex
+// by text style's in a script; at most the converter's maxSize.
+double calculateSize(double number, QStringView unitName, const BuildOptions& options) {
     struct Unit {
         QStringView name;
         double points;
@@ -273,22 +290,47 @@ MathmlNode buildKern(const Node& node, const BuildOptions& options) {
                                         {u"nc", 1370.0 / 107},
                                         {u"sp", 1.0 / 65536},
                                         {u"px", 803.0 / 800}};
-    const bool script = options.style == StyleSize::Script;
-    const bool scriptScript = options.style == StyleSize::ScriptScript;
-    const double sizeMultiplier = script ? 0.7 : scriptScript ? 0.5 : 1.0;
-    const double quad = script ? 1.171 : scriptScript ? 1.472 : 1.0;
+    // The quad of KaTeX's three sets of font metrics, by size.
+    const auto quadAt = [](int size) { return size >= 5 ? 1.0 : size >= 3 ? 1.171 : 1.472; };
+    const double sizeMultiplier = options.sizeMultiplier();
+    const bool tight = options.style == StyleSize::Script || options.style == StyleSize::ScriptScript;
+    BuildOptions text = options;
+    text.style = StyleSize::Text;
+    const BuildOptions& unitOptions = tight ? text : options;
     double scale = 0;
-    if (node.unit == u"mu") {
-        scale = quad / 18;
-    } else if (node.unit == u"em" || node.unit == u"ex") {
-        scale = (node.unit == u"em" ? 1.0 : 0.431) / sizeMultiplier;
+    if (unitName == u"mu") {
+        scale = quadAt(options.size()) / 18;
+    } else if (unitName == u"em" || unitName == u"ex") {
+        scale = unitName == u"em" ? quadAt(unitOptions.size()) : 0.431;
+        if (tight)
+            scale *= unitOptions.sizeMultiplier() / sizeMultiplier;
     } else {
         for (const Unit& unit : absolute)
-            if (unit.name == node.unit)
+            if (unit.name == unitName)
                 scale = unit.points / 10 / sizeMultiplier;
     }
-    // KaTeX's maxSize, as the converter sets it.
-    return MathmlNode::space(std::min(node.width * scale, 100.0));
+    return std::min(number * scale, 100.0);
+}
+
+MathmlNode buildKern(const Node& node, const BuildOptions& options) {
+    return MathmlNode::space(calculateSize(node.width, node.unit, options));
+}
+
+MathmlNode buildRule(const Node& node, const BuildOptions& options) {
+    const auto size = [&](size_t i) {
+        return calculateSize(node.body[i]->width, node.body[i]->unit, options);
+    };
+    const double shift = node.body.size() > 2 ? size(2) : 0;
+    MathmlNode rule = MathmlNode::element("mspace");
+    rule.setAttribute("mathbackground", options.color.isEmpty() ? QStringLiteral("black") : options.color);
+    rule.setAttribute("width", makeEm(size(0)));
+    rule.setAttribute("height", makeEm(size(1)));
+    MathmlNode wrapper = MathmlNode::element("mpadded", {std::move(rule)});
+    wrapper.setAttribute("height", makeEm(shift));
+    if (shift < 0)
+        wrapper.setAttribute("depth", makeEm(-shift));
+    wrapper.setAttribute("voffset", makeEm(shift));
+    return wrapper;
 }
 
 } // namespace noravi::math::tex

@@ -13,12 +13,15 @@ NativeConversion convertNatively(const QString& tex, NativeOutput output) {
             return {NativeConversion::Status::Converted, {}, buildMathmlRow(tree)};
         return {NativeConversion::Status::Converted, buildMathml(tree)};
     } catch (const ParseError& error) {
-        // An error in or after a macro's expansion may point into TeX the writer never saw: KaTeX words it.
+        // An error in or after a macro's expansion points into TeX the writer never saw, where KaTeX's
+        // position may differ: the message stands, but it is not KaTeX's to the character.
         if (parser.expandedMacros())
-            return {};
+            return {NativeConversion::Status::Declined, error.message};
         return {NativeConversion::Status::ParseError, error.message};
-    } catch (const Decline&) {
-        return {};
+    } catch (const Decline& decline) {
+        return {NativeConversion::Status::Declined,
+                decline.message.isEmpty() ? QStringLiteral("Unsupported TeX construct") : decline.message,
+                std::nullopt, decline.buildFailure};
     }
 }
 

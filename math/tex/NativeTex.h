@@ -12,10 +12,13 @@ namespace noravi::math::tex {
 struct NativeConversion {
     enum class Status { Converted, ParseError, Declined };
     Status status = Status::Declined;
-    // MathML as TexToMathml returns KaTeX's, or KaTeX's parse error message without its prefix.
+    // MathML as TexToMathml returns KaTeX's, or KaTeX's parse error message without its prefix; for a
+    // declined formula, the message to show in its place.
     QString text;
     // Converted with NativeOutput::Tree: the row inside <math>, unwritten; `text` stays empty.
     std::optional<MathmlNode> row = std::nullopt;
+    // Declined for one of mhchem's own failures, which are not parse errors.
+    bool buildFailure = false;
 };
 
 // Markup for comparing with KaTeX; a tree for layout, which then need not write and re-read it.

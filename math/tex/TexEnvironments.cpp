@@ -15,13 +15,16 @@ QString environmentName(TexParser& parser) {
     return text;
 }
 
+// KaTeX's getHLines: one \relax (the end of \cr) is skipped first.
 std::vector<bool> hLines(TexParser& parser) {
     std::vector<bool> lines;
     parser.consumeSpaces();
+    if (parser.fetch().text == u"\\relax") {
+        parser.consume();
+        parser.consumeSpaces();
+    }
     for (;;) {
         const QStringView next = parser.fetch().text;
-        if (next == u"\\relax")
-            throw Decline{};
         if (next != u"\\hline" && next != u"\\hdashline")
             return lines;
         lines.push_back(next == u"\\hdashline");
@@ -44,6 +47,8 @@ NodePtr parseArray(TexParser& parser, const ArraySettings& settings) {
     array->rows.emplace_back();
     array->hLinesBeforeRow.push_back(hLines(parser));
     const QString outerColor = parser.currentColor;
+    // KaTeX defines \cr as \\\relax inside an array.
+    ++parser.arrayDepth;
     for (;;) {
         auto cell = makeNode(NodeKind::OrdGroup, parser.mode());
         cell->body = parser.parseExpression(false, u"\\\\");
@@ -65,15 +70,18 @@ NodePtr parseArray(TexParser& parser, const ArraySettings& settings) {
             break;
         } else if (next.text == u"\\\\") {
             parser.consume();
-            // A row gap ([1ex]) is read as a size: not reproduced.
-            if (parser.fetch().text == u"[")
-                throw Decline{};
+            // A row gap ([1ex]) right after it is read as a size; MathML does not show it.
+            if (parser.peekUnexpanded() != u" ") {
+                Node gap(NodeKind::Kern);
+                parser.parseOptionalSize(gap);
+            }
             array->hLinesBeforeRow.push_back(hLines(parser));
             array->rows.emplace_back();
         } else {
             parser.fail(QStringLiteral("Expected & or \\\\ or \\cr or \\end"), next);
         }
     }
+    --parser.arrayDepth;
     return array;
 }
 
@@ -118,7 +126,8 @@ NodePtr cases(TexParser& parser, const QString& name) {
     return fenced(std::move(array), right ? u"." : u"\\{", right ? u"\\}" : u".", parser.mode());
 }
 
-NodePtr aligned(TexParser& parser) {
+// aligned, split, and align and align*, whose rows are numbered unless starred.
+NodePtr aligned(TexParser& parser, const QString& name) {
     ArraySettings settings;
     settings.cellStyle = StyleSize::Display;
     settings.addJot = true;
@@ -132,13 +141,18 @@ NodePtr aligned(TexParser& parser) {
         }
     }
     const size_t columns = widestRow(*array);
+    // KaTeX's "Too many tab characters" for split is its own to word.
+    if (name == u"split" && columns > 2)
+        throw Decline{};
     for (size_t i = 0; i < columns; ++i)
         array->columns.push_back(ArrayColumn{false, i % 2 == 1 ? u'l' : u'r'});
     array->colSeparation = QStringLiteral("align");
+    array->numberedRows = name == u"align";
     return array;
 }
 
-NodePtr gathered(TexParser& parser) {
+// gathered, and gather and gather*, whose rows are numbered unless starred.
+NodePtr gathered(TexParser& parser, const QString& name) {
     ArraySettings settings;
     settings.cellStyle = StyleSize::Display;
     settings.addJot = true;
@@ -146,6 +160,7 @@ NodePtr gathered(TexParser& parser) {
     NodePtr array = parseArray(parser, settings);
     array->columns = {ArrayColumn{false, u'c'}};
     array->colSeparation = QStringLiteral("gather");
+    array->numberedRows = name == u"gather";
     return array;
 }
 
@@ -183,14 +198,14 @@ NodePtr beginEnvironment(TexParser& parser, const Token&, QStringView) {
         result = matrix(parser, name);
     else if (name == u"cases" || name == u"dcases" || name == u"rcases" || name == u"drcases")
         result = cases(parser, name);
-    else if (name == u"aligned")
-        result = aligned(parser);
-    else if (name == u"gathered")
-        result = gathered(parser);
+    else if (name == u"aligned" || name == u"split" || name == u"align" || name == u"align*")
+        result = aligned(parser, name);
+    else if (name == u"gathered" || name == u"gather" || name == u"gather*")
+        result = gathered(parser, name);
     else if (name == u"array" || name == u"darray")
         result = arrayEnvironment(parser, name);
     else
-        throw Decline{};
+        throw Decline{QStringLiteral("No such environment: %1").arg(name)};
     parser.expect(u"\\end", false);
     const Token end = parser.fetch();
     parser.consume();

@@ -6,8 +6,13 @@
 
 namespace noravi::math::tex {
 
-// The input is outside what the native parser reproduces exactly: KaTeX takes it.
-struct Decline {};
+// The input is outside what the native parser reproduces exactly. `message` words it for the student in
+// KaTeX's way where KaTeX has words for it; `buildFailure` marks mhchem's own failures, which KaTeX passes on
+// as they are rather than as parse errors.
+struct Decline {
+    QString message = {};
+    bool buildFailure = false;
+};
 
 // A parse error with KaTeX's message, including its "at position N: …" context, without the
 // "KaTeX parse error: " prefix.

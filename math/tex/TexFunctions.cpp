@@ -262,6 +262,16 @@ NodePtr accent(TexParser& parser, const Token& token, QStringView) {
     return node;
 }
 
+// \overrightarrow and the other accents drawn as a stretched operator; \underrightarrow and kin below.
+NodePtr stretchyAccent(TexParser& parser, const Token& token, QStringView) {
+    auto node = makeNode(NodeKind::Accent, parser.mode());
+    node->text = commandName(token);
+    node->isStretchy = true;
+    node->isOver = !token.text.startsWith(u"\\under") && token.text != u"\\utilde";
+    node->base = node->isOver ? normalizeArgument(parser.parseArgument()) : parser.parseArgument();
+    return node;
+}
+
 // \, \: \; \! and the quads: KaTeX's macros, \mskip or \kern of these sizes (\hskip for the quads), then
 // \relax.
 NodePtr kern(TexParser& parser, const Token& token, QStringView) {
@@ -312,6 +322,28 @@ NodePtr enclose(TexParser& parser, const Token& token, QStringView) {
     auto node = makeNode(NodeKind::Enclose, parser.mode());
     node->text = commandName(token);
     node->base = parser.parseArgument();
+    return node;
+}
+
+// \fbox{text} and \angl{text}: the argument is an \hbox, text in text style.
+NodePtr frameBox(TexParser& parser, const Token& token, QStringView) {
+    auto node = makeNode(NodeKind::Enclose, parser.mode());
+    node->text = commandName(token);
+    auto box = makeNode(NodeKind::Styling, Mode::Text);
+    box->size = StyleSize::Text;
+    box->body.push_back(parser.parseArgument(true));
+    node->base = std::move(box);
+    return node;
+}
+
+// \colorbox{background}{text}, \fcolorbox{border}{background}{text}.
+NodePtr colorBox(TexParser& parser, const Token& token, QStringView) {
+    auto node = makeNode(NodeKind::Enclose, parser.mode());
+    node->text = commandName(token);
+    if (token.text == u"\\fcolorbox")
+        node->borderColor = colorArgument(parser);
+    node->backgroundColor = colorArgument(parser);
+    node->base = parser.parseArgument(true);
     return node;
 }
 
@@ -379,11 +411,12 @@ NodePtr stacked(TexParser& parser, const Token& token, QStringView) {
 }
 
 // \\ outside an environment: a line break in KaTeX's MathML (its display mode sets none).
+// \\[size]: a line break, as tall as the size says.
 NodePtr lineBreak(TexParser& parser, const Token&, QStringView) {
-    // The extra space of \\[len] is a length that follows the style.
+    auto node = makeNode(NodeKind::Cr, parser.mode());
     if (parser.peekUnexpanded() == u"[")
-        throw Decline{};
-    return makeNode(NodeKind::Cr, parser.mode());
+        node->limits = parser.parseOptionalSize(*node);
+    return node;
 }
 
 // KaTeX's getBaseElem: through single-element groups, colours and fonts.
@@ -402,13 +435,13 @@ NodePtr boldSymbol(TexParser& parser, const Token&, QStringView) {
     NodePtr body = parser.parseArgument();
     const Node* first =
         body->kind == NodeKind::OrdGroup && !body->body.empty() ? body->body.front().get() : body.get();
-    // A binary operator or a relation keeps its class, with spacing KaTeX sets by hand.
-    if (first->kind == NodeKind::Atom &&
-        (first->family == SymbolGroup::bin || first->family == SymbolGroup::rel))
-        throw Decline{};
     const Node* base = baseElement(body.get());
     auto node = makeNode(NodeKind::MClass, parser.mode());
-    node->mclass = QStringLiteral("mord");
+    // KaTeX's binrelClass: a binary operator or a relation keeps its class.
+    node->mclass = first->kind == NodeKind::Atom && first->family == SymbolGroup::bin ? QStringLiteral("mbin")
+                   : first->kind == NodeKind::Atom && first->family == SymbolGroup::rel
+                       ? QStringLiteral("mrel")
+                       : QStringLiteral("mord");
     node->symbol =
         base->kind == NodeKind::MathOrd || base->kind == NodeKind::TextOrd || base->kind == NodeKind::Atom;
     auto font = makeNode(NodeKind::Font, parser.mode());
@@ -427,6 +460,74 @@ NodePtr explicitKern(TexParser& parser, const Token&, QStringView) {
 
 NodePtr vphantom(TexParser& parser, const Token&, QStringView) {
     auto node = makeNode(NodeKind::VPhantom, parser.mode());
+    node->body = ordArgument(parser.parseArgument());
+    return node;
+}
+
+NodePtr phantom(TexParser& parser, const Token& token, QStringView) {
+    auto node = makeNode(token.text == u"\\phantom" ? NodeKind::Phantom : NodeKind::HPhantom, parser.mode());
+    node->body = ordArgument(parser.parseArgument());
+    return node;
+}
+
+NodePtr lap(TexParser& parser, const Token& token, QStringView) {
+    auto node = makeNode(NodeKind::Lap, parser.mode());
+    node->text = token.text.mid(5).toString();
+    node->base = parser.parseArgument();
+    return node;
+}
+
+// \raisebox{size}{text}: the box is an \hbox, text in text style.
+NodePtr raiseBox(TexParser& parser, const Token&, QStringView) {
+    auto node = makeNode(NodeKind::RaiseBox, parser.mode());
+    parser.parseSize(*node);
+    auto box = makeNode(NodeKind::Styling, Mode::Text);
+    box->size = StyleSize::Text;
+    box->body.push_back(parser.parseArgument(true));
+    node->base = std::move(box);
+    return node;
+}
+
+constexpr std::array<QStringView, 11> sizeCommands = {
+    u"\\tiny",  u"\\sixptsize", u"\\scriptsize", u"\\footnotesize", u"\\small", u"\\normalsize",
+    u"\\large", u"\\Large",     u"\\LARGE",      u"\\huge",         u"\\Huge"};
+
+// \tiny … \Huge: the rest of the expression at that size.
+NodePtr sizing(TexParser& parser, const Token& token, QStringView breakOn) {
+    auto node = makeNode(NodeKind::Sizing, parser.mode());
+    node->delimSize = static_cast<int>(std::find(sizeCommands.begin(), sizeCommands.end(), token.text) -
+                                       sizeCommands.begin()) +
+                      1;
+    node->body = parser.parseExpression(false, breakOn);
+    return node;
+}
+
+// \rule[shift]{width}{height}.
+NodePtr rule(TexParser& parser, const Token&, QStringView) {
+    auto node = makeNode(NodeKind::Rule, parser.mode());
+    auto shift = makeNode(NodeKind::Kern, parser.mode());
+    const bool shifted = parser.parseOptionalSize(*shift);
+    for (int i = 0; i < 2; ++i) {
+        auto size = makeNode(NodeKind::Kern, parser.mode());
+        parser.parseSize(*size);
+        node->body.push_back(std::move(size));
+    }
+    if (shifted)
+        node->body.push_back(std::move(shift));
+    return node;
+}
+
+// \html@mathml{html}{mathml}: only the MathML side is built.
+NodePtr htmlMathml(TexParser& parser, const Token&, QStringView) {
+    parser.parseArgument();
+    auto node = makeNode(NodeKind::HtmlMathml, parser.mode());
+    node->body = ordArgument(parser.parseArgument());
+    return node;
+}
+
+// \mathop{x}: an operator made of its argument, without limits until \limits says so.
+NodePtr mathOperator(TexParser& parser, const Token&, QStringView) {
+    auto node = makeNode(NodeKind::Op, parser.mode());
     node->body = ordArgument(parser.parseArgument());
     return node;
 }
@@ -464,6 +565,7 @@ NodePtr mathChoice(TexParser& parser, const Token& token, QStringView) {
 
 // \rm: the old font switch, for the rest of the group.
 NodePtr oldFont(TexParser& parser, const Token& token, QStringView breakOn) {
+    parser.consumeSpaces();
     auto node = makeNode(NodeKind::Font, parser.mode());
     node->text = QStringLiteral("math") + token.text.mid(1).toString();
     node->base = makeNode(NodeKind::OrdGroup, parser.mode());
@@ -543,14 +645,27 @@ Table makeTable() {
     add({u"\\acute", u"\\grave", u"\\ddot", u"\\tilde", u"\\bar", u"\\breve", u"\\check", u"\\hat", u"\\vec",
          u"\\dot", u"\\mathring"},
         {accent, false, false});
+    add({u"\\widecheck", u"\\widehat", u"\\widetilde", u"\\overrightarrow", u"\\overleftarrow",
+         u"\\Overrightarrow", u"\\overleftrightarrow", u"\\overgroup", u"\\overleftharpoon",
+         u"\\overrightharpoon", u"\\underleftarrow", u"\\underrightarrow", u"\\underleftrightarrow",
+         u"\\undergroup", u"\\utilde"},
+        {stretchyAccent, false, false});
     add({u"\\,", u"\\:", u"\\>", u"\\;", u"\\!", u"\\quad", u"\\qquad", u"\\negmedspace", u"\\negthickspace"},
         {kern, true, false});
     add({u"\\relax"}, {relax, true, false});
     add({u"~"}, {tilde, true, true});
-    add({u"\\mskip", u"\\mkern", u"\\kern", u"\\hskip"}, {explicitKern, false, false});
-    add({u"\\vphantom"}, {vphantom, false, false});
+    add({u"\\mskip", u"\\mkern", u"\\kern", u"\\hskip"}, {explicitKern, true, false});
+    add({u"\\vphantom"}, {vphantom, true, false});
+    add({u"\\phantom", u"\\hphantom"}, {phantom, true, false});
+    add({u"\\mathllap", u"\\mathrlap", u"\\mathclap"}, {lap, true, false});
+    add({u"\\raisebox"}, {raiseBox, true, false});
+    add({u"\\mathop"}, {mathOperator, false, false});
+    add({u"\\html@mathml"}, {htmlMathml, true, false});
+    add({u"\\rule"}, {rule, false, false});
+    for (const QStringView name : sizeCommands)
+        table.emplace(std::u16string_view(name.utf16(), name.size()), FunctionSpec{sizing, true, false});
     add({u"\\mathchoice"}, {mathChoice, false, false});
-    add({u"\\rm"}, {oldFont, false, false});
+    add({u"\\rm", u"\\sf", u"\\tt", u"\\bf", u"\\it", u"\\cal"}, {oldFont, true, false});
     add({u"\\mathord", u"\\mathbin", u"\\mathrel", u"\\mathopen", u"\\mathclose", u"\\mathpunct"},
         {mathClass, false, false});
     add({u"\\boxed"}, {boxed, false, false});
@@ -563,6 +678,10 @@ Table makeTable() {
     add({u"\\boldsymbol", u"\\bm"}, {boldSymbol, false, false});
     add({u"\\cancel", u"\\bcancel", u"\\xcancel", u"\\sout", u"\\overline"}, {enclose, false, false});
     add({u"\\underline"}, {enclose, true, false});
+    add({u"\\phase"}, {enclose, false, false});
+    add({u"\\fbox"}, {frameBox, true, false});
+    add({u"\\angl"}, {frameBox, false, false});
+    add({u"\\colorbox", u"\\fcolorbox"}, {colorBox, true, false});
     add({u"\\overbrace", u"\\underbrace"}, {horizBrace, false, false});
     add({u"\\xleftarrow",        u"\\xrightarrow",        u"\\xLeftarrow",
          u"\\xRightarrow",       u"\\xleftrightarrow",    u"\\xLeftrightarrow",

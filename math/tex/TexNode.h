@@ -36,10 +36,16 @@ enum class NodeKind {
     Tag,
     MClass,
     VPhantom,
+    Phantom,
+    HPhantom,
+    Lap,      // \mathllap and kin: `text` is llap, rlap or clap
+    RaiseBox, // `width`/`unit` the shift as written, `base` the box
+    Sizing,   // \\tiny … \\Huge: `delimSize` the size, 1 to 11
+    Rule,     // \\rule: `body` holds kerns for the width, the height and, if given, the shift
     Smash,
     MathChoice,
     HtmlMathml, // \html@mathml: only its MathML side, in `body`
-    Cr,         // \\ outside an environment
+    Cr,         // \\ outside an environment; `limits` when a height (`width`/`unit`) follows it
     Internal,   // \relax: dropped from its expression
 };
 
@@ -87,6 +93,8 @@ struct Node {
     bool addJot = false;
     QString colSeparation;
     std::vector<std::vector<bool>> hLinesBeforeRow; // per row boundary: each line, dashed or not
+    // align and gather: every row numbered (an empty number cell in MathML).
+    bool numberedRows = false;
     // A whole-formula tag.
     NodeList tag;
     // Where a symbol came from, for delimiter errors.
@@ -97,6 +105,8 @@ struct Node {
     // \smash: which of its base's dimensions it hides.
     bool smashHeight = false;
     bool smashDepth = false;
+    // \\colorbox and \\fcolorbox.
+    QString backgroundColor, borderColor;
     // Set by a script around an operator (KaTeX wraps the operator's name then).
     bool parentIsSupSub = false;
 

@@ -1,7 +1,6 @@
 #include "math/tex/TexParser.h"
 
 #include "math/tex/ChemistryTex.h"
-#include "math/tex/ChemistryUnits.h"
 #include "math/tex/PrepassMacros.h"
 #include "math/tex/TexDots.h"
 
@@ -45,11 +44,15 @@ std::uintptr_t stackPosition() {
 #endif
 }
 
-// KaTeX stops after 1000 macro expansions; well below that, KaTeX decides.
-constexpr int maxExpansions = 200;
+// KaTeX stops after 1000 macro expansions, as the converter set its maxExpand.
+constexpr int maxExpansions = 1000;
+
+QString tooManyExpansions() {
+    return QStringLiteral("Too many expansions: infinite loop or need to increase maxExpand setting");
+}
 
 // KaTeX's macros for modular arithmetic, with \pod expanded into \pmod. `#1` is the argument.
-const TexMacro katexMacros[] = {
+const TexMacro ownMacros[] = {
     {u"\\pmod",
      u"\\allowbreak\\mathchoice{\\mkern18mu}{\\mkern8mu}{\\mkern8mu}{\\mkern8mu}({\\rm mod}\\mkern6mu#1)"},
     {u"\\bmod", u"\\mathchoice{\\mskip1mu}{\\mskip1mu}{\\mskip5mu}{\\mskip5mu}\\mathbin{\\rm "
@@ -62,7 +65,23 @@ const TexMacro katexMacros[] = {
     {u"\\medspace", u"\\:"},
     {u"\\thickspace", u"\\;"},
     {u"\\negthinspace", u"\\!"},
+    {u"\\llap", u"\\mathllap{\\textrm{#1}}"},
+    {u"\\rlap", u"\\mathrlap{\\textrm{#1}}"},
+    {u"\\clap", u"\\mathclap{\\textrm{#1}}"},
 };
+
+// KaTeX's macros whose expansion is TeX, sorted by name.
+const TexMacro katexMacros[] = {
+#include "math/tex/KatexMacros.inc"
+};
+
+const TexMacro* katexMacro(QStringView name) {
+    const auto found = std::lower_bound(
+        std::begin(katexMacros), std::end(katexMacros), name, [](const TexMacro& macro, QStringView key) {
+            return std::u16string_view(macro.name) < std::u16string_view(key.utf16(), key.size());
+        });
+    return found != std::end(katexMacros) && QStringView(found->name) == name ? &*found : nullptr;
+}
 
 const char16_t* const knownCommands[] = {
 #include "math/tex/KnownCommands.inc"
@@ -176,27 +195,40 @@ bool TexParser::expandMacro(const Token& token) {
         expandChemistry(token.text == u"\\pu");
         return true;
     }
+    if (token.text == u"\\cr" && arrayDepth > 0) {
+        if (++m_expansionCount > maxExpansions)
+            throw Decline{tooManyExpansions()};
+        pushExpansion(u"\\\\\\relax");
+        return true;
+    }
     if (isDotsMacro(token.text)) {
         // In text KaTeX's expansion meets text-mode symbols and errors of its own.
-        if (m_mode == Mode::Text || ++m_expansionCount > maxExpansions)
+        if (m_mode == Mode::Text)
             throw Decline{};
+        if (++m_expansionCount > maxExpansions)
+            throw Decline{tooManyExpansions()};
         pushExpansion(dotsExpansion(token.text, futureToken().text));
         return true;
     }
-    // The pre-pass's macros are KaTeX's user macros, which take precedence over its own.
+    // The pre-pass's macros are KaTeX's user macros, which take precedence over its own; the parser's own
+    // definitions and functions over the rest of KaTeX's.
     const TexMacro* macro = nullptr;
-    for (std::span<const TexMacro> table : {prepassMacros(), std::span<const TexMacro>(katexMacros)})
+    for (std::span<const TexMacro> table : {prepassMacros(), std::span<const TexMacro>(ownMacros)})
         for (const TexMacro& candidate : table)
             if (!macro && token.text == QStringView(candidate.name))
                 macro = &candidate;
+    if (!macro && !findFunction(token.text))
+        macro = katexMacro(token.text);
     if (!macro)
         return false;
     if (++m_expansionCount > maxExpansions)
-        throw Decline{};
+        throw Decline{tooManyExpansions()};
     const QStringView expansion(macro->expansion);
-    // As KaTeX counts them: #1, #2… present in the expansion.
+    // As KaTeX counts them: #1, #2… present in the expansion, ## (a literal #) aside.
+    QString placeholders = expansion.toString();
+    placeholders.remove(QStringLiteral("##"));
     std::vector<std::vector<Token>> arguments;
-    while (expansion.contains(QStringLiteral("#%1").arg(arguments.size() + 1))) {
+    while (placeholders.contains(QStringLiteral("#%1").arg(arguments.size() + 1))) {
         Token start, end;
         arguments.push_back(consumeArg({}, start, end));
     }
@@ -208,9 +240,16 @@ void TexParser::pushExpansion(QStringView tex, const std::vector<std::vector<Tok
     TexLexer lexer(tex);
     std::vector<Token> expansion;
     for (Token token = lexer.lex(); token.text != u"EOF"; token = lexer.lex()) {
-        if (token.text == u"#") {
-            const std::vector<Token>& argument = arguments.at(lexer.lex().text.toInt() - 1);
-            expansion.insert(expansion.end(), argument.begin(), argument.end());
+        if (token.text == u"#" && !arguments.empty()) {
+            // KaTeX substitutes only in macros with arguments: ## is then one #.
+            const Token next = lexer.lex();
+            const int index = next.text.toInt();
+            if (next.text == u"#")
+                expansion.push_back(next);
+            else if (index >= 1 && index <= static_cast<int>(arguments.size()))
+                expansion.insert(expansion.end(), arguments[index - 1].begin(), arguments[index - 1].end());
+            else
+                throw Decline{};
         } else {
             expansion.push_back(token);
         }
@@ -236,10 +275,10 @@ void TexParser::expandChemistry(bool units) {
         source += token.text;
         expected = token.start + token.text.size();
     }
-    std::optional<QString> tex = units ? unitsToTex(source) : chemistryToTex(source);
-    if (!tex)
-        throw Decline{};
-    m_expansions.push_back(std::move(*tex));
+    std::variant<QString, ChemistryFailure> tex = units ? unitsToTex(source) : chemistryToTex(source);
+    if (const ChemistryFailure* failure = std::get_if<ChemistryFailure>(&tex))
+        throw Decline{failure->message, true};
+    m_expansions.push_back(std::move(std::get<QString>(tex)));
     pushExpansion(m_expansions.back(), {});
 }
 
@@ -377,7 +416,7 @@ void TexParser::enterLevel() {
     const std::uintptr_t here = stackPosition();
     const std::uintptr_t used = here < m_stackBase ? m_stackBase - here : here - m_stackBase;
     if (++m_depth > maxDepth || used > stackBudget)
-        throw Decline{};
+        throw Decline{QStringLiteral("Formula nested too deeply")};
 }
 
 NodePtr TexParser::parseGroup(QStringView name, QStringView breakOnTokenText) {
@@ -401,9 +440,12 @@ NodePtr TexParser::parseGroup(QStringView name, QStringView breakOnTokenText) {
         if (!result && first.text.startsWith(u'\\') && first.text != u"\\limits" &&
             first.text != u"\\nolimits") {
             // \cr and the @ names are macros KaTeX defines as it goes (arrays, tags, colours).
+            const ParseError undefined = parseError(
+                QStringLiteral("Undefined control sequence: %1").arg(first.text), m_lexer.input(), first);
             if (!isKnownCommand(first.text) && first.text != u"\\cr" && !first.text.contains(u'@'))
-                fail(QStringLiteral("Undefined control sequence: %1").arg(first.text), first);
-            throw Decline{};
+                throw undefined;
+            // Known to KaTeX but not built here: to the student it is as good as undefined.
+            throw Decline{undefined.message};
         }
     }
     --m_depth;
@@ -439,7 +481,9 @@ NodePtr TexParser::parseFunction(QStringView breakOnTokenText, QStringView name)
     if (!name.isEmpty() && name != u"atom" && !spec->allowedInArgument)
         throw Decline{};
     if (m_mode == Mode::Text && !spec->allowedInText)
-        throw Decline{};
+        throw Decline{parseError(QStringLiteral("Can't use function '%1' in text mode").arg(token.text),
+                                 m_lexer.input(), token)
+                          .message};
     return spec->handler(*this, token, breakOnTokenText);
 }
 
@@ -643,7 +687,31 @@ void TexParser::parseSize(Node& kern) {
         if (text.isEmpty())
             text = QStringLiteral("0pt");
     }
-    const Token range{{}, first.start, last.end};
+    readSize(text, Token{{}, first.start, last.end}, kern);
+}
+
+bool TexParser::parseOptionalSize(Node& target) {
+    if (m_hasNext) {
+        m_stack.push_back(m_next);
+        m_hasNext = false;
+    }
+    while (futureToken().text == u" ")
+        m_stack.pop_back();
+    if (futureToken().text != u"[")
+        return false;
+    // KaTeX's error covers the brackets too.
+    const qsizetype opening = futureToken().start;
+    m_stack.pop_back();
+    Token start, end;
+    const std::vector<Token> tokens = consumeArg(u"]", start, end);
+    QString text;
+    for (const Token& token : tokens)
+        text += token.text;
+    readSize(text, Token{{}, opening, end.end}, target);
+    return true;
+}
+
+void TexParser::readSize(const QString& text, const Token& range, Node& kern) {
     static const QRegularExpression size(QStringLiteral(R"(([-+]?) *(\d+(?:\.\d*)?|\.\d+) *([a-z]{2}))"));
     const QRegularExpressionMatch match = size.match(text);
     if (!match.hasMatch())

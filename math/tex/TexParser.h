@@ -43,6 +43,8 @@ public:
     // KaTeX's parseSizeGroup for a mandatory size: braced, or as many tokens as read like a size; the
     // number and unit go to `kern`.
     void parseSize(Node& kern);
+    // KaTeX's parseSizeGroup for an optional size, `[…]`: false when there is none.
+    bool parseOptionalSize(Node& target);
     // Whether a macro expanded: its TeX is not the source, so error positions would not be KaTeX's.
     bool expandedMacros() const { return m_expansionCount > 0; }
     // For a macro built directly rather than expanded (\boxed): its errors are KaTeX's to word too.
@@ -50,6 +52,8 @@ public:
     // The \relax that KaTeX's spacing macros end in, read next.
     void pushRelax(const Token& after) { m_stack.push_back({QStringView(u"\\relax"), after.end, after.end}); }
     int leftRightDepth = 0;
+    // Arrays being read, inside which \cr is KaTeX's \\\relax.
+    int arrayDepth = 0;
     // The colour \color set in the current group (KaTeX's \current@color), for \right.
     QString currentColor;
 
@@ -73,6 +77,8 @@ private:
     // mhchem's \ce and \pu macros: the argument as mhchem rebuilds it, turned into TeX that then replaces it.
     void expandChemistry(bool units);
     void pushExpansion(QStringView tex, const std::vector<std::vector<Token>>& arguments = {});
+    // A size's text read as KaTeX reads it, with its "Invalid size"/"Invalid unit" errors over `range`.
+    void readSize(const QString& text, const Token& range, Node& kern);
 
     TexLexer m_lexer;
     std::vector<Token> m_stack; // pushed-back tokens, the next one last

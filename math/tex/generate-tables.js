@@ -86,3 +86,8 @@ for (const [ch, standIn] of Object.entries(extraCharacters))
 fs.writeFileSync(path.join(out, 'RomanMetrics.inc'),
                  wrap([...romanUnits].sort((a, b) => a - b).map((c) => `0x${c.toString(16)},`)));
 console.log(`${composed.length} composed letters, ${Object.keys(symbols.math).length} math symbols, ${Object.keys(symbols.text).length} text symbols, ${sorted.length} commands`);
+// KaTeX's macros whose expansion is TeX (not a function), sorted by UTF-16 code units for a binary search.
+const textMacros = Object.keys(macros).filter((name) => typeof macros[name] === 'string')
+    .sort((a, b) => (a < b ? -1 : a > b ? 1 : 0));
+fs.writeFileSync(path.join(out, 'KatexMacros.inc'),
+                 wrap(textMacros.map((name) => `{u"${escape(name)}", u"${escape(macros[name])}"},`)));

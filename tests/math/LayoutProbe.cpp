@@ -5,6 +5,8 @@
 #include "math/MathmlReader.h"
 #include "math/TexToMathml.h"
 #include "math/TextShaper.h"
+#include "math/oracle/KatexOracle.h"
+#include "math/tex/NativeTex.h"
 
 #include <QCoreApplication>
 
@@ -12,10 +14,10 @@ using namespace noravi::math;
 
 namespace {
 
-TexToMathml& converter() {
-    static TexToMathml* instance = [] {
-        auto* created = new TexToMathml;
-        qAddPostRoutine([] { converter().unload(); });
+KatexOracle& katex() {
+    static KatexOracle* instance = [] {
+        auto* created = new KatexOracle;
+        qAddPostRoutine([] { katex().unload(); });
         return created;
     }();
     return *instance;
@@ -42,7 +44,10 @@ void collect(const Box& box, QPointF origin, Element element, const QString& tex
 } // namespace
 
 LayoutProbe LayoutProbe::fromTex(const QString& tex, float fontSize) {
-    const TexConversion conversion = converter().convert(tex);
+    // The layout of what KaTeX writes is measured also where the native parser does not write it yet.
+    const QString source = TexToMathml::nativeSource(tex);
+    const bool declined = tex::convertNatively(source).status == tex::NativeConversion::Status::Declined;
+    const TexConversion conversion = declined ? katex().convert(source) : TexToMathml().convert(tex);
     if (!conversion.ok) {
         LayoutProbe probe;
         probe.m_error = QStringLiteral("Parser Error: ") + conversion.text;

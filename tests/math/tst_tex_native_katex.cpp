@@ -4,6 +4,7 @@
 // what it declines goes to KaTeX and is only counted.
 #include "MathmlComparison.h"
 #include "math/TexToMathml.h"
+#include "math/oracle/KatexOracle.h"
 #include "math/tex/NativeTex.h"
 #ifdef NORAVI_HAVE_DEMO_REPLIES
 #include "tools/demo-server/replies/StudyReplies.h"
@@ -82,6 +83,8 @@ private slots:
     void halfTypedFormulasAreNative();
     void macrosMatchKatex_data();
     void macrosMatchKatex();
+    void everyKatexMacroMatchesKatex_data();
+    void everyKatexMacroMatchesKatex();
     void scriptAfterASpaceHasAnEmptyBase_data();
     void scriptAfterASpaceHasAnEmptyBase();
     void studentFormulasAreNative();
@@ -89,7 +92,9 @@ private slots:
 
 private:
     void compare(const QString& tex);
-    TexToMathml m_katex;
+    // KaTeX's answer for `tex`, given the source after the pre-pass as the product gives the native parser.
+    TexConversion katexOf(const QString& tex) { return m_katex.convert(TexToMathml::nativeSource(tex)); }
+    KatexOracle m_katex;
     int m_native = 0;
     int m_declined = 0;
     // Per corpus: formulas, and those declined for KaTeX.
@@ -97,7 +102,6 @@ private:
 };
 
 void TexNativeKatexTest::initTestCase() {
-    m_katex.setNativeParser(false);
     QVERIFY2(!studentFormulas().isEmpty(), "tests/math/corpus/students.tex is missing (NORAVI_SOURCE_DIR)");
     QVERIFY2(!corpusFormulas("medical.tex").isEmpty(), "tests/math/corpus/medical.tex is missing");
     QVERIFY2(!screenshotFormulas().isEmpty(), NORAVI_SHARED_MATH_CORPUS " is missing");
@@ -114,7 +118,7 @@ void TexNativeKatexTest::compare(const QString& tex) {
         return;
     }
     ++m_native;
-    const TexConversion katex = m_katex.convert(tex);
+    const TexConversion katex = katexOf(tex);
     const bool nativeOk = native.status == Status::Converted;
     QVERIFY2(nativeOk == katex.ok,
              qPrintable(QStringLiteral("native %1, KaTeX %2").arg(native.text, katex.text)));
@@ -248,13 +252,39 @@ void TexNativeKatexTest::macrosMatchKatex_data() {
         {"\\frac{\\ce{H+}}{\\ce{OH-}}", true},
         {"\\text{agua: } \\ce{H2O}", true},
         // Fractions, Greek letters, commas, isotopes, escapes to math, units: mhchem's.
-        {"\\ce{1/2 O2}", false},
-        {"\\ce{\\alpha-D-glucosa}", false},
-        {"\\ce{H2O, CO2}", false},
-        {"\\ce{^{14}C}", false},
-        {"\\ce{$x$ H2O}", false},
-        {"\\ce{Fe^{II}}", false},
-        {"\\ce{A ->[\\Delta] B}", false},
+        {"\\ce{1/2 O2}", true},
+        {"\\ce{\\alpha-D-glucosa}", true},
+        {"\\ce{H2O, CO2}", true},
+        {"\\ce{$x$ H2O}", true},
+        {"\\ce{Fe^{II}}", true},
+        {"\\ce{A ->[\\Delta] B}", true},
+        {"\\ce{Fe^{II}Fe^{III}2O4}", true},
+        {"\\ce{Mn^{VII}O4^-}", true},
+        {"\\ce{NaOH(aq,$\\infty$)}", true},
+        {"\\ce{KCr(SO4)2*12H2O}", true},
+        {"\\ce{CuSO4.5H2O}", true},
+        {"\\ce{C6H5-CHO}", true},
+        {"\\ce{X=Y#Z}", true},
+        {"\\ce{A\\bond{-}B\\bond{->}C\\bond{...}D}", true},
+        {"\\ce{A\\bond{~}B}", false},
+        {"\\ce{x Na(NH4)HPO4 ->[\\Delta] (NaPO3)_x + x NH3 ^ + x H2O}", true},
+        {"\\ce{H+ + OH- <=> H2O}", true},
+        {"\\ce{NO_x}", true},
+        {"\\ce{2s-orbital} \\ce{sp3} \\ce{3d}", true},
+        {"\\ce{pH = -\\log[H+]}", true},
+        {"\\ce{A ->[$h\\nu$] B}", true},
+        {"\\ce{A ->T[luz] B}", true},
+        {"\\ce{\\frac{1}{2}H2O}", true},
+        {"\\ce{\\text{glucosa} + 6 O2}", true},
+        {"\\ce{Hg^2+ ->[I-] HgI2 ->[I-] [Hg^{II}I4]^2-}", true},
+        {"\\ce{CO2 + 6 H2O ->[\\text{luz}] C6H12O6 (aq) + 6 O2 (g)}", true},
+        {"\\ce{1.5 H2O} \\ce{0,5 NaCl} \\ce{n H2O} \\ce{(2n+1) H2O}", true},
+        {"\\ce{Na^+ Cl^{-}} \\ce{H^{+}_{(aq)}}", true},
+        {"\\ce{NH4+ + H2O <=> NH3 + H3O+ \\quad K_a = 5.6 \\times 10^{-10}}", true},
+        {"\\ce{A + B ~ C} \\ce{A ... B} \\ce{A | B}", true},
+        {"\\ce{\\color{red}{H2O}}", true},
+        {"\\ce{^{14}C}", true},
+        {"\\ce{^{227}_{90}Th+}", true},
         // \pu: mhchem's machines for physical units.
         {"\\pu{123 kJ/mol} + \\pu{123 kJ//mol} + \\pu{37 °C} + \\pu{98,6 °F} + \\pu{37 ^oC}", true},
         {"\\pu{1.2e3 kg} \\pu{1,2 x 10^3 m/s} \\pu{3 x 10^8 m.s-1} \\pu{1 \\cdot 10^{5} Pa} \\pu{1E5}", true},
@@ -336,7 +366,7 @@ void TexNativeKatexTest::macrosMatchKatex_data() {
         {"\\text{\\dfrac{a}{b}}", false},
         {"\\dfrac{x^}{2}", false},
         {"\\bigm", false},
-        {"\\TeX \\minuso", false},
+        {"\\TeX \\minuso", true},
         // \not lays its solidus over the next character, as KaTeX's MathML builder does.
         {"a \\not= b", true},
         {"\\not\\in A \\not< b \\not\\equiv c \\not\\subset d", true},
@@ -374,8 +404,14 @@ void TexNativeKatexTest::macrosMatchKatex_data() {
         {"a+{b\\\\c}+d", true},
         {"a \\\\ b \\\\", true},
         {"\\begin{matrix} {a \\\\ b} & c \\end{matrix}", true},
-        {"a \\\\[1ex] b", false},
+        {"a \\\\[1ex] b", true},
         {"a \\\\ [1ex] b", true},
+        {"a \\\\[2pt] b \\scriptstyle \\\\[1em] c \\\\[1zz]", true},
+        {"\\begin{matrix} a \\\\[10pt] b \\\\ [0.5em] c \\end{matrix} \\begin{cases} a \\\\[-1em] b "
+         "\\end{cases}",
+         true},
+        {"\\begin{aligned} a &= b \\\\[1em] \\hline c \\end{aligned}", true},
+        {"x \\boldsymbol{\\to} y \\boldsymbol{+} z \\bm{=} \\boldsymbol{{+}x}", true},
         {"x^\\\\", false},
         {"\\text{a\\\\b}", false},
         {"\\text{\\'{a} \\'e \\~n \\^{o} \\`a \\\"u \\c{c} \\v{s} \\H{o} \\u{a} \\={a} \\.{z} \\r{a}}", true},
@@ -392,7 +428,42 @@ void TexNativeKatexTest::macrosMatchKatex_data() {
         {"é + ñ^2 + \\frac{ü}{ç}", true},
         {"\\text{e\u0301 i\u0301} + e\u0301 + i\u0301", true},
         {"\\mathrm{x\\alpha\\Omega\\infty\\%\\#\\{\\}}", true},
-        {"\\mathrm{ß} \\mathrm{æ} \\mathrm{\\imath}", false},
+        {"\\mathrm{ß} \\mathrm{æ} \\mathrm{\\imath}", true},
+        {"\\imath^2 + \\jmath_k \\hat\\imath", true},
+        {"a\\mathop+b\\mathop{\\delta}\\limits_x^y \\mathrel{\\mathop{:}}=c", true},
+        {"x\\phantom{y^2}z \\hphantom{ab} \\text{a\\phantom{b}c}", true},
+        {"ab\\mathllap{f}cd\\mathrlap{g}h\\mathclap{k} \\text{a\\llap{f}c\\rlap{g}h\\clap{k}}", true},
+        {"\\raisebox{0.25em}{a} \\raisebox{-.5ex}{b} \\text{\\raisebox{2pt}{b} \\kern1em c}", true},
+        {"\\KaTeX \\LaTeX", true},
+        {"\\begin{align} a &= 1 & b &= 2 \\\\ 3a &= 3 \\end{align} \\begin{align*} x &= y \\end{align*}",
+         true},
+        {"\\begin{gather} a=\\frac 1 2 \\\\ e=b+c \\end{gather} \\begin{gather*} a \\end{gather*}", true},
+        {"\\begin{split} a &= b+c \\\\ &= d \\end{split}", true},
+        {"\\begin{matrix} a & b \\cr c & d \\cr \\hline e \\end{matrix} \\begin{array}{c} 1 \\cr 2 "
+         "\\end{array}",
+         true},
+        {"{\\bf x} {\\it y} {\\sf z} {\\tt w} {\\cal A} \\text{\\bf a \\it b} \\rm r", true},
+        {"\\overrightarrow{AB} \\overleftarrow{a} \\Overrightarrow{x} \\overleftrightarrow{AB} "
+         "\\overgroup{AB}",
+         true},
+        {"\\overleftharpoon{ab} \\overrightharpoon{c} \\widehat{ABC} \\widetilde{x}^2 \\widecheck{y}_1",
+         true},
+        {"\\underleftarrow{AB} \\underrightarrow{x} \\underleftrightarrow{AB} \\undergroup{AB} \\utilde{AB}",
+         true},
+        {"\\phase{78.2^\\circ} \\angl{n} \\fbox{caja $x$} \\fbox{caja}", false},
+        {"\\phase{78.2^\\circ} \\angl{n} \\fbox{caja} \\text{\\fbox{a}}", true},
+        {"\\colorbox{red}{rojo} \\fcolorbox{blue}{#ff0}{borde} \\text{\\colorbox{red}{a}} \\colorbox{zz1}{a}",
+         true},
+        {"\\rule{1em}{0.5em}\\rule[-2pt]{1ex}{2ex} x^{\\rule[3pt]{4mu}{1em}} "
+         "\\textcolor{blue}{\\rule{1em}{2em}}",
+         true},
+        {"\\text{a \\rule{2pt}{1em} b}", false},
+        {"\\rule{1em} + \\rule[1zz]{1em}{1em}", true},
+        {"{\\tiny a+b}a+b{\\Huge a+b} \\large x \\normalsize y", true},
+        {"\\normalsize x {\\scriptstyle \\small y \\kern1em z \\mkern9mu w} \\text{\\footnotesize t "
+         "\\kern2pt u}",
+         true},
+        {"{\\Huge x^{\\kern1em y}_{\\hskip 3pt} \\mathchoice{D}{T}{S}{SS} \\frac{a}{b}}", true},
         {"\\text{ş}", true},
         {"x\u0323", true},
         {"\\boxed{\\text{IMC} = \\frac{\\text{peso (kg)}}{\\text{talla (m)}^2}}", true},
@@ -408,6 +479,29 @@ void TexNativeKatexTest::macrosMatchKatex() {
     QFETCH(QString, tex);
     QFETCH(bool, native);
     QCOMPARE(tex::convertNatively(tex).status != Status::Declined, native);
+    compare(tex);
+}
+
+// Each of KaTeX's macros the parser expands, with arguments to take, in math and in text: KaTeX's tree, its
+// error, or declined.
+void TexNativeKatexTest::everyKatexMacroMatchesKatex_data() {
+    struct Macro {
+        const char16_t* name;
+        const char16_t* expansion;
+    };
+    static constexpr Macro macros[] = {
+#include "math/tex/KatexMacros.inc"
+    };
+    QTest::addColumn<QString>("tex");
+    for (const Macro& macro : macros) {
+        const QString name = QString::fromUtf16(macro.name);
+        QTest::addRow("%s", qPrintable(name)) << name + QStringLiteral("{x}{1}{a} b");
+        QTest::addRow("%s in text", qPrintable(name)) << QStringLiteral("\\text{%1{x}{1} b}").arg(name);
+    }
+}
+
+void TexNativeKatexTest::everyKatexMacroMatchesKatex() {
+    QFETCH(QString, tex);
     compare(tex);
 }
 
@@ -429,10 +523,10 @@ void TexNativeKatexTest::scriptAfterASpaceHasAnEmptyBase_data() {
 void TexNativeKatexTest::scriptAfterASpaceHasAnEmptyBase() {
     QFETCH(QString, tex);
     QFETCH(QString, sameAs);
-    QVERIFY(!m_katex.convert(tex).ok);
+    QVERIFY(!katexOf(tex).ok);
     const tex::NativeConversion native = tex::convertNatively(TexToMathml::nativeSource(tex));
     QCOMPARE(native.status, Status::Converted);
-    const TexConversion katex = m_katex.convert(sameAs);
+    const TexConversion katex = katexOf(sameAs);
     QVERIFY2(katex.ok, qPrintable(katex.text));
     QCOMPARE(testing::comparableMathml(native.text), testing::comparableMathml(katex.text));
 }

@@ -1,10 +1,11 @@
-// TeX → MathML through KaTeX in the QJSEngine: results, KaTeX's error messages, and hostile input.
+// TeX → MathML through the native parser: results, KaTeX's error messages, and hostile input.
 #include "math/TexToMathml.h"
 
+#include <QDirIterator>
+#include <QFile>
 #include <QTest>
 
 using namespace noravi::math;
-using namespace std::chrono_literals;
 
 class TexToMathmlTest : public QObject {
     Q_OBJECT
@@ -18,11 +19,9 @@ private slots:
     void untrustedCommandsLoadNothing();
     void hostileInputEndsInAResult_data();
     void hostileInputEndsInAResult();
-    void runawayParseIsInterruptedAndEngineRecovers();
-    void loadsLazily();
+    void convertsWithoutAScriptEngine();
 
 private:
-    // Loading KaTeX takes a tenth of a second: rows share one converter.
     TexToMathml m_converter;
 };
 
@@ -80,10 +79,11 @@ void TexToMathmlTest::untrustedCommandsLoadNothing_data() {
 void TexToMathmlTest::untrustedCommandsLoadNothing() {
     QFETCH(QString, tex);
     const TexConversion result = m_converter.convert(tex);
-    // Untrusted commands come out as their own name in text, never as a link or an image. (The TeX source
-    // itself is echoed in the annotation.)
-    QVERIFY2(result.ok, qPrintable(result.text));
-    const QString markup = result.text.left(result.text.indexOf(QStringLiteral("<annotation")));
+    // Untrusted commands are refused, or come out as their own name in text: never a link or an image.
+    if (!result.ok)
+        QVERIFY2(result.text.startsWith(QStringLiteral("Undefined control sequence")),
+                 qPrintable(result.text));
+    const QString markup = result.ok ? result.text : QString();
     for (const char* forbidden : {"href=", "src=", "<mglyph", "<img", "example.com"})
         QVERIFY2(!markup.contains(QLatin1String(forbidden)), qPrintable(markup));
 }
@@ -92,8 +92,7 @@ void TexToMathmlTest::hostileInputEndsInAResult_data() {
     QTest::addColumn<QString>("tex");
     QTest::addColumn<bool>("ok");
     QTest::addColumn<QString>("message");
-    // The native parser takes 500 levels; beyond its bound the formula goes to KaTeX, whose parser
-    // recurses per group until QJSEngine runs out of stack.
+    // The native parser takes 500 levels; beyond its bound the formula is refused.
     QTest::newRow("500 nested braces")
         << QString(QStringLiteral("{").repeated(500) + u'x' + QStringLiteral("}").repeated(500)) << true
         << QString();
@@ -106,9 +105,9 @@ void TexToMathmlTest::hostileInputEndsInAResult_data() {
     QTest::newRow("20000 characters")
         << QString(QStringLiteral("a+").repeated(10000)) + u'b' << true << QString();
     QTest::newRow("self-expanding macro")
-        << "\\def\\a{\\a}\\a" << false << QStringLiteral("Too many expansions");
-    QTest::newRow("doubling macro") << "\\def\\a{\\a\\a}\\a" << false
-                                    << QStringLiteral("Too many expansions");
+        << "\\def\\a{\\a}\\a" << false << QStringLiteral("Undefined control sequence: \\def");
+    QTest::newRow("many expansions") << QStringLiteral("\\bmod ").repeated(1100) << false
+                                     << QStringLiteral("Too many expansions");
     QTest::newRow("too long") << QString(QStringLiteral("x").repeated(TexToMathml::maxTexLength + 1)) << false
                               << QStringLiteral("Formula too long");
 }
@@ -123,38 +122,26 @@ void TexToMathmlTest::hostileInputEndsInAResult() {
         QVERIFY2(result.text.startsWith(message), qPrintable(result.text.left(200)));
 }
 
-void TexToMathmlTest::runawayParseIsInterruptedAndEngineRecovers() {
-    // Each expansion of \b copies 20,000 characters: within maxExpand, but far more work than the limit
-    // allows.
-    const QString tex = QStringLiteral("\\def\\b{") + QStringLiteral("x").repeated(20000) + u'}' +
-                        QStringLiteral("\\b").repeated(900);
-    TexToMathml converter;
-    converter.setTimeLimit(200ms);
-    const TexConversion result = converter.convert(tex);
-    QVERIFY(!result.ok);
-    QVERIFY2(result.text.startsWith(QStringLiteral("Formula took too long to parse")),
-             qPrintable(result.text.left(200)));
-    const TexConversion next = converter.convert(QStringLiteral("x^2"));
-    QVERIFY2(next.ok, qPrintable(next.text));
-}
-
-// The native parser takes what it covers; KaTeX loads only for the rest.
-void TexToMathmlTest::loadsLazily() {
-    TexToMathml converter;
-    QVERIFY(!converter.isLoaded());
-    QVERIFY(converter.convert(QStringLiteral("\\frac{a}{b}")).ok);
-    QVERIFY(
-        converter.convert(QStringLiteral("x^")).text.startsWith(QStringLiteral("Expected group after '^'")));
-    QVERIFY(converter.convert(QStringLiteral("\\ce{H2O + CO2 <=> H2CO3}")).ok);
-    // What a reveal shows of a formula for a step: half the closing delimiter, the start of \right.
-    QVERIFY(converter.convert(QStringLiteral("\\frac{a}{b}\n$"))
-                .text.startsWith(QStringLiteral("Can't use function '$' in math mode")));
-    QVERIFY(converter.convert(QStringLiteral("\\left( a \\r"))
-                .text.startsWith(QStringLiteral("Expected group as argument to '\\r'")));
-    QVERIFY(!converter.isLoaded());
-    // An isotope is beyond the chemistry the native parser writes: mhchem's.
-    QVERIFY(converter.convert(QStringLiteral("\\ce{^{14}C}")).ok);
-    QVERIFY(converter.isLoaded());
+// What KaTeX took before the native parser covered it, and what neither covers: never a script engine.
+// The program's resources hold no KaTeX script, and converting loads no library a script engine lives in.
+void TexToMathmlTest::convertsWithoutAScriptEngine() {
+    for (const char* tex : {"\\ce{^{14}C + Fe^{II}}", "\\KaTeX", "{\\Huge x}", "\\rule{1em}{2pt}",
+                            "\\def\\a{b}\\a", "\\begin{CD} A @>>> B \\end{CD}", "\\tag{1} x"})
+        m_converter.convert(QString::fromUtf8(tex));
+    QDirIterator resources(QStringLiteral(":/"), QDirIterator::Subdirectories);
+    while (resources.hasNext()) {
+        const QString path = resources.next();
+        QVERIFY2(!path.contains(QStringLiteral("katex"), Qt::CaseInsensitive) &&
+                     !path.contains(QStringLiteral("mhchem"), Qt::CaseInsensitive),
+                 qPrintable(path));
+        QFile file(path);
+        if (file.open(QIODevice::ReadOnly))
+            QVERIFY2(!file.readAll().contains("katex.renderToString"), qPrintable(path));
+    }
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    QVERIFY(maps.open(QIODevice::ReadOnly));
+    const QByteArray mapped = maps.readAll();
+    QVERIFY2(!mapped.contains("libQt6Qml"), "a script engine's library is loaded");
 }
 
 QTEST_GUILESS_MAIN(TexToMathmlTest)

@@ -4,7 +4,8 @@
 //   noravi-formula-render --size 14 --out-dir pictures < formulas.txt    (one formula per line)
 //
 // Each JSON line has "ok" and then "width", "ascent", "descent" (pixels at --size) and "png", or "error"
-// with the formula element's error line.
+// with the formula element's error line; with --timing also "us", the microseconds the formula took from
+// TeX to the laid-out formula (nothing cached: each formula as the first time it is seen).
 
 #include "math/Formula.h"
 #include "math/FormulaPainter.h"
@@ -12,6 +13,7 @@
 
 #include <QCommandLineParser>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QImage>
 #include <QJsonDocument>
@@ -29,6 +31,7 @@ struct Options {
     QColor color = QColor::fromRgba(0xFF282B2A);
     QColor background = Qt::transparent;
     qreal padding = 2;
+    bool timing = false;
 };
 
 // Pictures beyond this many pixels are not written; the metrics are still reported.
@@ -53,8 +56,13 @@ QString writePicture(const noravi::math::Formula& formula, const Options& option
 }
 
 QByteArray renderOne(const QString& tex, const Options& options, const QString& path) {
+    QElapsedTimer timer;
+    timer.start();
     const auto formula = noravi::math::FormulaRenderer::instance().render(tex, options.size);
+    const qint64 nanoseconds = timer.nsecsElapsed();
     QJsonObject result;
+    if (options.timing)
+        result.insert(QStringLiteral("us"), std::round(static_cast<double>(nanoseconds) / 100) / 10);
     if (formula->isError()) {
         result.insert(QStringLiteral("ok"), false);
         result.insert(QStringLiteral("error"), formula->errorLine());
@@ -105,7 +113,10 @@ int main(int argc, char** argv) {
     const QCommandLineOption backgroundOption(QStringLiteral("background"),
                                               QStringLiteral("Background colour (transparent)."),
                                               QStringLiteral("color"), QStringLiteral("transparent"));
-    parser.addOptions({sizeOption, outOption, dirOption, dprOption, colorOption, backgroundOption});
+    const QCommandLineOption timingOption(QStringLiteral("timing"),
+                                          QStringLiteral("Add each formula's time to its line (\"us\")."));
+    parser.addOptions(
+        {sizeOption, outOption, dirOption, dprOption, colorOption, backgroundOption, timingOption});
     parser.process(app);
 
     Options options;
@@ -113,6 +124,7 @@ int main(int argc, char** argv) {
     options.dpr = parser.value(dprOption).toDouble();
     options.color = QColor::fromString(parser.value(colorOption));
     options.background = QColor::fromString(parser.value(backgroundOption));
+    options.timing = parser.isSet(timingOption);
     if (!(options.size > 0) || !(options.dpr > 0) || !options.color.isValid() ||
         !options.background.isValid()) {
         std::fputs("noravi-formula-render: invalid --size, --dpr, --color or --background\n", stderr);
@@ -132,6 +144,9 @@ int main(int argc, char** argv) {
         std::fputs("noravi-formula-render: cannot create the --out-dir folder\n", stderr);
         return 2;
     }
+    // As the program does once its window shows: fonts, tables and chemistry ready before the first formula.
+    noravi::math::FormulaRenderer::prepareInBackground().wait();
+    noravi::math::FormulaRenderer::instance().warmUp();
     QTextStream input(stdin);
     input.setEncoding(QStringConverter::Utf8);
     int index = 0;

@@ -1,4 +1,4 @@
-#include "math/ScriptWatchdog.h"
+#include "math/oracle/ScriptWatchdog.h"
 
 #include <QJSEngine>
 
