@@ -373,6 +373,15 @@ void numberEquations(MathmlNode& node) {
     setAttributeValue(node, Attribute::ColumnAlign, align.join(u' '));
 }
 
+// KaTeX's HTML sets a \tag a quad right of the body; its MathML wraps the two in a full-width table whose
+// columns would otherwise stand MathML's 0.8 em apart.
+void spaceTag(MathmlNode& node) {
+    const QString* width = node.attribute(Attribute::Width);
+    if (node.element == Element::Mtable && width && *width == u"100%" &&
+        !node.hasAttribute(Attribute::ColumnSpacing))
+        node.attributes.emplace_back(Attribute::ColumnSpacing, QStringLiteral("1em"));
+}
+
 // KaTeX 0.16 names the sides of an array's frame crosswise: "top" and "bottom" for the rules of | before
 // the first and after the last column, "left" and "right" for \hline above the first and below the last
 // row.
@@ -419,6 +428,7 @@ void normalizeNode(MathmlNode& node, bool outerLevel, bool inDiagram) {
     composeCedilla(node);
     uncrossArrayFrame(node);
     numberEquations(node);
+    spaceTag(node);
     foldArrayPadding(node);
     unwrapTokenMarkup(node);
     foldSurplusChildren(node);

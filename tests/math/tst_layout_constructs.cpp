@@ -48,6 +48,7 @@ private slots:
     void equationNumbersStandAQuadRightOfTheBody_data();
     void equationNumbersStandAQuadRightOfTheBody();
     void cedillaHangsBelowItsLetter();
+    void tagStandsAQuadRightAndKeepsItsTextTight();
 };
 
 void LayoutConstructsTest::diagramArrowsAreThreeEmsLong_data() {
@@ -415,6 +416,21 @@ void LayoutConstructsTest::cedillaHangsBelowItsLetter() {
     QVERIFY(cedilla.ok() && plain.ok());
     QVERIFY(qAbs(cedilla.box().ascent - plain.box().ascent) < 0.5f);
     QCOMPARE_GT(cedilla.box().descent, plain.box().descent + 0.1f * size);
+}
+
+void LayoutConstructsTest::tagStandsAQuadRightAndKeepsItsTextTight() {
+    // \tag{$+$hi}: "(+hi)" without spaces, as a math + next to text is no binary operator; 1 em from x.
+    const LayoutProbe probe = probeTex(QStringLiteral("\\tag{$+$hi} x"));
+    QVERIFY(probe.ok());
+    const auto x = probe.first(Element::Mi, QStringLiteral("x"));
+    const auto open = probe.first(Element::Mtext, QStringLiteral("("));
+    const auto plus = probe.first(Element::Mo, QStringLiteral("+"));
+    const auto text = probe.first(Element::Mtext, QStringLiteral("hi"));
+    const auto close = probe.first(Element::Mtext, QStringLiteral(")"));
+    QVERIFY(x && open && plus && text && close);
+    QVERIFY(qAbs(open.left() - x.right() - size) < 1);
+    QVERIFY(qAbs(plus.left() - open.right()) < 0.5f);
+    QVERIFY(qAbs(close.left() - text.right()) < 0.5f);
 }
 
 QTEST_MAIN(LayoutConstructsTest)
