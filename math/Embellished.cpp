@@ -103,7 +103,8 @@ ResolvedOperator resolveOperator(const MathmlNode& mo, OperatorForm form) {
 bool isSpaceLike(const MathmlNode& node) {
     switch (node.element) {
     case Element::Mtext:
-        return true;
+        // Visible text is an ordinary box to TeX: {+\text{hi}} is no binary operator.
+        return node.children.empty() && node.text.trimmed().isEmpty();
     case Element::Mspace:
         return !isRule(node);
     case Element::Mrow:

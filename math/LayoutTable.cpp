@@ -69,15 +69,9 @@ RowMetrics rowMetrics(float rowSpacingEm, float em) {
     return {0.84f * stretch * em, 0.36f * stretch * em, jot * em};
 }
 
-// Cells KaTeX adds for its stylesheet: glue that centres numbered equations and the equation number
-// drawn by CSS counters. Without that stylesheet they only push the columns out of line.
+// The cells that centre the body of the full-width table KaTeX wraps around a \tag: without its
+// stylesheet they only push the columns out of line.
 bool isStylesheetCell(const MathmlNode& cell) {
-    if (const QString* value = cell.attribute(Attribute::Class)) {
-        const auto classes = splitWords(*value);
-        if (std::any_of(classes.begin(), classes.end(),
-                        [](QStringView c) { return c == u"mtr-glue" || c == u"mml-eqn-num"; }))
-            return true;
-    }
     const QString* width = cell.attribute(Attribute::Width);
     return width && width->endsWith(u'%') && cell.children.empty();
 }

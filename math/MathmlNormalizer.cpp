@@ -235,6 +235,26 @@ void composeNegation(MathmlNode& node) {
         node.text = node.text.normalized(QString::NormalizationForm_C);
 }
 
+// KaTeX writes \c{C} (and Ç, which it decomposes) as a cedilla over the letter; the cedilla hangs below
+// it, and the precomposed letter is drawn by the font as it is meant to be.
+void composeCedilla(MathmlNode& node) {
+    if (node.element != Element::Mover || node.children.size() != 2)
+        return;
+    const MathmlNode& base = *node.children[0];
+    const MathmlNode& accent = *node.children[1];
+    if (base.element != Element::Mtext && base.element != Element::Mi)
+        return;
+    if (base.text.size() != 1 || !base.children.empty() || accent.element != Element::Mo ||
+        accent.text != QStringView(u"\u00B8"))
+        return;
+    const QString composed = (base.text + QChar(0x0327)).normalized(QString::NormalizationForm_C);
+    if (composed.size() != 1)
+        return;
+    auto letter = std::move(node.children[0]);
+    letter->text = composed;
+    node = std::move(*letter);
+}
+
 bool isKern(const MathmlNode& node, QStringView width) {
     const QString* value = node.attribute(Attribute::Width);
     return node.element == Element::Mspace && node.children.empty() && value && *value == width &&
@@ -262,6 +282,104 @@ void foldArrayPadding(MathmlNode& node) {
     table->attributes.emplace_back(Attribute::FrameSpacing, QStringLiteral("0.5em 0em"));
     auto kept = std::move(children[1]);
     node = std::move(*kept);
+}
+
+bool hasClass(const MathmlNode& node, QStringView name) {
+    const QString* value = node.attribute(Attribute::Class);
+    if (!value)
+        return false;
+    const auto classes = splitWords(*value);
+    return std::any_of(classes.begin(), classes.end(), [&](QStringView c) { return c == name; });
+}
+
+std::unique_ptr<MathmlNode> makeElement(Element element, QString text = {}) {
+    auto made = std::make_unique<MathmlNode>();
+    made->element = element;
+    made->text = std::move(text);
+    return made;
+}
+
+// The value of a MathML list attribute for each of `count` columns (the last value repeats).
+QStringList expandList(const MathmlNode& node, Attribute attribute, std::size_t count,
+                       const QString& fallback) {
+    QStringList values;
+    if (const QString* text = node.attribute(attribute)) {
+        for (QStringView word : splitWords(*text))
+            values << word.toString();
+    }
+    if (values.isEmpty())
+        values << fallback;
+    while (static_cast<std::size_t>(values.size()) < count)
+        values << values.back();
+    while (static_cast<std::size_t>(values.size()) > count)
+        values.removeLast();
+    return values;
+}
+
+void setAttributeValue(MathmlNode& node, Attribute name, QString value) {
+    removeAttribute(node, name);
+    node.attributes.emplace_back(name, std::move(value));
+}
+
+// Numbered environments (equation, gather, align) come with cells for KaTeX's stylesheet: "mtr-glue" that
+// centres the rows and an empty "mml-eqn-num" the stylesheet's counter fills with (1), (2)… The numbers
+// become a column of their own, a quad right of the body as KaTeX's HTML sets them; a row without a
+// number (\nonumber) leaves its cell empty.
+void numberEquations(MathmlNode& node) {
+    if (node.element != Element::Mtable)
+        return;
+    bool numbered = false;
+    std::size_t bodyColumns = 0;
+    for (const auto& row : node.children) {
+        if (row->element != Element::Mtr)
+            return;
+        std::size_t cells = 0;
+        for (const auto& cell : row->children) {
+            if (hasClass(*cell, u"mml-eqn-num"))
+                numbered = true;
+            else if (!hasClass(*cell, u"mtr-glue"))
+                ++cells;
+        }
+        bodyColumns = std::max(bodyColumns, cells);
+    }
+    if (!numbered || bodyColumns == 0)
+        return;
+    int counter = 0;
+    for (auto& row : node.children) {
+        std::vector<std::unique_ptr<MathmlNode>> body;
+        std::unique_ptr<MathmlNode> number;
+        for (auto& cell : row->children) {
+            if (hasClass(*cell, u"mml-eqn-num"))
+                number = std::move(cell);
+            else if (!hasClass(*cell, u"mtr-glue"))
+                body.push_back(std::move(cell));
+        }
+        while (body.size() < bodyColumns)
+            body.push_back(makeElement(Element::Mtd));
+        auto label = makeElement(Element::Mtd);
+        if (number && !number->children.empty())
+            label->children = std::move(number->children);
+        else if (number)
+            label->children.push_back(makeElement(Element::Mtext, QStringLiteral("(%1)").arg(++counter)));
+        body.push_back(std::move(label));
+        row->children = std::move(body);
+    }
+    QStringList spacing =
+        expandList(node, Attribute::ColumnSpacing, bodyColumns - 1, QStringLiteral("0.8em"));
+    spacing << QStringLiteral("1em");
+    QStringList align = expandList(node, Attribute::ColumnAlign, bodyColumns, QStringLiteral("center"));
+    align << QStringLiteral("left");
+    setAttributeValue(node, Attribute::ColumnSpacing, spacing.join(u' '));
+    setAttributeValue(node, Attribute::ColumnAlign, align.join(u' '));
+}
+
+// KaTeX's HTML sets a \tag a quad right of the body; its MathML wraps the two in a full-width table whose
+// columns would otherwise stand MathML's 0.8 em apart.
+void spaceTag(MathmlNode& node) {
+    const QString* width = node.attribute(Attribute::Width);
+    if (node.element == Element::Mtable && width && *width == u"100%" &&
+        !node.hasAttribute(Attribute::ColumnSpacing))
+        node.attributes.emplace_back(Attribute::ColumnSpacing, QStringLiteral("1em"));
 }
 
 // KaTeX 0.16 names the sides of an array's frame crosswise: "top" and "bottom" for the rules of | before
@@ -307,7 +425,10 @@ void normalizeNode(MathmlNode& node, bool outerLevel, bool inDiagram) {
                       inDiagram);
     dropNestedNewlines(node, outerLevel);
     composeNegation(node);
+    composeCedilla(node);
     uncrossArrayFrame(node);
+    numberEquations(node);
+    spaceTag(node);
     foldArrayPadding(node);
     unwrapTokenMarkup(node);
     foldSurplusChildren(node);

@@ -8,6 +8,8 @@ struct MathmlNode;
 // - a script or under/over element with an operator name as script (<msub><mi>T</mi><mi>max</mi><mo>⁡</mo>)
 //   gets the name and its function application as one row;
 // - a negation written as a relation and U+0338 (\not=) becomes the precomposed character (≠);
+// - a cedilla written as an accent over a letter (\c{c}, ç) becomes the precomposed letter;
+// - numbered environments get their equation numbers, in a column of their own;
 // - \\ inside a group is dropped, as TeX ignores it there;
 // - the TeX pre-pass's kerns around an array become the table's frame spacing;
 // - an <mo> or <mi> that only wraps markup (\stackrel, \mathrel{…}, \underset) gives way to that markup;

@@ -45,6 +45,10 @@ private slots:
     void cancelLinesReachPastTheirContent_data();
     void cancelLinesReachPastTheirContent();
     void forcedLinesStackAsKatexLineBoxes();
+    void equationNumbersStandAQuadRightOfTheBody_data();
+    void equationNumbersStandAQuadRightOfTheBody();
+    void cedillaHangsBelowItsLetter();
+    void tagStandsAQuadRightAndKeepsItsTextTight();
 };
 
 void LayoutConstructsTest::diagramArrowsAreThreeEmsLong_data() {
@@ -363,6 +367,70 @@ void LayoutConstructsTest::forcedLinesStackAsKatexLineBoxes() {
     QCOMPARE(fractions.size(), std::size_t(2));
     QVERIFY2(qAbs(fractions[1].top() - fractions[0].bottom()) < 0.5f,
              qPrintable(QString::number((fractions[1].top() - fractions[0].bottom()) / size)));
+}
+
+void LayoutConstructsTest::equationNumbersStandAQuadRightOfTheBody_data() {
+    QTest::addColumn<QString>("tex");
+    QTest::addColumn<QStringList>("numbers");
+    QTest::newRow("equation") << "\\begin{equation} a \\end{equation}" << QStringList{"(1)"};
+    QTest::newRow("gather") << "\\begin{gather} a = b \\\\ c = d \\end{gather}" << QStringList{"(1)", "(2)"};
+    QTest::newRow("align, a row unnumbered")
+        << "\\begin{align} a &= b & c &= d \\\\ \\nonumber a &= b \\\\ c &= d \\end{align}"
+        << QStringList{"(1)", "", "(2)"};
+}
+
+void LayoutConstructsTest::equationNumbersStandAQuadRightOfTheBody() {
+    QFETCH(QString, tex);
+    QFETCH(QStringList, numbers);
+    const LayoutProbe probe = probeTex(tex);
+    QVERIFY(probe.ok());
+    // Each row's first letter and its number, on one baseline; the numbers one column, 1 em right of the
+    // widest row.
+    const auto letters = probe.all(Element::Mi);
+    float bodyRight = 0;
+    std::vector<float> baselines;
+    for (const auto& letter : letters) {
+        bodyRight = std::max(bodyRight, letter.right());
+        if (baselines.empty() || letter.baseline() > baselines.back() + 1)
+            baselines.push_back(letter.baseline());
+    }
+    QCOMPARE(baselines.size(), static_cast<std::size_t>(numbers.size()));
+    std::size_t row = 0;
+    for (const QString& number : numbers) {
+        const float baseline = baselines[row];
+        ++row;
+        if (number.isEmpty())
+            continue;
+        const auto label = probe.first(Element::Mtext, number);
+        QVERIFY2(label, qPrintable(number));
+        QVERIFY2(qAbs(label.left() - bodyRight - size) < 1,
+                 qPrintable(QString::number(label.left() - bodyRight)));
+        QVERIFY(qAbs(label.baseline() - baseline) < 0.5f);
+    }
+}
+
+void LayoutConstructsTest::cedillaHangsBelowItsLetter() {
+    // \text{Ç}: the letter with its cedilla, no taller than the letter without one.
+    const LayoutProbe cedilla = probeTex(QStringLiteral("\\text{\u00C7}"));
+    const LayoutProbe plain = probeTex(QStringLiteral("\\text{C}"));
+    QVERIFY(cedilla.ok() && plain.ok());
+    QVERIFY(qAbs(cedilla.box().ascent - plain.box().ascent) < 0.5f);
+    QCOMPARE_GT(cedilla.box().descent, plain.box().descent + 0.1f * size);
+}
+
+void LayoutConstructsTest::tagStandsAQuadRightAndKeepsItsTextTight() {
+    // \tag{$+$hi}: "(+hi)" without spaces, as a math + next to text is no binary operator; 1 em from x.
+    const LayoutProbe probe = probeTex(QStringLiteral("\\tag{$+$hi} x"));
+    QVERIFY(probe.ok());
+    const auto x = probe.first(Element::Mi, QStringLiteral("x"));
+    const auto open = probe.first(Element::Mtext, QStringLiteral("("));
+    const auto plus = probe.first(Element::Mo, QStringLiteral("+"));
+    const auto text = probe.first(Element::Mtext, QStringLiteral("hi"));
+    const auto close = probe.first(Element::Mtext, QStringLiteral(")"));
+    QVERIFY(x && open && plus && text && close);
+    QVERIFY(qAbs(open.left() - x.right() - size) < 1);
+    QVERIFY(qAbs(plus.left() - open.right()) < 0.5f);
+    QVERIFY(qAbs(close.left() - text.right()) < 0.5f);
 }
 
 QTEST_MAIN(LayoutConstructsTest)

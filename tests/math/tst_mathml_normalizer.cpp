@@ -75,6 +75,14 @@ void MathmlNormalizerTest::turnsKatexQuirksIntoCore_data() {
         << "math(mover(mo:→[2em] mi:k))";
     QTest::newRow("negated relation") << "<mrow><mi>a</mi><mo>=\u0338</mo><mi>b</mi></mrow>"
                                       << "math(mrow(mi:a mo:\u2260 mi:b))";
+    // \text{Çç}: KaTeX decomposes the letters and sets the cedilla over them.
+    QTest::newRow("cedilla over a text letter")
+        << "<mrow><mover accent=\"true\"><mtext>C</mtext><mo>\u00B8</mo></mover>"
+           "<mover accent=\"true\"><mtext>c</mtext><mo>\u00B8</mo></mover></mrow>"
+        << "math(mrow(mtext:\u00C7 mtext:\u00E7))";
+    QTest::newRow("cedilla over a letter without a composed form stays")
+        << "<mover accent=\"true\"><mtext>x</mtext><mo>\u00B8</mo></mover>"
+        << "math(mover(mtext:x mo:\u00B8))";
     QTest::newRow("array padding from the TeX pre-pass")
         << "<mrow><mi>x</mi><mrow><mspace width=\"0.5em\"></mspace><mtable><mtr><mtd><mi>a</mi></mtd></mtr>"
            "</mtable><mspace width=\"0.5em\"></mspace></mrow></mrow>"
