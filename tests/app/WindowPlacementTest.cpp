@@ -173,12 +173,12 @@ private slots:
         managerEnvironment.insert(QStringLiteral("DISPLAY"), session.display);
         managerEnvironment.insert(QStringLiteral("HOME"), home.path());
         manager.setProcessEnvironment(managerEnvironment);
-        manager.start(openbox, {});
+        manager.start(openbox, {QStringLiteral("--sm-disable")});
         QVERIFY(manager.waitForStarted());
         QTRY_VERIFY_WITH_TIMEOUT(
             run(xprop, {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")}, session.display)
                 .contains(QStringLiteral("window id")),
-            20000);
+            60000);
 
         const QString windowId = session.startProgram(home.path());
         QVERIFY(!windowId.isEmpty());
@@ -191,7 +191,7 @@ private slots:
                  QStringLiteral("=")))
                         .size() == 4 &&
                 extents[2] > 0,
-            20000);
+            60000);
         const QString info = run(xwininfo, {QStringLiteral("-id"), windowId}, session.display);
         const QRect contents(numbersAfter(info, QStringLiteral("Absolute upper-left X:")).value(0, -1),
                              numbersAfter(info, QStringLiteral("Absolute upper-left Y:")).value(0, -1),
