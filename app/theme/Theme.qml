@@ -53,6 +53,8 @@ QtObject {
     readonly property color noticeBackground: "#FF2F3332"
     readonly property color tooltipBackground: "#E62F3332"
     readonly property color textOnNotice: "#FFF1F4F2"
+    // The action a notice offers ("Deshacer"): the accent, lightened to read on the dark notice.
+    readonly property color noticeAction: "#FF8FD8C4"
     readonly property color scrim: "#59141A18"
     readonly property color shadow: "#FF000000"
 
