@@ -66,6 +66,8 @@ NoraviHomePageState::NoraviHomePageState(QUrl serverBaseUrl, QString dataFolder,
     connect(m_exchange, &ChatExchange::turnChanged, this, &NoraviHomePageState::answerTurnChanged);
     connect(m_exchange, &ChatExchange::turnChanged, this, &NoraviHomePageState::answerReplacingChanged);
     connect(m_exchange, &ChatExchange::busyChanged, this, &NoraviHomePageState::answerReplacingChanged);
+    connect(m_conversations, &ConversationList::currentChanged, this,
+            &NoraviHomePageState::answerReplacingChanged);
     connect(m_exchange, &ChatExchange::regenerateFailed, this,
             [this](const QString& text) { m_notices->show(text); });
     connect(m_exchange, &ChatExchange::replyRegenerated, this, [this](const RegeneratedReply& regenerated) {
@@ -285,6 +287,9 @@ int NoraviHomePageState::editableQuestion() const {
 }
 
 QCoro::Task<> NoraviHomePageState::regenerateAnswerTask() {
+    // As after a send: the student may stop it with Escape, or write the next question meanwhile.
+    if (m_composerFocus && !isBusy())
+        m_composerFocus->requestFocus();
     auto regenerating = m_exchange->regenerate(currentConversation());
     co_await std::move(regenerating);
 }

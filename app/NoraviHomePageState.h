@@ -70,8 +70,8 @@ class NoraviHomePageState : public QObject, public ServerAccess {
     Q_PROPERTY(int answerTurnId READ answerTurnId NOTIFY answerTurnChanged)
     Q_PROPERTY(QString answerConversationId READ answerConversationId NOTIFY answerTurnChanged)
     Q_PROPERTY(int answerOutcomeIndex READ answerOutcomeIndex NOTIFY answerTurnChanged)
-    // Where the reply being regenerated stands in its conversation while the new one is under way; -1
-    // otherwise. The view keeps that reply out of sight meanwhile.
+    // Where the reply being regenerated stands in the open conversation while the new one is under way;
+    // -1 otherwise. The view keeps that reply out of sight meanwhile.
     Q_PROPERTY(int answerReplacingIndex READ answerReplacingIndex NOTIFY answerReplacingChanged)
     // Whether the open conversation's newest question can be asked again (no answer, or a failure).
     Q_PROPERTY(bool canRetry READ canRetry NOTIFY canRetryChanged)
@@ -158,7 +158,10 @@ public:
         return m_exchange->turn() ? int(m_exchange->turn()->outcomeIndex()) : -1;
     }
     int answerReplacingIndex() const {
-        return isBusy() && m_exchange->turn()->replacing() ? int(*m_exchange->turn()->replacing()) : -1;
+        const AnswerTurn* turn = m_exchange->turn();
+        return isBusy() && turn->replacing() && turn->conversation() == currentConversation()
+                   ? int(*turn->replacing())
+                   : -1;
     }
     bool canRetry() const;
     int regenerableReply() const;

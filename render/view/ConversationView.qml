@@ -29,7 +29,7 @@ ListView {
     // pregunta"; -1 for none.
     property int regenerableReply: -1
     property int editableQuestion: -1
-    // The reply of the latest answer's conversation that the answer under way is to replace; -1 for none.
+    // The reply that the answer under way is to replace; -1 for none.
     // It is kept out of sight meanwhile, the dots or the new reply standing where it was.
     property int replacingIndex: -1
     // The message whose text shows the search's words, and those words.
@@ -89,7 +89,7 @@ ListView {
         onRegenerateRequested: view.regenerateRequested()
         editable: index === view.editableQuestion
         onEditRequested: view.editRequested()
-        setAside: index === view.replacingIndex && view.answerConversation === view.conversationId
+        setAside: index === view.replacingIndex
         // A message replaced in place (a regenerated reply, or the previous one put back) shows the new
         // text: the reveal this row took over goes, and the row may take over the one that replaced it.
         onTextChanged: if (adopted && adopted.text !== text) view.release(this)

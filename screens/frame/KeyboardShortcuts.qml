@@ -34,6 +34,12 @@ Item {
         const focused = keys.Window.activeFocusItem;
         if (!focused)
             return false;
+        // Nothing in particular has it, only the window around the page (the control that had it went
+        // out of sight).
+        for (let item = keys.parent; item; item = item.parent) {
+            if (item === focused)
+                return false;
+        }
         let inPage = false;
         for (let item = focused; item; item = item.parent) {
             if (item === keys.parent) {
