@@ -28,7 +28,7 @@ NoraviHomePageState::NoraviHomePageState(QUrl serverBaseUrl, QString dataFolder,
       m_scrolling(new ChatScrolling(m_chatScroll, this)),
       m_exchange(new ChatExchange(std::move(serverBaseUrl), m_conversations, m_history, m_intake, m_scrolling,
                                   m_lifetime.guard(), this)),
-      m_search(new ConversationSearch(&readingText, this)),
+      m_questionEdit(new QuestionEdit(this)), m_search(new ConversationSearch(&readingText, this)),
       m_searchFollower(new SearchIndexFollower(m_conversations->model(), m_search, this)) {
     connect(m_conversations, &ConversationList::currentIdChanged, this,
             &NoraviHomePageState::currentConversationIdChanged);
@@ -50,7 +50,8 @@ NoraviHomePageState::NoraviHomePageState(QUrl serverBaseUrl, QString dataFolder,
     connect(m_history, &HistoryService::readEnded, this, &NoraviHomePageState::historyReadEnded);
     connect(m_history, &HistoryService::textScaleChanged, this, &NoraviHomePageState::textScaleChanged);
     connect(m_history, &HistoryService::typingSpeedChanged, this, &NoraviHomePageState::typingSpeedChanged);
-    connect(m_history, &HistoryService::storeTrouble, m_notices, &NoticeQueue::show);
+    connect(m_history, &HistoryService::storeTrouble, m_notices,
+            [this](const QString& text) { m_notices->show(text); });
     connect(m_history, &HistoryService::themeChanged, this, &NoraviHomePageState::themeChanged);
     connect(m_intake, &AttachmentIntake::selectedChanged, this,
             &NoraviHomePageState::selectedAttachmentChanged);
@@ -64,8 +65,29 @@ NoraviHomePageState::NoraviHomePageState(QUrl serverBaseUrl, QString dataFolder,
     connect(m_exchange, &ChatExchange::busyChanged, this, &NoraviHomePageState::isBusyChanged);
     connect(m_exchange, &ChatExchange::busyChanged, this, &NoraviHomePageState::canRetryChanged);
     connect(m_exchange, &ChatExchange::turnChanged, this, &NoraviHomePageState::answerTurnChanged);
+    connect(m_exchange, &ChatExchange::turnChanged, this, &NoraviHomePageState::answerReplacingChanged);
+    connect(m_exchange, &ChatExchange::busyChanged, this, &NoraviHomePageState::answerReplacingChanged);
+    connect(m_conversations, &ConversationList::currentChanged, this,
+            &NoraviHomePageState::answerReplacingChanged);
+    connect(m_exchange, &ChatExchange::regenerateFailed, this,
+            [this](const QString& text) { m_notices->show(text); });
+    connect(m_exchange, &ChatExchange::replyRegenerated, this, [this](const RegeneratedReply& regenerated) {
+        m_notices->show(QStringLiteral("Respuesta regenerada"), QStringLiteral("Deshacer"),
+                        [this, regenerated, owner = m_lifetime.guard()] {
+                            if (owner.attached())
+                                m_exchange->restoreReply(regenerated);
+                        });
+    });
+    connect(m_questionEdit, &QuestionEdit::activeChanged, this,
+            &NoraviHomePageState::isEditingQuestionChanged);
+    // The edit belongs to the open conversation: opening another, or none, ends it.
+    connect(m_conversations, &ConversationList::currentIdChanged, this, [this] {
+        if (m_questionEdit->active() && m_questionEdit->question()->conversationId != currentConversationId())
+            m_questionEdit->end();
+    });
     connect(m_exchange->reveal(), &TypedReveal::textChanged, this, &NoraviHomePageState::typingTextChanged);
     connect(m_exchange, &ChatExchange::messageRecorded, this, [this] {
+        m_questionEdit->end();
         if (m_composerController)
             m_composerController->clear();
     });
@@ -112,6 +134,16 @@ QString NoraviHomePageState::currentConversationTitle() const {
 
 QString NoraviHomePageState::currentNotice() const {
     return m_notices->current();
+}
+
+QString NoraviHomePageState::currentNoticeAction() const {
+    return m_notices->currentAction();
+}
+
+void NoraviHomePageState::triggerNoticeAction() {
+    // The action waits on screen for a reply under way to end, as the other actions do.
+    if (!isBusy())
+        m_notices->triggerAction();
 }
 
 void NoraviHomePageState::setNoticeDuration(std::chrono::milliseconds duration) {
@@ -231,7 +263,7 @@ QCoro::Task<> NoraviHomePageState::sendMessageTask() {
     // The student goes on typing the next question while this one is answered.
     if (m_composerFocus)
         m_composerFocus->requestFocus();
-    auto sending = m_exchange->send(m_composerController->text());
+    auto sending = m_exchange->send(m_composerController->text(), m_questionEdit->question());
     co_await std::move(sending);
 }
 
@@ -243,6 +275,53 @@ bool NoraviHomePageState::canRetry() const {
 QCoro::Task<> NoraviHomePageState::retryAnswerTask() {
     auto retrying = m_exchange->retry(currentConversation());
     co_await std::move(retrying);
+}
+
+int NoraviHomePageState::regenerableReply() const {
+    const ConversationPtr conversation = currentConversation();
+    return conversation && !isBusy() ? int(ChatExchange::regenerableReply(*conversation)) : -1;
+}
+
+int NoraviHomePageState::editableQuestion() const {
+    const ConversationPtr conversation = currentConversation();
+    return conversation && !isBusy() ? int(ChatExchange::newestQuestion(*conversation)) : -1;
+}
+
+QCoro::Task<> NoraviHomePageState::regenerateAnswerTask() {
+    // As after a send: the student may stop it with Escape, or write the next question meanwhile.
+    if (m_composerFocus && !isBusy())
+        m_composerFocus->requestFocus();
+    auto regenerating = m_exchange->regenerate(currentConversation());
+    co_await std::move(regenerating);
+}
+
+void NoraviHomePageState::editQuestion() {
+    const ConversationPtr conversation = currentConversation();
+    const int index = editableQuestion();
+    if (index < 0 || !m_composerController)
+        return;
+    const ChatMessage& asked = conversation->messages[index];
+    m_questionEdit->begin(EditedQuestion{conversation->id, index},
+                          QuestionEdit::Composer{m_composerController->text(), m_intake->selected()});
+    m_composerController->setTextWithCaretAtEnd(asked.text);
+    // What was selected before does not stay: a stored copy gone from the disk leaves none, and says so.
+    m_intake->remove();
+    if (asked.attachmentPath && asked.attachmentName)
+        m_intake->accept(asked.attachmentExtension.value_or(QString()), *asked.attachmentName,
+                         *asked.attachmentPath);
+    if (m_composerFocus)
+        m_composerFocus->requestFocus();
+}
+
+void NoraviHomePageState::cancelQuestionEdit() {
+    if (!m_questionEdit->active())
+        return;
+    const QuestionEdit::Composer before = m_questionEdit->end();
+    if (m_composerController)
+        m_composerController->setTextWithCaretAtEnd(before.text);
+    m_intake->remove();
+    if (before.selection)
+        m_intake->accept(before.selection->extension, before.selection->name, before.selection->path);
 }
 
 QCoro::Task<> NoraviHomePageState::renameConversationTask(QString id, QString title) {

@@ -8,6 +8,7 @@
 #include "exchange/AnswerTurn.h"
 #include "exchange/ChatExchange.h"
 #include "exchange/ChatScrolling.h"
+#include "exchange/QuestionEdit.h"
 #include "exchange/ScrollPosition.h"
 #include "exchange/ServerAccess.h"
 #include "exchange/TypedReveal.h"
@@ -69,8 +70,17 @@ class NoraviHomePageState : public QObject, public ServerAccess {
     Q_PROPERTY(int answerTurnId READ answerTurnId NOTIFY answerTurnChanged)
     Q_PROPERTY(QString answerConversationId READ answerConversationId NOTIFY answerTurnChanged)
     Q_PROPERTY(int answerOutcomeIndex READ answerOutcomeIndex NOTIFY answerTurnChanged)
+    // Where the reply being regenerated stands in the open conversation while the new one is under way;
+    // -1 otherwise. The view keeps that reply out of sight meanwhile.
+    Q_PROPERTY(int answerReplacingIndex READ answerReplacingIndex NOTIFY answerReplacingChanged)
     // Whether the open conversation's newest question can be asked again (no answer, or a failure).
     Q_PROPERTY(bool canRetry READ canRetry NOTIFY canRetryChanged)
+    // The open conversation's newest reply that "Regenerar respuesta" replaces, and its newest question
+    // that "Editar pregunta" takes back; -1 when there is none or an answer is under way.
+    Q_PROPERTY(int regenerableReply READ regenerableReply NOTIFY canRetryChanged)
+    Q_PROPERTY(int editableQuestion READ editableQuestion NOTIFY canRetryChanged)
+    // Whether the composer holds a question taken back to be asked anew.
+    Q_PROPERTY(bool isEditingQuestion READ isEditingQuestion NOTIFY isEditingQuestionChanged)
     Q_PROPERTY(bool isDragging READ isDragging NOTIFY isDraggingChanged)
     Q_PROPERTY(QString typingText READ typingText NOTIFY typingTextChanged)
     Q_PROPERTY(bool hasSelectedAttachment READ hasSelectedAttachment NOTIFY selectedAttachmentChanged)
@@ -89,6 +99,8 @@ class NoraviHomePageState : public QObject, public ServerAccess {
     Q_PROPERTY(QUrl serverBaseUrl READ serverBaseUrl CONSTANT)
     // The transient notice on screen, "" when none shows.
     Q_PROPERTY(QString currentNotice READ currentNotice NOTIFY currentNoticeChanged)
+    // The action the notice on screen offers ("Deshacer"), "" when none.
+    Q_PROPERTY(QString currentNoticeAction READ currentNoticeAction NOTIFY currentNoticeChanged)
     // The seams of the two dialogs the operations open: the window's dialogs follow them and answer.
     Q_PROPERTY(noravi::ConfirmationRequest* clearHistoryConfirmation READ clearHistoryConfirmation CONSTANT)
     Q_PROPERTY(noravi::FileDialogRequest* attachmentFileRequest READ attachmentFileRequest CONSTANT)
@@ -148,7 +160,16 @@ public:
     int answerOutcomeIndex() const {
         return m_exchange->turn() ? int(m_exchange->turn()->outcomeIndex()) : -1;
     }
+    int answerReplacingIndex() const {
+        const AnswerTurn* turn = m_exchange->turn();
+        return isBusy() && turn->replacing() && turn->conversation() == currentConversation()
+                   ? int(*turn->replacing())
+                   : -1;
+    }
     bool canRetry() const;
+    int regenerableReply() const;
+    int editableQuestion() const;
+    bool isEditingQuestion() const { return m_questionEdit->active(); }
     bool isDragging() const { return m_intake->isDragging(); }
     QString typingText() const { return m_exchange->reveal()->text(); }
 
@@ -177,6 +198,9 @@ public:
     QString dataFolder() const { return m_dataFolder; }
     QNetworkAccessManager* networkAccessManager() const override { return m_exchange->network(); }
     QString currentNotice() const;
+    QString currentNoticeAction() const;
+    // Takes the action the notice on screen offers.
+    Q_INVOKABLE void triggerNoticeAction();
     ConfirmationRequest* clearHistoryConfirmation() const { return m_conversations->clearConfirmation(); }
     FileDialogRequest* attachmentFileRequest() const { return m_intake->fileRequest(); }
     QQuickWindow* window() const { return m_scrolling->window(); }
@@ -227,6 +251,15 @@ public:
     // Asks the open conversation's newest question again (refused while busy, as a send is).
     Q_INVOKABLE QCoro::QmlTask retryAnswer() { return retryAnswerTask(); }
     QCoro::Task<> retryAnswerTask();
+    // Asks the newest question again for a reply to replace the newest one; the notice that follows
+    // offers to put the previous reply back. Refused while busy.
+    Q_INVOKABLE QCoro::QmlTask regenerateAnswer() { return regenerateAnswerTask(); }
+    QCoro::Task<> regenerateAnswerTask();
+    // Takes the newest question back into the composer, its text and its file; the next send replaces it
+    // and its answer. Refused while busy.
+    Q_INVOKABLE void editQuestion();
+    // Gives up the edit: the composer is as it was before.
+    Q_INVOKABLE void cancelQuestionEdit();
     // A new title for a conversation, saved; an empty one keeps the old.
     Q_INVOKABLE QCoro::QmlTask renameConversation(const QString& id, const QString& title) {
         return renameConversationTask(id, title);
@@ -307,6 +340,8 @@ signals:
     void currentConversationTitleChanged();
     void answerTurnChanged();
     void canRetryChanged();
+    void answerReplacingChanged();
+    void isEditingQuestionChanged();
     void historyLoadedChanged();
     void isSendingChanged();
     void isTypingChanged();
@@ -346,6 +381,7 @@ private:
     AttachmentIntake* m_intake;
     ChatScrolling* m_scrolling;
     ChatExchange* m_exchange;
+    QuestionEdit* m_questionEdit;
     ConversationSearch* m_search;
     SearchIndexFollower* m_searchFollower;
     QString m_searchResultsQuery;

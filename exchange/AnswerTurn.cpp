@@ -139,16 +139,16 @@ QCoro::Task<> AnswerTurn::revealReply(QString reply) {
 QCoro::Task<> AnswerTurn::recordFailure(QString text) {
     const Lifetime::Guard owner = m_services.owner;
     QPointer<AnswerTurn> self(this);
-    ChatMessage failure{std::move(text), false, {}, {}, {}};
     if (m_replacing) {
-        m_services.conversations->replace(m_conversation, *m_replacing, std::move(failure),
-                                          ConversationList::Placement::Keep);
-        m_outcomeIndex = *m_replacing;
-    } else {
-        m_services.conversations->record(m_conversation, std::move(failure),
-                                         ConversationList::Placement::Keep);
-        m_outcomeIndex = m_conversation->messages.size() - 1;
+        // A good reply is not given up for a failure: the student still has it, and hears why the new
+        // one did not come.
+        apply(TurnEvent::Failed);
+        emit failedAside(text);
+        co_return;
     }
+    m_services.conversations->record(m_conversation, ChatMessage{std::move(text), false, {}, {}, {}},
+                                     ConversationList::Placement::Keep);
+    m_outcomeIndex = m_conversation->messages.size() - 1;
     emit outcomePlaced();
     apply(TurnEvent::Failed);
     auto saving = m_services.history->save();

@@ -46,9 +46,13 @@ public:
     const ConversationPtr& conversation() const { return m_conversation; }
     // Where the answer's outcome stands in its conversation once it is placed; -1 before.
     qsizetype outcomeIndex() const { return m_outcomeIndex; }
+    // The reply this answer is to take the place of once complete; none for a first answer.
+    std::optional<qsizetype> replacing() const { return m_replacing; }
 
     // The question is recorded in `conversation`, and the answer waits for the server from now on. The
-    // outcome replaces the message at `replacing` (a regenerated reply), or else is appended.
+    // outcome replaces the message at `replacing` (a regenerated reply), or else is appended. A
+    // regenerated reply that fails leaves the reply it was to replace where it is: the failure is told by
+    // failedAside() instead of stored.
     void setQuestion(ConversationPtr conversation, std::optional<qsizetype> replacing = std::nullopt);
     // The question's file could not go: nothing was recorded.
     void refuse();
@@ -66,6 +70,8 @@ public:
 signals:
     void phaseChanged();
     void outcomePlaced();
+    // A regenerated reply failed with `text`; the previous reply stays.
+    void failedAside(const QString& text);
 
 private:
     bool apply(TurnEvent event);

@@ -122,6 +122,7 @@ AnswerTurn* ChatExchange::beginTurn() {
         if (turn == m_turn)
             emit turnChanged();
     });
+    connect(turn, &AnswerTurn::failedAside, this, &ChatExchange::regenerateFailed);
     emit turnChanged();
     return turn;
 }
@@ -154,7 +155,7 @@ QCoro::Task<> ChatExchange::answer(AnswerTurn* turn, QByteArray body, bool withF
     co_await std::move(answering);
 }
 
-QCoro::Task<> ChatExchange::send(QString typed) {
+QCoro::Task<> ChatExchange::send(QString typed, std::optional<EditedQuestion> edited) {
     // One press, one message: a send still preparing its file is not busy yet, but it is under way.
     if (isBusy() || phase() == TurnPhase::Preparing)
         co_return;
@@ -166,13 +167,24 @@ QCoro::Task<> ChatExchange::send(QString typed) {
     const QString message =
         typed.isEmpty() ? QStringLiteral("Analizá este archivo con finalidad educativa médica.") : typed;
 
+    // The edited question's own stored copy, still selected, goes as it is.
+    std::optional<SavedAttachment> reused;
+    if (const ConversationPtr current = m_conversations->current();
+        edited && attachment && current && current->id == edited->conversationId && edited->index >= 0 &&
+        edited->index < current->messages.size()) {
+        const ChatMessage& asked = current->messages[edited->index];
+        if (asked.attachmentPath == attachment->path)
+            reused = SavedAttachment{attachment->name, attachment->path, attachment->extension};
+    }
+
     AnswerTurn* turn = beginTurn();
     QPointer<AnswerTurn> held(turn);
     QByteArray body;
     std::optional<SavedAttachment> saved;
     if (attachment) {
         auto prepared = std::make_shared<PreparedFile>();
-        auto preparing = prepareFile(message, *attachment, m_intake->attachmentsFolder(), prepared);
+        auto preparing =
+            prepareFile(message, *attachment, reused ? QString() : m_intake->attachmentsFolder(), prepared);
         co_await std::move(preparing);
         if (!owner.alive() || !held)
             co_return;
@@ -182,7 +194,7 @@ QCoro::Task<> ChatExchange::send(QString typed) {
             co_return;
         }
         body = std::move(prepared->body);
-        saved = std::move(prepared->saved);
+        saved = reused ? reused : std::move(prepared->saved);
     } else {
         body = chatRequestBody(message);
     }
@@ -199,6 +211,11 @@ QCoro::Task<> ChatExchange::send(QString typed) {
                                                     (attachment->name.isEmpty() ? QStringLiteral("archivo")
                                                                                 : attachment->name);
         conversation = m_conversations->create(seed);
+    } else if (edited && conversation->id == edited->conversationId &&
+               newestQuestion(*conversation) == edited->index) {
+        // The question and what answered it go; the new one takes their place.
+        while (conversation->messages.size() > edited->index)
+            m_conversations->removeMessage(conversation, conversation->messages.size() - 1);
     }
     ChatMessage sent{message, true, {}, {}, {}};
     if (saved) {
@@ -225,39 +242,36 @@ bool ChatExchange::canRetry(const Conversation& conversation) {
            isFailureNotice(messages.last().text);
 }
 
+QCoro::Task<std::optional<QByteArray>> ChatExchange::storedQuestionBody(ChatMessage asked) {
+    if (!asked.attachmentPath)
+        co_return chatRequestBody(asked.text);
+    const QString extension = asked.attachmentExtension.value_or(QString());
+    const QString name = asked.attachmentName.value_or(QString());
+    auto prepared = std::make_shared<PreparedFile>();
+    auto preparing = prepareFile(asked.text, SelectedAttachment{name, *asked.attachmentPath, extension},
+                                 QString(), prepared);
+    co_await std::move(preparing);
+    if (prepared->refusal.isEmpty())
+        co_return std::move(prepared->body);
+    m_intake->showError(prepared->refusal == QStringLiteral("El archivo seleccionado ya no está disponible.")
+                            ? QStringLiteral("La copia guardada del archivo ya no está disponible.")
+                            : prepared->refusal);
+    co_return std::nullopt;
+}
+
 QCoro::Task<> ChatExchange::retry(ConversationPtr conversation) {
     if (isBusy() || phase() == TurnPhase::Preparing || !conversation || !canRetry(*conversation))
         co_return;
     const Lifetime::Guard owner = m_owner;
-    const qsizetype question = conversation->messages.last().isUser ? conversation->messages.size() - 1
-                                                                    : conversation->messages.size() - 2;
-    const ChatMessage asked = conversation->messages[question];
+    const ChatMessage asked = conversation->messages[newestQuestion(*conversation)];
     AnswerTurn* turn = beginTurn();
     QPointer<AnswerTurn> held(turn);
-    QByteArray body;
-    if (asked.attachmentPath) {
-        const QString extension = asked.attachmentExtension.value_or(QString());
-        const QString name = asked.attachmentName.value_or(QString());
-        auto prepared = std::make_shared<PreparedFile>();
-        auto preparing = prepareFile(asked.text, SelectedAttachment{name, *asked.attachmentPath, extension},
-                                     QString(), prepared);
-        co_await std::move(preparing);
-        if (!owner.alive() || !held)
-            co_return;
-        if (!prepared->refusal.isEmpty()) {
-            turn->refuse();
-            m_intake->showError(prepared->refusal ==
-                                        QStringLiteral("El archivo seleccionado ya no está disponible.")
-                                    ? QStringLiteral("La copia guardada del archivo ya no está disponible.")
-                                    : prepared->refusal);
-            co_return;
-        }
-        body = std::move(prepared->body);
-    } else {
-        body = chatRequestBody(asked.text);
-    }
+    auto reading = storedQuestionBody(asked);
+    std::optional<QByteArray> body = co_await std::move(reading);
+    if (!owner.alive() || !held)
+        co_return;
     // The conversation may have been deleted or changed while the file was read.
-    if (!owner.attached() || !canRetry(*conversation) ||
+    if (!body || !owner.attached() || !canRetry(*conversation) ||
         !m_conversations->model()->findById(conversation->id)) {
         turn->refuse();
         co_return;
@@ -266,8 +280,74 @@ QCoro::Task<> ChatExchange::retry(ConversationPtr conversation) {
         m_conversations->removeMessage(conversation, conversation->messages.size() - 1);
     m_reveal->clearText();
     turn->setQuestion(conversation);
-    auto answering = answer(turn, std::move(body), asked.attachmentPath.has_value());
+    auto answering = answer(turn, std::move(*body), asked.attachmentPath.has_value());
     co_await std::move(answering);
+}
+
+qsizetype ChatExchange::newestQuestion(const Conversation& conversation) {
+    const QList<ChatMessage>& messages = conversation.messages;
+    if (!messages.isEmpty() && messages.last().isUser)
+        return messages.size() - 1;
+    if (messages.size() >= 2 && messages[messages.size() - 2].isUser)
+        return messages.size() - 2;
+    return -1;
+}
+
+qsizetype ChatExchange::regenerableReply(const Conversation& conversation) {
+    const QList<ChatMessage>& messages = conversation.messages;
+    if (messages.size() < 2 || messages.last().isUser || !messages[messages.size() - 2].isUser ||
+        isFailureNotice(messages.last().text))
+        return -1;
+    return messages.size() - 1;
+}
+
+QCoro::Task<> ChatExchange::regenerate(ConversationPtr conversation) {
+    if (isBusy() || phase() == TurnPhase::Preparing || !conversation)
+        co_return;
+    const qsizetype replaced = regenerableReply(*conversation);
+    if (replaced < 0)
+        co_return;
+    const Lifetime::Guard owner = m_owner;
+    const ChatMessage asked = conversation->messages[replaced - 1];
+    const ChatMessage previous = conversation->messages[replaced];
+    AnswerTurn* turn = beginTurn();
+    QPointer<AnswerTurn> held(turn);
+    auto reading = storedQuestionBody(asked);
+    std::optional<QByteArray> body = co_await std::move(reading);
+    if (!owner.alive() || !held)
+        co_return;
+    // Deleted, or its reply changed, while the file was read: there is nothing to regenerate any more.
+    if (!body || !owner.attached() || !m_conversations->model()->findById(conversation->id) ||
+        regenerableReply(*conversation) != replaced ||
+        conversation->messages[replaced].text != previous.text) {
+        turn->refuse();
+        co_return;
+    }
+    m_reveal->clearText();
+    turn->setQuestion(conversation, replaced);
+    auto answering = answer(turn, std::move(*body), asked.attachmentPath.has_value());
+    co_await std::move(answering);
+    // A conversation deleted meanwhile took the new reply with it: there is nothing to undo.
+    if (!owner.attached() || !held || held->phase() != TurnPhase::Answered ||
+        !m_conversations->model()->findById(conversation->id) || replaced >= conversation->messages.size())
+        co_return;
+    emit replyRegenerated(
+        RegeneratedReply{conversation, replaced, previous, conversation->messages[replaced].text});
+}
+
+QCoro::Task<> ChatExchange::restoreReply(RegeneratedReply regenerated) {
+    const ConversationPtr& conversation = regenerated.conversation;
+    if (isBusy() || phase() == TurnPhase::Preparing || !conversation ||
+        !m_conversations->model()->findById(conversation->id) || regenerated.index < 0 ||
+        regenerated.index >= conversation->messages.size())
+        co_return;
+    const ChatMessage& shown = conversation->messages[regenerated.index];
+    if (shown.isUser || shown.text != regenerated.replacedBy)
+        co_return;
+    m_conversations->replace(conversation, regenerated.index, std::move(regenerated.previous),
+                             ConversationList::Placement::Keep);
+    auto saving = m_history->save();
+    co_await std::move(saving);
 }
 
 QCoro::Task<> ChatExchange::reveal(ConversationPtr conversation, QString reply) {

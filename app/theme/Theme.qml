@@ -68,6 +68,8 @@ QtObject {
     readonly property color noticeBackground: SchemeColors.roles.noticeBackground
     readonly property color tooltipBackground: SchemeColors.roles.tooltipBackground
     readonly property color textOnNotice: SchemeColors.roles.textOnNotice
+    // The action a notice offers ("Deshacer"): the accent, in a tone that reads on the notice.
+    readonly property color noticeAction: SchemeColors.roles.noticeAction
     readonly property color scrim: SchemeColors.roles.scrim
     readonly property color shadow: SchemeColors.roles.shadow
 

@@ -84,6 +84,7 @@ const RoleRow kRows[] = {
     {"noticeBackground", 0xFF2F3332u, {N, 90}, {N, 10}},
     {"tooltipBackground", 0xE62F3332u, {N, 90, 0xE6}, {N, 10}},
     {"textOnNotice", 0xFFF1F4F2u, {N, 20}, {N, 100}},
+    {"noticeAction", 0xFF8FD8C4u, {P, 30}, {P, 80}},
     {"scrim", 0x59141A18u, {N, 0, 0x99}, {N, 0, 0x66}},
     {"shadow", 0xFF000000u, {N, 0}, {N, 0}},
 

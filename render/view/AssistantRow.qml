@@ -3,8 +3,8 @@ import Noravi.Controls
 import Noravi.Theme
 
 // An assistant message: the "N" avatar, then the formatted reply across the rest of the width. No bubble.
-// A stored reply has a copy button under the avatar, shown while the pointer is over the row or the
-// button has the keyboard focus.
+// A stored reply has its actions under the text (copy; regenerate for the newest), shown while the
+// pointer is over the row or one of them has the keyboard focus.
 Item {
     id: row
     objectName: "assistantRow"
@@ -14,11 +14,13 @@ Item {
     property real textScale: 1.0
     property var highlightWords: []
     property bool copyable: false
+    property bool regenerable: false
     readonly property alias content: formatted
 
     signal copyRequested()
+    signal regenerateRequested()
 
-    // The copy button stays out of the height: under a one-line reply it reaches into the gap below.
+    // The actions stay out of the height: they stand in the gap below the text.
     implicitHeight: Math.max(avatar.height, formatted.height) + 22
 
     HoverHandler {
@@ -45,22 +47,15 @@ Item {
         }
     }
 
-    IconButton {
-        id: copyButton
-        objectName: "copyReplyButton"
-        quiet: true
+    ReplyActions {
         visible: row.copyable
-        opacity: hover.hovered || hovered || activeFocus ? 1 : 0
+        hovered: hover.hovered
+        regenerable: row.regenerable
         z: 1
-        x: (avatar.width - width) / 2
-        y: avatar.height + 4
-        implicitWidth: 28
-        implicitHeight: 28
-        glyph: "content_copy"
-        outlined: true
-        glyphSize: 16
-        toolTip: "Copiar respuesta"
-        onClicked: row.copyRequested()
+        x: formatted.x - 4
+        y: Math.max(avatar.height, formatted.height) - 1
+        onCopyRequested: row.copyRequested()
+        onRegenerateRequested: row.regenerateRequested()
     }
 
     FormattedContent {

@@ -25,6 +25,13 @@ ListView {
     property int answerIndex: -1
     // Whether the newest question is left without an answer, or with a failure: "Reintentar" under it.
     property bool canRetry: false
+    // The newest reply, which offers "Regenerar respuesta", and the newest question, which offers "Editar
+    // pregunta"; -1 for none.
+    property int regenerableReply: -1
+    property int editableQuestion: -1
+    // The reply that the answer under way is to replace; -1 for none.
+    // It is kept out of sight meanwhile, the dots or the new reply standing where it was.
+    property int replacingIndex: -1
     // The message whose text shows the search's words, and those words.
     property int highlightMessage: -1
     property var highlightWords: []
@@ -33,6 +40,8 @@ ListView {
     signal copyRequested(int index)
     // "Reintentar" under the newest question was pressed.
     signal retryRequested()
+    signal regenerateRequested()
+    signal editRequested()
     // The messages plus the row after them, while there is one.
     readonly property int rowCount: count + (isSending || isTyping ? 1 : 0)
     // The screen's own redraws (a resize, a drag over the window, a notice).
@@ -76,6 +85,14 @@ ListView {
 
         copyable: !isUser
         onCopyRequested: view.copyRequested(index)
+        regenerable: index === view.regenerableReply
+        onRegenerateRequested: view.regenerateRequested()
+        editable: index === view.editableQuestion
+        onEditRequested: view.editRequested()
+        setAside: index === view.replacingIndex
+        // A message replaced in place (a regenerated reply, or the previous one put back) shows the new
+        // text: the reveal this row took over goes, and the row may take over the one that replaced it.
+        onTextChanged: if (adopted && adopted.text !== text) view.release(this)
         width: view.width - view.leftMargin - view.rightMargin
         textScale: view.textScale
         recheck: view.redraw
@@ -213,12 +230,14 @@ ListView {
         handover = null;
         finished.objectName = "";
         finished.showCursor = false;
-        finished.parent = row;
+        finished.parent = row.content;
         finished.width = Qt.binding(() => row.width);
         finished.textScale = Qt.binding(() => row.textScale);
         finished.copyable = Qt.binding(() => row.copyable);
+        finished.regenerable = Qt.binding(() => row.regenerable);
         finished.highlightWords = Qt.binding(() => row.highlightWords);
         finished.copyRequested.connect(row.copyRequested);
+        finished.regenerateRequested.connect(row.regenerateRequested);
         finished.visible = true;
     }
 

@@ -19,6 +19,15 @@ Item {
     // Whether the row offers to copy its reply; the reply being revealed does not.
     property bool copyable: false
     signal copyRequested()
+    // The newest reply offers to be regenerated, the newest question to be edited.
+    property bool regenerable: false
+    signal regenerateRequested()
+    property bool editable: false
+    signal editRequested()
+    // Kept out of sight and of the height: the reply a regenerate is about to replace.
+    property bool setAside: false
+    // What shows the message; a row taken over goes in here too.
+    readonly property alias content: content
     // The answer whose reveal this row is; 0 for a message's row.
     property int turn: 0
     // A row already laid out (the finished reveal of this message), shown instead of building another.
@@ -26,22 +35,30 @@ Item {
     readonly property Item shown: adopted ? adopted.shown : loader.item as Item
 
     objectName: isUser ? "userMessageRow" : "assistantMessageRow"
-    implicitHeight: row.shown?.implicitHeight ?? 0
+    implicitHeight: setAside ? 0 : row.shown?.implicitHeight ?? 0
     Component.onDestruction: if (adopted) adopted.destroy()
 
-    Loader {
-        id: loader
+    Item {
+        id: content
         width: row.width
-        active: !row.adopted
-        sourceComponent: row.isUser ? userRow : assistantRow
+        visible: !row.setAside
+
+        Loader {
+            id: loader
+            width: row.width
+            active: !row.adopted
+            sourceComponent: row.isUser ? userRow : assistantRow
+        }
     }
 
     Component {
         id: userRow
         UserBubble {
-            // The row, whose loader is the parent: its ids are out of a component's reach.
-            readonly property MessageRow row: parent?.parent as MessageRow
+            // The row, above the loader and its holder: its ids are out of a component's reach.
+            readonly property MessageRow row: parent?.parent?.parent as MessageRow
             text: row.text
+            editable: row.editable
+            onEditRequested: row.editRequested()
             hasAttachment: row.hasAttachment
             attachmentName: row.attachmentName
             attachmentPath: row.attachmentPath
@@ -56,9 +73,11 @@ Item {
     Component {
         id: assistantRow
         AssistantRow {
-            // The row, whose loader is the parent: its ids are out of a component's reach.
-            readonly property MessageRow row: parent?.parent as MessageRow
+            // The row, above the loader and its holder: its ids are out of a component's reach.
+            readonly property MessageRow row: parent?.parent?.parent as MessageRow
             text: row.text
+            regenerable: row.regenerable
+            onRegenerateRequested: row.regenerateRequested()
             showCursor: row.showCursor
             textScale: row.textScale
             highlightWords: row.highlightWords

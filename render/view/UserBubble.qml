@@ -1,9 +1,11 @@
 import QtQuick
+import Noravi.Controls
 import Noravi.Render
 import Noravi.Theme
 
 // A student's message: a tinted bubble at the right edge holding the attached file and the text exactly as
-// typed, never read as markup.
+// typed, never read as markup. The newest question has "Editar pregunta" at the bubble's left, shown
+// while the pointer is over the row or the button has the keyboard focus.
 Item {
     id: row
     objectName: "userBubbleRow"
@@ -18,6 +20,8 @@ Item {
     required property bool attachmentIsPdf
     property real textScale: 1.0
     property var recheck
+    property bool editable: false
+    signal editRequested()
 
     readonly property bool hasText: text.trim().length > 0
     readonly property real pixelSize: Theme.fontBody * textScale
@@ -27,6 +31,27 @@ Item {
                                                          hasText ? textBox.naturalWidth : 0)
 
     implicitHeight: bubble.height + 18
+
+    HoverHandler {
+        id: hover
+    }
+
+    IconButton {
+        id: editButton
+        objectName: "editQuestionButton"
+        quiet: true
+        visible: row.editable
+        opacity: hover.hovered || hovered || activeFocus ? 1 : 0
+        implicitWidth: 28
+        implicitHeight: 28
+        x: bubble.x - width - 6
+        y: bubble.height - height - 4
+        glyph: "edit"
+        outlined: true
+        glyphSize: 16
+        toolTip: "Editar pregunta"
+        onClicked: row.editRequested()
+    }
 
     Rectangle {
         id: bubble

@@ -32,6 +32,51 @@ Rectangle {
         width: Math.max(0, composer.width - 2 * 27)
         spacing: 0
 
+        // Over the field while a question taken back is edited: the next send replaces it.
+        Item {
+            objectName: "questionEditBar"
+            visible: composer.homeState.isEditingQuestion
+            width: column.width
+            height: visible ? 30 : 0
+            Accessible.role: Accessible.StaticText
+            Accessible.name: editLabel.text
+
+            IconGlyph {
+                id: editGlyph
+                x: 48 + 8
+                anchors.verticalCenter: parent.verticalCenter
+                glyph: "edit"
+                outlined: true
+                size: 16
+                color: Theme.seed
+                Accessible.ignored: true
+            }
+            Text {
+                id: editLabel
+                anchors.left: editGlyph.right
+                anchors.leftMargin: 6
+                anchors.verticalCenter: parent.verticalCenter
+                text: "Editando la pregunta"
+                font.pixelSize: Theme.fontSmall
+                font.weight: Font.DemiBold
+                color: Theme.seed
+                Accessible.ignored: true
+            }
+            IconButton {
+                objectName: "cancelEditButton"
+                anchors.left: editLabel.right
+                anchors.leftMargin: 4
+                anchors.verticalCenter: parent.verticalCenter
+                quiet: true
+                implicitWidth: 26
+                implicitHeight: 26
+                glyph: "close"
+                glyphSize: 16
+                toolTip: "Cancelar edición"
+                onClicked: composer.homeState.cancelQuestionEdit()
+            }
+        }
+
         Item {
             objectName: "attachmentPreviewSlot"
             visible: composer.homeState.hasSelectedAttachment

@@ -3,7 +3,7 @@ import Noravi
 
 // The window's keyboard shortcuts. Each one calls what its button or menu entry calls, so the state
 // holder refuses for a shortcut what it refuses for the button while a reply is pending. Escape stops the
-// answer under way as the send button does, unless a dialog, a menu or another text field has the focus:
+// answer under way as the send button does, or gives up editing a question, unless a dialog, a menu or another text field has the focus:
 // those close or clear on it themselves.
 Item {
     id: keys
@@ -34,6 +34,12 @@ Item {
         const focused = keys.Window.activeFocusItem;
         if (!focused)
             return false;
+        // Nothing in particular has it, only the window around the page (the control that had it went
+        // out of sight).
+        for (let item = keys.parent; item; item = item.parent) {
+            if (item === focused)
+                return false;
+        }
         let inPage = false;
         for (let item = focused; item; item = item.parent) {
             if (item === keys.parent) {
@@ -50,6 +56,13 @@ Item {
         sequence: "Escape"
         enabled: keys.homeState.isBusy && !keys.focusTakesEscape()
         onActivated: keys.homeState.stopAnswer()
+    }
+    // With no answer under way, Escape gives up the edit of a question taken back into the composer.
+    Shortcut {
+        objectName: "cancelEditShortcut"
+        sequence: "Escape"
+        enabled: keys.homeState.isEditingQuestion && !keys.homeState.isBusy && !keys.focusTakesEscape()
+        onActivated: keys.homeState.cancelQuestionEdit()
     }
     Shortcut {
         sequence: "Ctrl+Shift+C"

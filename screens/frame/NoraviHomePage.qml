@@ -148,6 +148,11 @@ Item {
                             answerIndex: page.homeState.answerOutcomeIndex
                             canRetry: page.homeState.canRetry
                             onRetryRequested: page.homeState.retryAnswer()
+                            regenerableReply: page.homeState.regenerableReply
+                            onRegenerateRequested: page.homeState.regenerateAnswer()
+                            editableQuestion: page.homeState.editableQuestion
+                            onEditRequested: page.homeState.editQuestion()
+                            replacingIndex: page.homeState.answerReplacingIndex
                             textScale: page.homeState.textScale
                             scroll: page.homeState.chatScroll
                             highlightMessage: page.homeState.searchHighlightMessage

@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Controls.Basic
 import Noravi
 import Noravi.Theme
 
@@ -8,6 +9,7 @@ Item {
     objectName: "noticeHost"
     required property NoraviHomePageState homeState
     readonly property string notice: homeState.currentNotice ?? ""
+    readonly property string action: homeState.currentNoticeAction ?? ""
     implicitHeight: 0
 
     Rectangle {
@@ -27,7 +29,7 @@ Item {
             id: noticeText
             objectName: "noticeText"
             anchors.left: parent.left
-            anchors.right: parent.right
+            anchors.right: actionButton.visible ? actionButton.left : parent.right
             anchors.verticalCenter: parent.verticalCenter
             anchors.leftMargin: 16
             anchors.rightMargin: 16
@@ -36,6 +38,44 @@ Item {
             wrapMode: Text.Wrap
             font.pixelSize: Theme.fontBody
             color: Theme.textOnNotice
+        }
+
+        // The notice's one action, for as long as it shows; it waits while an answer is under way.
+        Button {
+            id: actionButton
+            objectName: "noticeActionButton"
+            visible: host.action.length > 0
+            enabled: !host.homeState.isBusy
+            anchors.right: parent.right
+            anchors.rightMargin: 8
+            anchors.verticalCenter: parent.verticalCenter
+            text: host.action
+            flat: true
+            focusPolicy: Qt.TabFocus
+            padding: 6
+            leftPadding: 10
+            rightPadding: 10
+            Accessible.role: Accessible.Button
+            Accessible.name: text
+            Accessible.onPressAction: actionButton.clicked()
+            Keys.onReturnPressed: actionButton.clicked()
+            Keys.onEnterPressed: actionButton.clicked()
+            onClicked: host.homeState.triggerNoticeAction()
+
+            contentItem: Text {
+                text: actionButton.text
+                font.pixelSize: Theme.fontBody
+                font.weight: Font.DemiBold
+                color: actionButton.enabled ? Theme.noticeAction : Theme.textOnNotice
+                opacity: actionButton.enabled ? 1 : 0.5
+                Accessible.ignored: true
+            }
+            background: Rectangle {
+                radius: 6
+                color: actionButton.down ? Qt.rgba(1, 1, 1, 0.16) : actionButton.hovered ? Qt.rgba(1, 1, 1, 0.08) : "transparent"
+                border.width: actionButton.visualFocus ? 2 : 0
+                border.color: Theme.textOnNotice
+            }
         }
     }
 }

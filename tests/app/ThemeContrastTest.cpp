@@ -35,6 +35,7 @@ const QStringList surfaceControls{
 const QList<std::pair<QString, QString>> ownBackgrounds{
     {"textOnAccent", "accent"},
     {"textOnNotice", "noticeBackground"},
+    {"noticeAction", "noticeBackground"},
     {"textOnNotice", "tooltipBackground"},
     {"textOnBrandDark", "brandDark"},
     {"textOnAvatar", "brandDark"},

@@ -92,9 +92,13 @@ private slots:
         QCOMPARE(w.findAll(QStringLiteral("assistantRow")).size(), 1);
         // Taken over whole: it follows the row's width and the text size.
         QCOMPARE(committed.assistantRow->width(), row->width());
-        // And it offers what a stored reply offers: its copy button puts the stored text on the clipboard.
+        // And it offers what a stored reply offers: its copy button, under the reply's end (brought into
+        // view with End, from a click into the conversation), puts the stored text on the clipboard.
         QQuickItem* copy = testing::findIn(committed.assistantRow, QStringLiteral("copyReplyButton"));
         QVERIFY(copy && copy->isVisible());
+        w.click(w.find(QStringLiteral("conversationView")));
+        w.pressKey(Qt::Key_End);
+        w.settle();
         QGuiApplication::clipboard()->clear();
         w.click(copy);
         QTRY_COMPARE(QGuiApplication::clipboard()->text(), longReply);
