@@ -33,6 +33,12 @@ void AttachmentIntake::setSelected(std::optional<SelectedAttachment> attachment)
     emit selectedChanged();
 }
 
+// A dialog still open when the window goes is answered as a cancel, so that the pick waiting for it ends
+// instead of staying suspended for good.
+AttachmentIntake::~AttachmentIntake() {
+    m_fileRequest->cancel();
+}
+
 QCoro::Task<> AttachmentIntake::pick() {
     if (!m_owner.attached() || m_fileRequest->isPending())
         co_return;

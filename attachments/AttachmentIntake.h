@@ -21,6 +21,7 @@ public:
     // `owner` says whether the window the intake serves is still there and attached.
     AttachmentIntake(const QString& dataFolder, NoticeQueue* notices, Lifetime::Guard owner,
                      QObject* parent = nullptr);
+    ~AttachmentIntake() override;
 
     const std::optional<SelectedAttachment>& selected() const { return m_selected; }
     bool isDragging() const { return m_dragging; }

@@ -163,7 +163,8 @@ private slots:
 
         // The outcome is a row of the conversation, under the question, and nothing is still pending.
         QStringList rows;
-        QTRY_COMPARE((rows = rowTexts(w)).size(), 2);
+        // A 150,000-character reply takes a while to lay out in a sanitizer build.
+        QTRY_COMPARE_WITH_TIMEOUT((rows = rowTexts(w)).size(), 2, outcomeWaitMs);
         QCOMPARE(rows[0], question);
         QVERIFY2(matches(rows[1], outcome), qPrintable(rows[1].left(300)));
         QVERIFY(!w.find(QStringLiteral("typingDots")));
