@@ -3,6 +3,7 @@
 #include "app/Subjects.h"
 #include "attachments/AttachmentCopy.h"
 #include "attachments/NoticeQueue.h"
+#include "cards/CardDraft.h"
 #include "math/FormulaRenderer.h"
 #include "render/export/ExportTarget.h"
 #include "render/export/PdfExport.h"
@@ -29,6 +30,7 @@ NoraviHomePageState::NoraviHomePageState(QUrl serverBaseUrl, QString dataFolder,
       m_exchange(new ChatExchange(std::move(serverBaseUrl), m_conversations, m_history, m_intake, m_scrolling,
                                   m_lifetime.guard(), this)),
       m_search(new ConversationSearch(&readingText, this)),
+      m_cards(new CardService(m_history->store(), m_dataFolder, m_lifetime.guard(), this)),
       m_searchFollower(new SearchIndexFollower(m_conversations->model(), m_search, this)) {
     connect(m_conversations, &ConversationList::currentIdChanged, this,
             &NoraviHomePageState::currentConversationIdChanged);
@@ -39,6 +41,7 @@ NoraviHomePageState::NoraviHomePageState(QUrl serverBaseUrl, QString dataFolder,
     connect(m_history, &HistoryService::textScaleChanged, this, &NoraviHomePageState::textScaleChanged);
     connect(m_history, &HistoryService::typingSpeedChanged, this, &NoraviHomePageState::typingSpeedChanged);
     connect(m_history, &HistoryService::saveFailed, m_notices, &NoticeQueue::show);
+    connect(m_cards, &CardService::saveFailed, m_notices, &NoticeQueue::show);
     connect(m_intake, &AttachmentIntake::selectedChanged, this,
             &NoraviHomePageState::selectedAttachmentChanged);
     connect(m_intake, &AttachmentIntake::draggingChanged, this, &NoraviHomePageState::isDraggingChanged);
@@ -61,6 +64,8 @@ NoraviHomePageState::NoraviHomePageState(QUrl serverBaseUrl, QString dataFolder,
     });
     // The marked words belong to the conversation the hit opened.
     connect(m_conversations, &ConversationList::currentIdChanged, this, [this] { setHighlight({}, -1); });
+    connect(m_conversations, &ConversationList::currentIdChanged, this,
+            [this] { m_cards->setScreenShown(false); });
 }
 
 NoraviHomePageState::~NoraviHomePageState() {
@@ -75,6 +80,7 @@ void NoraviHomePageState::start() {
     m_lifetime.attach();
     loadHistory();
     loadSettings();
+    m_cards->load();
 }
 
 void NoraviHomePageState::dispose() {
@@ -192,6 +198,7 @@ void NoraviHomePageState::newConversation() {
     if (isBusy())
         return;
     m_conversations->setCurrentId(std::nullopt);
+    m_cards->setScreenShown(false);
     clearComposerAndSelection();
     m_scrolling->afterNextFrame([this, owner = m_lifetime.guard()] {
         if (owner.attached() && m_composerFocus)
@@ -290,6 +297,45 @@ QCoro::Task<ExportResult> NoraviHomePageState::exportConversationTask(QString id
         m_notices->show(result.ok() ? QStringLiteral("Conversación exportada: %1").arg(written)
                                     : result.error);
     emit exportEnded(result.error);
+    co_return result;
+}
+
+QVariantMap NoraviHomePageState::cardDraft(int index, const QString& selection) const {
+    const ConversationPtr open = currentConversation();
+    if (!open)
+        return {};
+    const CardDraft draft = cardDraftFor(*open, index, selection);
+    if (draft.conversationId.isEmpty())
+        return {};
+    return {{QStringLiteral("front"), draft.front},
+            {QStringLiteral("back"), draft.back},
+            {QStringLiteral("tags"), draft.tags.join(QLatin1Char(' '))},
+            {QStringLiteral("conversationId"), draft.conversationId}};
+}
+
+QUrl NoraviHomePageState::proposedCardsExportFile() const {
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (folder.isEmpty() || !QDir(folder).exists())
+        folder = QDir::homePath();
+    return QUrl::fromLocalFile(QDir(folder).filePath(QStringLiteral("Noravi IA.apkg")));
+}
+
+QCoro::Task<ExportResult> NoraviHomePageState::exportCardsTask(QString path, QString extension) {
+    const Lifetime::Guard owner = m_lifetime.guard();
+    // A typed ".apkg" or ".txt" decides; another name takes the chosen type's extension.
+    const QString lower = path.toLower();
+    const bool text = lower.endsWith(u".txt") || (!lower.endsWith(u".apkg") && extension == u"txt");
+    if (!path.isEmpty() && !lower.endsWith(u".txt") && !lower.endsWith(u".apkg"))
+        path += text ? QStringLiteral(".txt") : QStringLiteral(".apkg");
+    const ExportResult result = co_await m_cards->exportCards(path, text ? CardService::ExportType::Text
+                                                                         : CardService::ExportType::Package);
+    if (!owner.alive())
+        co_return result;
+    if (owner.attached())
+        m_notices->show(result.ok()
+                            ? QStringLiteral("Tarjetas exportadas: %1").arg(QFileInfo(path).fileName())
+                            : result.error);
+    emit cardsExportEnded(result.error);
     co_return result;
 }
 

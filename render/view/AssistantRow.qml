@@ -63,6 +63,8 @@ Item {
         onClicked: row.copyRequested()
     }
 
+    CreateCardButton { below: copyButton; rowHovered: hover.hovered }
+
     FormattedContent {
         id: formatted
         x: 30 + 12

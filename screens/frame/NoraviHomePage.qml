@@ -7,6 +7,7 @@ import Noravi.Sidebar
 import Noravi.Dashboard
 import Noravi.Composer
 import Noravi.Settings
+import Noravi.CardScreens
 
 // The one screen: sidebar, main pane (top bar, content area, composer), bottom bar, the drop overlay
 // and the transient notices. Which sections show follows the state holder and the width.
@@ -131,6 +132,19 @@ Item {
                             onCopyRequested: index => page.homeState.copyMessage(index)
                         }
                     }
+
+                    // Over the dashboard or the conversation, which stay as they were underneath.
+                    Loader {
+                        objectName: "cardsScreenSlot"
+                        anchors.fill: parent
+                        z: 1
+                        active: page.homeState.historyLoaded && page.homeState.cards.screenShown
+                        sourceComponent: CardsScreen {
+                            homeState: page.homeState
+                            onEditRequested: (cardId, front, back, tags) => cardEditor.openForCard(cardId, front, back, tags)
+                            onExportRequested: cardsExportDialog.open()
+                        }
+                    }
                 }
 
                 Composer {
@@ -160,6 +174,23 @@ Item {
     ExportDialog {
         id: exportDialog
         homeState: page.homeState
+    }
+
+    CardEditorDialog {
+        id: cardEditor
+        homeState: page.homeState
+    }
+
+    CardsExportDialog {
+        id: cardsExportDialog
+        homeState: page.homeState
+    }
+
+    Connections {
+        target: CardRequests
+        function onCardRequested(messageIndex: int, selection: string) {
+            cardEditor.openForReply(messageIndex, selection);
+        }
     }
 
     KeyboardShortcuts {
