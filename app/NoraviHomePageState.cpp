@@ -327,8 +327,12 @@ QCoro::Task<ExportResult> NoraviHomePageState::exportCardsTask(QString path, QSt
     const bool text = lower.endsWith(u".txt") || (!lower.endsWith(u".apkg") && extension == u"txt");
     if (!path.isEmpty() && !lower.endsWith(u".txt") && !lower.endsWith(u".apkg"))
         path += text ? QStringLiteral(".txt") : QStringLiteral(".apkg");
-    const ExportResult result = co_await m_cards->exportCards(path, text ? CardService::ExportType::Text
-                                                                         : CardService::ExportType::Package);
+    // Filled by the service rather than awaited as a value (GCC 12 can destroy a non-trivial co_await
+    // result twice).
+    auto outcome = std::make_shared<ExportResult>();
+    co_await m_cards->exportCards(
+        path, text ? CardService::ExportType::Text : CardService::ExportType::Package, outcome);
+    const ExportResult result = *outcome;
     if (!owner.alive())
         co_return result;
     if (owner.attached())

@@ -7,6 +7,7 @@
 #include <QCryptographicHash>
 #include <QRegularExpression>
 #include <QStringList>
+#include <algorithm>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <sqlite3.h>
@@ -182,6 +183,12 @@ QString noteTags(const QStringList& tags) {
 
 } // namespace
 
+std::vector<Card> inCreationOrder(std::vector<Card> cards) {
+    std::stable_sort(cards.begin(), cards.end(),
+                     [](const Card& a, const Card& b) { return a.createdAt < b.createdAt; });
+    return cards;
+}
+
 QString ankiStripHtml(const QString& html) {
     static const QRegularExpression tag(QStringLiteral("<[^>]*>"));
     QString text = html;
@@ -234,7 +241,7 @@ std::optional<QByteArray> ankiPackage(const std::vector<Card>& cards, Timestamp 
         // Ids are creation times in milliseconds; each one later than the one before, so none repeats.
         qint64 lastId = 0;
         qint64 position = 0;
-        for (const Card& c : cards) {
+        for (const Card& c : inCreationOrder(cards)) {
             const qint64 id = std::max(c.createdAt.microsSinceEpoch() / 1000, lastId + 1);
             lastId = id;
             const QString front = ankiFieldHtml(c.front);

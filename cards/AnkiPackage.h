@@ -26,6 +26,9 @@ std::optional<QByteArray> ankiPackage(const std::vector<Card>& cards, Timestamp 
 // What a failed export of the cards tells the student stays safe.
 inline const QString cardsKeptNote = QStringLiteral("Las tarjetas siguen guardadas");
 
+// The cards oldest first, the order in which both exports write them (and Anki shows new cards).
+std::vector<Card> inCreationOrder(std::vector<Card> cards);
+
 // Writes ankiPackage at `path` as a whole or not at all.
 ExportResult writeAnkiPackage(const std::vector<Card>& cards, const QString& path);
 

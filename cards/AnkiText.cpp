@@ -15,7 +15,7 @@ QByteArray ankiText(const std::vector<Card>& cards) {
     // No note type is named: the stock one is called differently in each language of Anki, and its import
     // dialog offers the student's default.
     out += QStringLiteral("#tags column:3\n");
-    for (const Card& card : cards) {
+    for (const Card& card : inCreationOrder(cards)) {
         QStringList tags;
         for (const QString& tag : card.tags)
             tags.append(tagFromTitle(tag));

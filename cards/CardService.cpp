@@ -44,7 +44,8 @@ QCoro::Task<> CardService::load() {
         if (stored) {
             auto decoded = std::make_shared<std::optional<std::vector<Card>>>();
             const QString folder = m_dataFolder;
-            co_await QtConcurrent::run([whole, decoded, folder] {
+            // Named, not awaited as a temporary: GCC 12 destroys a co_await's temporaries twice.
+            QFuture<void> decoding = QtConcurrent::run([whole, decoded, folder] {
                 const std::string& text = whole->text();
                 if (QString::fromUtf8(text.data(), qsizetype(text.size())).trimmed().isEmpty()) {
                     *decoded = std::vector<Card>{};
@@ -54,6 +55,7 @@ QCoro::Task<> CardService::load() {
                 if (!*decoded)
                     keepUnreadableValue(folder, QStringLiteral("unreadable-cards"), text);
             });
+            co_await decoding;
             if (!owner.alive())
                 co_return;
             if (*decoded) {
@@ -135,24 +137,28 @@ QCoro::Task<bool> CardService::save() {
     co_return written;
 }
 
-QCoro::Task<ExportResult> CardService::exportCards(QString path, ExportType type) {
+QCoro::Task<> CardService::exportCards(QString path, ExportType type, std::shared_ptr<ExportResult> result) {
     const Lifetime::Guard owner = m_owner;
-    if (path.isEmpty())
-        co_return ExportResult{
-            QStringLiteral("No se eligió dónde guardar las tarjetas; no se exportó nada.")};
-    if (m_model->count() == 0)
-        co_return ExportResult{QStringLiteral("Todavía no hay tarjetas para exportar.")};
+    if (path.isEmpty()) {
+        result->error = QStringLiteral("No se eligió dónde guardar las tarjetas; no se exportó nada.");
+        co_return;
+    }
+    if (m_model->count() == 0) {
+        result->error = QStringLiteral("Todavía no hay tarjetas para exportar.");
+        co_return;
+    }
     m_exporting = true;
     emit exportingChanged();
     std::vector<Card> snapshot = m_model->cards();
-    const ExportResult result = co_await QtConcurrent::run([snapshot = std::move(snapshot), path, type] {
-        return type == ExportType::Package ? writeAnkiPackage(snapshot, path) : writeAnkiText(snapshot, path);
+    QFuture<void> writing = QtConcurrent::run([snapshot = std::move(snapshot), path, type, result] {
+        *result =
+            type == ExportType::Package ? writeAnkiPackage(snapshot, path) : writeAnkiText(snapshot, path);
     });
+    co_await writing;
     if (!owner.alive())
-        co_return result;
+        co_return;
     m_exporting = false;
     emit exportingChanged();
-    co_return result;
 }
 
 } // namespace noravi

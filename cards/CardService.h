@@ -56,8 +56,9 @@ public:
                                    QString conversationId);
     Q_INVOKABLE QCoro::QmlTask deleteCard(const QString& id) { return deleteCardTask(id); }
     QCoro::Task<bool> deleteCardTask(QString id);
-    // Writes every card (newest first) as an Anki package or text file, off the user-interface thread.
-    QCoro::Task<ExportResult> exportCards(QString path, ExportType type);
+    // Writes every card as an Anki package or text file, off the user-interface thread, and fills
+    // `result`.
+    QCoro::Task<> exportCards(QString path, ExportType type, std::shared_ptr<ExportResult> result);
 
     // The tags of the editor's text.
     static QStringList splitTags(const QString& text);

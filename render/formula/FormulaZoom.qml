@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import Noravi.Formula
 import Noravi.Theme
 
 // A formula drawn large over the window: as large as fits the window's height (at most eight times its
@@ -30,10 +31,6 @@ Popup {
     focus: true
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
 
-    Accessible.role: Accessible.Dialog
-    Accessible.name: "Fórmula ampliada"
-    Accessible.description: zoom.tex
-
     background: Rectangle {
         radius: Theme.radiusPanel
         color: Theme.surface
@@ -49,13 +46,19 @@ Popup {
         flickableDirection: Flickable.HorizontalAndVerticalFlick
         boundsBehavior: Flickable.StopAtBounds
         clip: true
+        Accessible.role: Accessible.Dialog
+        Accessible.name: "Fórmula ampliada"
+        Accessible.description: zoom.tex
 
-        FormulaView {
+        // The formula item itself: a view would hold these actions again, and a type must not contain itself.
+        FormulaItem {
             id: view
             objectName: "formulaZoomView"
             x: Math.max(0, (strip.width - implicitWidth) / 2)
             tex: zoom.tex
             pixelSize: zoom.pixelSize * zoom.factor
+            color: Theme.bodyText
+            Accessible.ignored: true
         }
 
         ScrollBar.horizontal: ScrollBar {

@@ -14,15 +14,16 @@
 
 namespace noravi::testing {
 
-ProgramWindow::ProgramWindow(WindowOptions options) {
+ProgramWindow::ProgramWindow(WindowOptions options)
+    : m_dataFolder(options.dataFolder.isEmpty() ? m_folder.path() : options.dataFolder) {
     const QUrl server = options.server.isEmpty() ? m_server.baseUrl() : options.server;
     if (options.storedTextScale) {
-        PreferenceStore store(QDir(m_folder.path()).filePath(QStringLiteral("preferences.sqlite3")));
+        PreferenceStore store(QDir(m_dataFolder).filePath(QStringLiteral("preferences.sqlite3")));
         QCoro::waitFor(store.ready());
         if (!QCoro::waitFor(store.setDouble(HistoryService::textScaleKey, *options.storedTextScale)))
             qWarning("the text scale was not stored");
     }
-    m_app = std::make_unique<NoraviIAApp>(server, m_folder.path());
+    m_app = std::make_unique<NoraviIAApp>(server, m_dataFolder);
     if (!m_app->show()) {
         qWarning("the window did not load");
         return;
@@ -114,7 +115,7 @@ void ProgramWindow::sendUnanswered(const QString& question) {
 }
 
 nlohmann::json ProgramWindow::storedHistory() const {
-    return testing::storedHistory(m_folder.path());
+    return testing::storedHistory(m_dataFolder);
 }
 
 ConversationPtr addConversation(NoraviHomePageState& state, const QString& id, const QString& title) {

@@ -35,6 +35,9 @@ struct WindowOptions {
     // A text scale written to the preference file before the program starts, as a run before this one
     // left it.
     std::optional<double> storedTextScale;
+    // The program's data folder, for a test that starts the program again on what an earlier run left;
+    // empty: a temporary folder of the window's own.
+    QString dataFolder{};
 };
 
 class ProgramWindow {
@@ -49,7 +52,7 @@ public:
     QQmlApplicationEngine& engine() const;
     // Null when Main.qml did not load (the reason is in the test's log).
     QQuickWindow* window() const;
-    QString dataFolder() const { return m_folder.path(); }
+    QString dataFolder() const { return m_dataFolder; }
     // A folder for files the student picks or drops, apart from the program's own.
     QString filesFolder() const { return m_files.path(); }
 
@@ -85,6 +88,7 @@ public:
 
 private:
     QTemporaryDir m_folder;
+    QString m_dataFolder;
     QTemporaryDir m_files;
     LoopbackHttpServer m_server;
     std::unique_ptr<NoraviIAApp> m_app;
