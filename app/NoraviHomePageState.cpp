@@ -300,17 +300,17 @@ QCoro::Task<ExportResult> NoraviHomePageState::exportConversationTask(QString id
     co_return result;
 }
 
-QVariantMap NoraviHomePageState::cardDraft(int index, const QString& selection) const {
+QVariant NoraviHomePageState::cardDraft(int index, const QString& selection) const {
     const ConversationPtr open = currentConversation();
     if (!open)
-        return {};
+        return QVariantMap();
     const CardDraft draft = cardDraftFor(*open, index, selection);
     if (draft.conversationId.isEmpty())
-        return {};
-    return {{QStringLiteral("front"), draft.front},
-            {QStringLiteral("back"), draft.back},
-            {QStringLiteral("tags"), draft.tags.join(QLatin1Char(' '))},
-            {QStringLiteral("conversationId"), draft.conversationId}};
+        return QVariantMap();
+    return QVariantMap{{QStringLiteral("front"), draft.front},
+                       {QStringLiteral("back"), draft.back},
+                       {QStringLiteral("tags"), draft.tags.join(QLatin1Char(' '))},
+                       {QStringLiteral("conversationId"), draft.conversationId}};
 }
 
 QUrl NoraviHomePageState::proposedCardsExportFile() const {

@@ -268,7 +268,8 @@ public:
     // Flash cards (cards/). The editor's draft for reply `index` of the open conversation, or for
     // `selection` of it: front, back, tags (one text) and conversationId; empty when it is no reply.
     CardService* cards() const { return m_cards; }
-    Q_INVOKABLE QVariantMap cardDraft(int index, const QString& selection = {}) const;
+    // A map, handed to QML as a plain value.
+    Q_INVOKABLE QVariant cardDraft(int index, const QString& selection = {}) const;
     // Where the save dialog proposes to export the cards: "Noravi IA.apkg" in the student's documents.
     Q_INVOKABLE QUrl proposedCardsExportFile() const;
     // Writes every card as an Anki package ("apkg") or text file ("txt"), the type as exportConversation

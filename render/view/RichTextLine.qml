@@ -37,7 +37,7 @@ TextEdit {
     function formulaUnder(position: point): int {
         const nearest = edit.positionAt(position.x, position.y);
         for (const at of [nearest, nearest - 1]) {
-            if (at < 0 || lineDocument.formulaAt(at).tex === undefined)
+            if (at < 0 || !lineDocument.hasFormulaAt(at))
                 continue;
             const box = edit.positionToRectangle(at);
             const after = edit.positionToRectangle(at + 1);
@@ -100,7 +100,7 @@ TextEdit {
     // The menu key: a selected formula's menu, otherwise the text's, at the selection.
     Keys.onMenuPressed: {
         const box = edit.positionToRectangle(selectionStart);
-        const at = selectionEnd - selectionStart === 1 && lineDocument.formulaAt(selectionStart).tex !== undefined
+        const at = selectionEnd - selectionStart === 1 && lineDocument.hasFormulaAt(selectionStart)
                 ? selectionStart : -1;
         if (at >= 0)
             openFormulaMenu(at, Qt.point(box.x, box.y + box.height));

@@ -380,7 +380,7 @@ void RichTextLineDocument::splitLongTail() {
     doc->lastBlock().previous().layout()->setCacheEnabled(true);
 }
 
-QVariantMap RichTextLineDocument::formulaAt(int position) const {
+QVariantMap RichTextLineDocument::formulaMapAt(int position) const {
     QTextDocument* document = m_textDocument ? m_textDocument->textDocument() : nullptr;
     if (!document || position < 0 || position + 1 >= document->characterCount())
         return {};

@@ -91,7 +91,10 @@ public:
     Q_INVOKABLE QString textInRange(int start, int end) const;
     // The inline formula whose object is the character at `position`: tex, pixelSize and color; empty when
     // that character is no formula.
-    Q_INVOKABLE QVariantMap formulaAt(int position) const;
+    // A map, handed to QML as a plain value.
+    Q_INVOKABLE QVariant formulaAt(int position) const { return formulaMapAt(position); }
+    Q_INVOKABLE bool hasFormulaAt(int position) const { return !formulaMapAt(position).isEmpty(); }
+    QVariantMap formulaMapAt(int position) const;
     // Puts textInRange on the clipboard; does nothing for an empty range.
     Q_INVOKABLE void copyRange(int start, int end) const;
 

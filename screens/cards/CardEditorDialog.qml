@@ -20,9 +20,9 @@ Dialog {
 
     function openForReply(index: int, selection: string) {
         const draft = homeState.cardDraft(index, selection);
-        if (draft.conversationId === undefined)
+        if (draft["conversationId"] === undefined)
             return;
-        openWith("", draft.conversationId, draft.front, draft.back, draft.tags);
+        openWith("", draft["conversationId"], draft["front"], draft["back"], draft["tags"]);
     }
     function openForCard(id: string, front: string, back: string, tags: string) {
         openWith(id, "", front, back, tags);

@@ -10,7 +10,6 @@ Item {
     objectName: "cardsExportDialogHost"
     required property NoraviHomePageState homeState
     readonly property string title: "Exportar a Anki"
-    readonly property list<string> types: ["Paquete de Anki (*.apkg)", "Texto para Anki (*.txt)"]
     Accessible.ignored: true
 
     function open() {
@@ -28,7 +27,7 @@ Item {
         id: nativeDialog
         title: host.title
         fileMode: FileDialog.SaveFile
-        nameFilters: host.types
+        nameFilters: ["Paquete de Anki (*.apkg)", "Texto para Anki (*.txt)"]
         onAccepted: host.homeState.exportCardsToFile(FilePaths.localPath(selectedFile),
                                                      selectedNameFilter.index === 1 ? "txt" : "apkg")
     }
@@ -38,7 +37,7 @@ Item {
         objectName: "cardsExportFileDialog"
         title: host.title
         saving: true
-        nameFilters: host.types
+        nameFilters: ["Paquete de Anki (*.apkg)", "Texto para Anki (*.txt)"]
         onChosen: (path, filterIndex) => host.homeState.exportCardsToFile(path, filterIndex === 1 ? "txt" : "apkg")
     }
 }

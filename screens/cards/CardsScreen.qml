@@ -84,7 +84,7 @@ Rectangle {
             }
         }
 
-        ListView {
+        CardList {
             id: list
             objectName: "cardsList"
             Layout.fillWidth: true
@@ -97,15 +97,19 @@ Rectangle {
             Accessible.name: "Lista de tarjetas"
             ScrollBar.vertical: ScrollBar {}
 
+            onEditAsked: (cardId, front, back, tags) => screen.editRequested(cardId, front, back, tags)
+            onDeleteAsked: (cardId, front) => {
+                confirmDelete.cardId = cardId;
+                confirmDelete.front = front;
+                confirmDelete.open();
+            }
+
             delegate: CardRow {
                 required property string back
-                width: ListView.view.width
-                onEditRequested: screen.editRequested(cardId, front, back, tags)
-                onDeleteRequested: {
-                    confirmDelete.cardId = cardId;
-                    confirmDelete.front = front;
-                    confirmDelete.open();
-                }
+                readonly property CardList view: ListView.view as CardList
+                width: view.width
+                onEditRequested: view.editAsked(cardId, front, back, tags)
+                onDeleteRequested: view.deleteAsked(cardId, front)
             }
 
             Text {

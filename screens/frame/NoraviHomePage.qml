@@ -17,6 +17,13 @@ Item {
     required property NoraviHomePageState homeState
     readonly property bool isWide: width >= 880
 
+    function editCard(cardId: string, front: string, back: string, tags: string) {
+        cardEditor.openForCard(cardId, front, back, tags);
+    }
+    function exportCards() {
+        cardsExportDialog.open();
+    }
+
     // The settings dialog is modal over the whole window; it is not refused while a reply is pending.
     function openSettings() {
         settingsDialog.openSettings();
@@ -140,9 +147,18 @@ Item {
                         z: 1
                         active: page.homeState.historyLoaded && page.homeState.cards.screenShown
                         sourceComponent: CardsScreen {
+                            // The page, the first of the ancestors that is one: its ids are out of a
+                            // component's reach.
+                            readonly property NoraviHomePage page: {
+                                for (let item = parent; item; item = item.parent) {
+                                    if (item as NoraviHomePage)
+                                        return item as NoraviHomePage;
+                                }
+                                return null;
+                            }
                             homeState: page.homeState
-                            onEditRequested: (cardId, front, back, tags) => cardEditor.openForCard(cardId, front, back, tags)
-                            onExportRequested: cardsExportDialog.open()
+                            onEditRequested: (cardId, front, back, tags) => page.editCard(cardId, front, back, tags)
+                            onExportRequested: page.exportCards()
                         }
                     }
                 }

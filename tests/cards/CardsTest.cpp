@@ -121,6 +121,8 @@ private slots:
         QCOMPARE(cardDraftFor(c, 1, QStringLiteral("Un")).back, QStringLiteral("Un"));
         QCOMPARE(cardDraftFor(c, 1).front, QStringLiteral("Primera"));
         QVERIFY(cardDraftFor(c, 2).conversationId.isEmpty());
+        c.title = QStringLiteral("Hola, ¿qué estudio?");
+        QCOMPARE(cardDraftFor(c, 1).tags, QStringList{QStringLiteral("Hola_¿qué_estudio?")});
         QVERIFY(cardDraftFor(c, 4).conversationId.isEmpty());
     }
 
