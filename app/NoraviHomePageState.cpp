@@ -3,6 +3,7 @@
 #include "app/Subjects.h"
 #include "attachments/AttachmentCopy.h"
 #include "attachments/NoticeQueue.h"
+#include "cards/CardDraft.h"
 #include "math/FormulaRenderer.h"
 #include "render/export/ExportTarget.h"
 #include "render/export/PdfExport.h"
@@ -29,6 +30,7 @@ NoraviHomePageState::NoraviHomePageState(QUrl serverBaseUrl, QString dataFolder,
       m_exchange(new ChatExchange(std::move(serverBaseUrl), m_conversations, m_history, m_intake, m_scrolling,
                                   m_lifetime.guard(), this)),
       m_questionEdit(new QuestionEdit(this)), m_search(new ConversationSearch(&readingText, this)),
+      m_cards(new CardService(m_history->store(), m_dataFolder, m_lifetime.guard(), this)),
       m_searchFollower(new SearchIndexFollower(m_conversations->model(), m_search, this)) {
     connect(m_conversations, &ConversationList::currentIdChanged, this,
             &NoraviHomePageState::currentConversationIdChanged);
@@ -53,6 +55,8 @@ NoraviHomePageState::NoraviHomePageState(QUrl serverBaseUrl, QString dataFolder,
     connect(m_history, &HistoryService::storeTrouble, m_notices,
             [this](const QString& text) { m_notices->show(text); });
     connect(m_history, &HistoryService::themeChanged, this, &NoraviHomePageState::themeChanged);
+    connect(m_cards, &CardService::saveFailed, m_notices,
+            [this](const QString& text) { m_notices->show(text); });
     connect(m_intake, &AttachmentIntake::selectedChanged, this,
             &NoraviHomePageState::selectedAttachmentChanged);
     connect(m_intake, &AttachmentIntake::draggingChanged, this, &NoraviHomePageState::isDraggingChanged);
@@ -98,6 +102,8 @@ NoraviHomePageState::NoraviHomePageState(QUrl serverBaseUrl, QString dataFolder,
     });
     // The marked words belong to the conversation the hit opened.
     connect(m_conversations, &ConversationList::currentIdChanged, this, [this] { setHighlight({}, -1); });
+    connect(m_conversations, &ConversationList::currentIdChanged, this,
+            [this] { m_cards->setScreenShown(false); });
 }
 
 NoraviHomePageState::~NoraviHomePageState() {
@@ -112,6 +118,7 @@ void NoraviHomePageState::start() {
     m_lifetime.attach();
     loadHistory();
     loadSettings();
+    m_cards->load();
 }
 
 void NoraviHomePageState::dispose() {
@@ -239,6 +246,7 @@ void NoraviHomePageState::newConversation() {
     if (isBusy())
         return;
     m_conversations->setCurrentId(std::nullopt);
+    m_cards->setScreenShown(false);
     clearComposerAndSelection();
     m_scrolling->afterNextFrame([this, owner = m_lifetime.guard()] {
         if (owner.attached() && m_composerFocus)
@@ -401,6 +409,49 @@ QCoro::Task<ExportResult> NoraviHomePageState::exportConversationTask(QString id
         m_notices->show(result.ok() ? QStringLiteral("Conversación exportada: %1").arg(written)
                                     : result.error);
     emit exportEnded(result.error);
+    co_return result;
+}
+
+QVariant NoraviHomePageState::cardDraft(int index, const QString& selection) const {
+    const ConversationPtr open = currentConversation();
+    if (!open)
+        return QVariantMap();
+    const CardDraft draft = cardDraftFor(*open, index, selection);
+    if (draft.conversationId.isEmpty())
+        return QVariantMap();
+    return QVariantMap{{QStringLiteral("front"), draft.front},
+                       {QStringLiteral("back"), draft.back},
+                       {QStringLiteral("tags"), draft.tags.join(QLatin1Char(' '))},
+                       {QStringLiteral("conversationId"), draft.conversationId}};
+}
+
+QUrl NoraviHomePageState::proposedCardsExportFile() const {
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (folder.isEmpty() || !QDir(folder).exists())
+        folder = QDir::homePath();
+    return QUrl::fromLocalFile(QDir(folder).filePath(QStringLiteral("Noravi IA.apkg")));
+}
+
+QCoro::Task<ExportResult> NoraviHomePageState::exportCardsTask(QString path, QString extension) {
+    const Lifetime::Guard owner = m_lifetime.guard();
+    // A typed ".apkg" or ".txt" decides; another name takes the chosen type's extension.
+    const QString lower = path.toLower();
+    const bool text = lower.endsWith(u".txt") || (!lower.endsWith(u".apkg") && extension == u"txt");
+    if (!path.isEmpty() && !lower.endsWith(u".txt") && !lower.endsWith(u".apkg"))
+        path += text ? QStringLiteral(".txt") : QStringLiteral(".apkg");
+    // Filled by the service rather than awaited as a value (GCC 12 can destroy a non-trivial co_await
+    // result twice).
+    auto outcome = std::make_shared<ExportResult>();
+    co_await m_cards->exportCards(
+        path, text ? CardService::ExportType::Text : CardService::ExportType::Package, outcome);
+    const ExportResult result = *outcome;
+    if (!owner.alive())
+        co_return result;
+    if (owner.attached())
+        m_notices->show(result.ok()
+                            ? QStringLiteral("Tarjetas exportadas: %1").arg(QFileInfo(path).fileName())
+                            : result.error);
+    emit cardsExportEnded(result.error);
     co_return result;
 }
 

@@ -6,6 +6,7 @@
 #include "attachments/AttachmentIntake.h"
 #include "attachments/FileDialogRequest.h"
 #include "exchange/AnswerTurn.h"
+#include "cards/CardService.h"
 #include "exchange/ChatExchange.h"
 #include "exchange/ChatScrolling.h"
 #include "exchange/QuestionEdit.h"
@@ -30,6 +31,7 @@
 #include <QQuickWindow>
 #include <QUrl>
 #include <QVariantList>
+#include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 #include <chrono>
 #include <memory>
@@ -111,6 +113,8 @@ class NoraviHomePageState : public QObject, public ServerAccess {
     Q_PROPERTY(QString searchResultsQuery READ searchResultsQuery NOTIFY searchResultsChanged)
     Q_PROPERTY(QStringList searchHighlightWords READ searchHighlightWords NOTIFY searchHighlightChanged)
     Q_PROPERTY(int searchHighlightMessage READ searchHighlightMessage NOTIFY searchHighlightChanged)
+    // The flash cards made from replies (cards/CardService).
+    Q_PROPERTY(noravi::CardService* cards READ cards CONSTANT)
     // The window whose frames pace the scrolls and the focus that wait for the next frame.
     Q_PROPERTY(QQuickWindow* window READ window WRITE setWindow NOTIFY windowChanged)
 
@@ -329,6 +333,20 @@ public:
     }
     QCoro::Task<ExportResult> exportConversationTask(QString id, QString path, QString extension);
 
+    // Flash cards (cards/). The editor's draft for reply `index` of the open conversation, or for
+    // `selection` of it: front, back, tags (one text) and conversationId; empty when it is no reply.
+    CardService* cards() const { return m_cards; }
+    // A map, handed to QML as a plain value.
+    Q_INVOKABLE QVariant cardDraft(int index, const QString& selection = {}) const;
+    // Where the save dialog proposes to export the cards: "Noravi IA.apkg" in the student's documents.
+    Q_INVOKABLE QUrl proposedCardsExportFile() const;
+    // Writes every card as an Anki package ("apkg") or text file ("txt"), the type as exportConversation
+    // reads it; a notice tells how it went, and cardsExportEnded follows.
+    Q_INVOKABLE void exportCardsToFile(const QString& path, const QString& extension) {
+        exportCardsTask(path, extension);
+    }
+    QCoro::Task<ExportResult> exportCardsTask(QString path, QString extension);
+
     // Permanent copies of sent files (attachments/AttachmentCopy). Fills `copy` and gives true when the
     // copy was made; never fails towards the caller.
     QCoro::Task<bool> persistAttachment(SelectedAttachment selection, std::shared_ptr<SavedAttachment> copy);
@@ -361,6 +379,7 @@ signals:
     void searchHighlightChanged();
     // An export ended: `error` is empty when the file was written, otherwise the student's explanation.
     void exportEnded(const QString& error);
+    void cardsExportEnded(const QString& error);
 
 private:
     void clearComposerAndSelection();
@@ -383,6 +402,7 @@ private:
     ChatExchange* m_exchange;
     QuestionEdit* m_questionEdit;
     ConversationSearch* m_search;
+    CardService* m_cards;
     SearchIndexFollower* m_searchFollower;
     QString m_searchResultsQuery;
     QStringList m_highlightWords;

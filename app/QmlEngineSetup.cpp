@@ -13,6 +13,7 @@ Q_IMPORT_QML_PLUGIN(NoraviPlugin)
 Q_IMPORT_QML_PLUGIN(NoraviStorePlugin)
 Q_IMPORT_QML_PLUGIN(NoraviExchangePlugin)
 Q_IMPORT_QML_PLUGIN(NoraviAttachmentsPlugin)
+Q_IMPORT_QML_PLUGIN(NoraviCardsPlugin)
 Q_IMPORT_QML_PLUGIN(NoraviThemePlugin)
 Q_IMPORT_QML_PLUGIN(NoraviFormulaPlugin)
 Q_IMPORT_QML_PLUGIN(NoraviRenderPlugin)
@@ -24,6 +25,7 @@ Q_IMPORT_QML_PLUGIN(NoraviSidebarPlugin)
 Q_IMPORT_QML_PLUGIN(NoraviDashboardPlugin)
 Q_IMPORT_QML_PLUGIN(NoraviComposerPlugin)
 Q_IMPORT_QML_PLUGIN(NoraviSettingsPlugin)
+Q_IMPORT_QML_PLUGIN(NoraviCardScreensPlugin)
 
 namespace noravi {
 namespace {

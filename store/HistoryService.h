@@ -30,6 +30,8 @@ public:
     // Whether the stored history was read while attached, so the screens may show the list.
     bool loaded() const { return m_loaded; }
     double textScale() const { return m_textScale; }
+    // The one preference store of the data folder, for the other values kept there.
+    PreferenceStore* store() const { return m_store; }
     qint64 typingSpeed() const { return m_typingSpeed; }
     // "light", "dark" or "high-contrast"; a stored value that is none of them, or not text, reads as light.
     QString theme() const { return m_theme; }

@@ -10,4 +10,7 @@ namespace noravi {
 // not written again. Returns the path written, or an empty string.
 QString keepUnreadableHistory(const QString& folder, const std::string& storedText);
 
+// The same for any stored value, as <prefix>-<microseconds>.json.
+QString keepUnreadableValue(const QString& folder, const QString& prefix, const std::string& storedText);
+
 } // namespace noravi

@@ -28,14 +28,13 @@ QString reason(const QSaveFile& file, const QString& path) {
 
 } // namespace
 
-ExportResult saveExportFile(const QString& path, const QByteArray& contents) {
+ExportResult saveExportFile(const QString& path, const QByteArray& contents, const QString& keptNote) {
     QSaveFile file(path);
     if (file.open(QIODevice::WriteOnly) && file.write(contents) == contents.size() && file.commit())
         return {};
     const QString name = QFileInfo(path).fileName();
-    return {
-        QStringLiteral("No se pudo guardar «%1»: %2. La conversación sigue intacta; probá con otra carpeta.")
-            .arg(name, reason(file, path))};
+    return {QStringLiteral("No se pudo guardar «%1»: %2. %3; probá con otra carpeta.")
+                .arg(name, reason(file, path), keptNote)};
 }
 
 } // namespace noravi

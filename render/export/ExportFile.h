@@ -14,7 +14,8 @@ struct ExportResult {
 };
 
 // Saves `contents` at `path` as a whole or not at all: a file already there stays as it was when the new
-// one cannot be written.
-ExportResult saveExportFile(const QString& path, const QByteArray& contents);
+// one cannot be written. `keptNote` tells the student what stays safe.
+ExportResult saveExportFile(const QString& path, const QByteArray& contents,
+                            const QString& keptNote = QStringLiteral("La conversación sigue intacta"));
 
 } // namespace noravi

@@ -21,6 +21,7 @@ Flickable {
 
     Accessible.role: Accessible.Equation
     Accessible.name: tex
+    Accessible.description: tex
 
     FormulaView {
         id: view

@@ -24,6 +24,40 @@ Item {
 
     Accessible.role: Accessible.Equation
     Accessible.name: tex
+    Accessible.description: tex
+
+    // The formula's menu at `position`, or at its middle from the keyboard.
+    function openActions(position: point) {
+        actions.open(root, position, root.tex, root.isError, root.pixelSize, root.color,
+                     Qt.size(root.implicitWidth, root.implicitHeight));
+    }
+
+    // A click gives the formula the focus, so that the menu key opens its menu.
+    Keys.onMenuPressed: openActions(Qt.point(width / 2, height / 2))
+
+    TapHandler {
+        acceptedButtons: Qt.LeftButton
+        onTapped: root.forceActiveFocus()
+    }
+    TapHandler {
+        acceptedButtons: Qt.RightButton
+        onTapped: eventPoint => root.openActions(eventPoint.position)
+    }
+    FormulaActions {
+        id: actions
+    }
+
+    Rectangle {
+        objectName: "formulaFocusRing"
+        anchors.fill: parent
+        anchors.margins: -2
+        visible: root.activeFocus
+        color: "transparent"
+        border.color: Theme.accent
+        border.width: 1
+        radius: Theme.radiusNote
+        Accessible.ignored: true
+    }
 
     FormulaItem {
         id: formula

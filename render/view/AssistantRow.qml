@@ -58,6 +58,8 @@ Item {
         onRegenerateRequested: row.regenerateRequested()
     }
 
+    CreateCardButton { below: copyButton; rowHovered: hover.hovered }
+
     FormattedContent {
         id: formatted
         x: 30 + 12

@@ -114,4 +114,10 @@ void InlineFormulaObject::drawObject(QPainter* painter, const QRectF& rect, QTex
     math::paintFormula(*painter, *formula, rect.topLeft() + origin, format.colorProperty(ColorProperty));
 }
 
+QString InlineFormulaObject::texOf(const QTextFormat& format) {
+    if (format.objectType() != ObjectType)
+        return {};
+    return format.stringProperty(TexProperty);
+}
+
 } // namespace noravi

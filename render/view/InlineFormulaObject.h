@@ -54,6 +54,9 @@ public:
     static QTextCharFormat objectFormat(const QString& tex, qreal pixelSize, const QColor& color,
                                         const QFont& textFont);
 
+    // The TeX of a formula object's format; empty for any other format.
+    static QString texOf(const QTextFormat& format);
+
     QSizeF intrinsicSize(QTextDocument* doc, int posInDocument, const QTextFormat& format) override;
     void drawObject(QPainter* painter, const QRectF& rect, QTextDocument* doc, int posInDocument,
                     const QTextFormat& format) override;

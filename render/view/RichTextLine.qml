@@ -1,4 +1,5 @@
 import QtQuick
+import Noravi.Formula
 import Noravi.Render
 import Noravi.Theme
 
@@ -34,6 +35,38 @@ TextEdit {
         menu.closed.connect(menu.destroy)
         menu.popup(position)
     }
+    // The inline formula under `position` (a point in the line): its character's position, or -1.
+    function formulaUnder(position: point): int {
+        const nearest = edit.positionAt(position.x, position.y);
+        for (const at of [nearest, nearest - 1]) {
+            if (at < 0 || !lineDocument.hasFormulaAt(at))
+                continue;
+            const box = edit.positionToRectangle(at);
+            const after = edit.positionToRectangle(at + 1);
+            const right = after.y === box.y ? after.x : edit.width;
+            if (position.x >= box.x && position.x <= right && position.y >= box.y && position.y <= box.y + box.height)
+                return at;
+        }
+        return -1;
+    }
+    function openFormulaMenu(at: int, position: point) {
+        const formula = lineDocument.formulaAt(at);
+        const box = edit.positionToRectangle(at);
+        const after = edit.positionToRectangle(at + 1);
+        formulaActions.open(edit, position, formula.tex, false, formula.pixelSize, formula.color,
+                            Qt.size(Math.max(1, after.x - box.x), box.height));
+    }
+    // A right click on a formula opens the formula's menu, elsewhere the text's.
+    function openMenuAt(position: point) {
+        const at = formulaUnder(position);
+        if (at >= 0)
+            openFormulaMenu(at, position);
+        else
+            openContextMenu(position);
+    }
+    function textInRange(from: int, to: int): string {
+        return lineDocument.textInRange(from, to);
+    }
     function copyRange(from, to) {
         lineDocument.copyRange(from, to)
     }
@@ -50,6 +83,8 @@ TextEdit {
 
     Accessible.role: Accessible.StaticText
     Accessible.name: lineDocument.plainText
+    // The line's formulas as their TeX.
+    Accessible.description: lineDocument.formulaCount > 0 ? lineDocument.formulaSources : ""
 
     // A line keeps the focus after a drag selects in it; of the window's shortcuts it takes only copy.
     ShortcutPassage {
@@ -63,6 +98,16 @@ TextEdit {
             edit.copySelection()
             event.accepted = true
         }
+    }
+    // The menu key: a selected formula's menu, otherwise the text's, at the selection.
+    Keys.onMenuPressed: {
+        const box = edit.positionToRectangle(selectionStart);
+        const at = selectionEnd - selectionStart === 1 && lineDocument.hasFormulaAt(selectionStart)
+                ? selectionStart : -1;
+        if (at >= 0)
+            openFormulaMenu(at, Qt.point(box.x, box.y + box.height));
+        else
+            openContextMenu(Qt.point(box.x, box.y + box.height));
     }
 
     RichTextLineDocument {
@@ -88,7 +133,11 @@ TextEdit {
 
     TapHandler {
         acceptedButtons: Qt.RightButton
-        onTapped: eventPoint => edit.openContextMenu(eventPoint.position)
+        onTapped: eventPoint => edit.openMenuAt(eventPoint.position)
+    }
+
+    FormulaActions {
+        id: formulaActions
     }
     // A click on a link asks before the browser opens it; a drag still selects.
     TapHandler {

@@ -417,4 +417,27 @@ void RichTextLineDocument::splitLongTail() {
     doc->lastBlock().previous().layout()->setCacheEnabled(true);
 }
 
+QVariantMap RichTextLineDocument::formulaMapAt(int position) const {
+    QTextDocument* document = m_textDocument ? m_textDocument->textDocument() : nullptr;
+    if (!document || position < 0 || position + 1 >= document->characterCount())
+        return {};
+    QTextCursor cursor(document);
+    cursor.setPosition(position + 1);
+    // The format before the cursor is the character's at `position`.
+    const QString tex = InlineFormulaObject::texOf(cursor.charFormat());
+    if (tex.isEmpty())
+        return {};
+    return {{QStringLiteral("tex"), tex},
+            {QStringLiteral("pixelSize"), m_formulaPixelSize},
+            {QStringLiteral("color"), m_formulaColor}};
+}
+
+QString RichTextLineDocument::formulaSources() const {
+    QStringList sources;
+    for (const Piece& p : m_pieces)
+        if (p.isFormula)
+            sources.append(p.copyText.mid(1, p.copyText.size() - 2));
+    return sources.join(QLatin1Char('\n'));
+}
+
 } // namespace noravi

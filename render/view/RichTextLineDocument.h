@@ -9,6 +9,7 @@
 #include <QQmlParserStatus>
 #include <QQuickTextDocument>
 #include <QTextCharFormat>
+#include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
 class QTextCursor;
@@ -42,6 +43,7 @@ class RichTextLineDocument : public QObject, public QQmlParserStatus {
     Q_PROPERTY(QFont font READ font NOTIFY fontChanged)
     Q_PROPERTY(QString plainText READ plainText NOTIFY contentChanged)
     Q_PROPERTY(int formulaCount READ formulaCount NOTIFY contentChanged)
+    Q_PROPERTY(QString formulaSources READ formulaSources NOTIFY contentChanged)
     Q_PROPERTY(qreal firstBaseline READ firstBaseline NOTIFY firstBaselineChanged)
 public:
     explicit RichTextLineDocument(QObject* parent = nullptr);
@@ -85,6 +87,8 @@ public:
     // The line as a reader hears it and a copy gives it: formulas as their source between dollar signs.
     QString plainText() const;
     int formulaCount() const;
+    // The TeX of the line's formulas, in order, each on a line of its own.
+    QString formulaSources() const;
     // The baseline of the first line as laid out, from the document's top: the line height and a tall
     // formula put it lower than the font's ascent. What stands beside the line (a bullet, a number) sits on
     // it.
@@ -92,6 +96,12 @@ public:
 
     // The text between two document positions (a TextEdit's selection), formulas as their source.
     Q_INVOKABLE QString textInRange(int start, int end) const;
+    // The inline formula whose object is the character at `position`: tex, pixelSize and color; empty when
+    // that character is no formula.
+    // A map, handed to QML as a plain value.
+    Q_INVOKABLE QVariant formulaAt(int position) const { return formulaMapAt(position); }
+    Q_INVOKABLE bool hasFormulaAt(int position) const { return !formulaMapAt(position).isEmpty(); }
+    QVariantMap formulaMapAt(int position) const;
     // Puts textInRange on the clipboard; does nothing for an empty range.
     Q_INVOKABLE void copyRange(int start, int end) const;
 

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import Noravi.Render
 
 // The standard context menu of selectable reply text. Its texts come from the toolkit's locale (English),
 // like the text field menus elsewhere.
@@ -19,6 +20,18 @@ Menu {
         enabled: menu.selectionFrom !== menu.selectionTo
         Accessible.name: text
         onTriggered: menu.target.copyRange(menu.selectionFrom, menu.selectionTo)
+    }
+    MenuItem {
+        objectName: "replyLineMenuCreateCard"
+        text: "Crear tarjeta con la selección"
+        // Only in stored replies; a selection of nothing makes no card.
+        readonly property bool offered: CardRequests.messageIndexOf(menu.target as Item) >= 0
+        visible: offered
+        height: visible ? implicitHeight : 0
+        enabled: menu.selectionFrom !== menu.selectionTo
+        Accessible.name: text
+        onTriggered: CardRequests.request(menu.target as Item,
+                                          menu.target.textInRange(menu.selectionFrom, menu.selectionTo))
     }
     MenuItem {
         objectName: "replyLineMenuSelectAll"

@@ -7,6 +7,7 @@ import Noravi.Sidebar
 import Noravi.Dashboard
 import Noravi.Composer
 import Noravi.Settings
+import Noravi.CardScreens
 
 // The one screen: sidebar, main pane (top bar, content area, composer), bottom bar, the drop overlay
 // and the transient notices. Which sections show follows the state holder and the width.
@@ -30,6 +31,13 @@ Item {
         const writing = (input && !input.readOnly) || (edit && !edit.readOnly);
         if (view && !writing)
             event.accepted = view.readByKey(event.key, event.modifiers);
+    }
+
+    function editCard(cardId: string, front: string, back: string, tags: string) {
+        cardEditor.openForCard(cardId, front, back, tags);
+    }
+    function exportCards() {
+        cardsExportDialog.open();
     }
 
     // The settings dialog is modal over the whole window; it is not refused while a reply is pending.
@@ -161,6 +169,28 @@ Item {
                             screenRedraw: page.redraw
                         }
                     }
+
+                    // Over the dashboard or the conversation, which stay as they were underneath.
+                    Loader {
+                        objectName: "cardsScreenSlot"
+                        anchors.fill: parent
+                        z: 1
+                        active: page.homeState.historyLoaded && page.homeState.cards.screenShown
+                        sourceComponent: CardsScreen {
+                            // The page, the first of the ancestors that is one: its ids are out of a
+                            // component's reach.
+                            readonly property NoraviHomePage page: {
+                                for (let item = parent; item; item = item.parent) {
+                                    if (item as NoraviHomePage)
+                                        return item as NoraviHomePage;
+                                }
+                                return null;
+                            }
+                            homeState: page.homeState
+                            onEditRequested: (cardId, front, back, tags) => page.editCard(cardId, front, back, tags)
+                            onExportRequested: page.exportCards()
+                        }
+                    }
                 }
 
                 Composer {
@@ -191,6 +221,23 @@ Item {
     ExportDialog {
         id: exportDialog
         homeState: page.homeState
+    }
+
+    CardEditorDialog {
+        id: cardEditor
+        homeState: page.homeState
+    }
+
+    CardsExportDialog {
+        id: cardsExportDialog
+        homeState: page.homeState
+    }
+
+    Connections {
+        target: CardRequests
+        function onCardRequested(messageIndex: int, selection: string) {
+            cardEditor.openForReply(messageIndex, selection);
+        }
     }
 
     KeyboardShortcuts {

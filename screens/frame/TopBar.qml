@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Layouts
 import Noravi
+import Noravi.Controls
 import Noravi.Render
 import Noravi.Theme
 
@@ -29,6 +30,42 @@ Item {
             color: Theme.textPrimary
             Accessible.role: Accessible.Heading
             Accessible.name: text
+        }
+
+        // The flash cards: opens and closes their screen in the content area.
+        IconButton {
+            id: cardsButton
+            objectName: "cardsButton"
+            readonly property int count: bar.homeState.cards.count
+            quiet: true
+            glyph: "style"
+            outlined: true
+            glyphSize: 20
+            toolTip: "Tarjetas"
+            checkable: false
+            Accessible.description: count === 1 ? "1 tarjeta" : count + " tarjetas"
+            onClicked: bar.homeState.cards.screenShown = !bar.homeState.cards.screenShown
+
+            Rectangle {
+                objectName: "cardsButtonCount"
+                visible: cardsButton.count > 0
+                x: parent.width - width + 2
+                y: 0
+                height: 15
+                width: Math.max(height, countText.implicitWidth + 8)
+                radius: height / 2
+                color: bar.homeState.cards.screenShown ? Theme.brandDark : Theme.accent
+                Accessible.ignored: true
+                Text {
+                    id: countText
+                    anchors.centerIn: parent
+                    text: cardsButton.count > 999 ? "999+" : cardsButton.count
+                    font.pixelSize: Theme.fontTiny
+                    font.bold: true
+                    color: Theme.textOnAccent
+                    Accessible.ignored: true
+                }
+            }
         }
 
         Rectangle {

@@ -32,6 +32,12 @@ $$
 
 El principio de Fick es conservación de la masa: el oxígeno que consume el cuerpo es el mismo que el pulmón le agrega a la sangre que pasa por él.
 
+## Llevate lo que aprendiste
+
+- Hacé clic derecho sobre cualquier fórmula, como las de arriba: podés **copiar el LaTeX**, copiarla **para Word** o LibreOffice (se pega como ecuación), **copiar la imagen** o **ampliarla**.
+- Con el botón **Crear tarjeta**, debajo del de copiar, esta respuesta se vuelve una tarjeta de repaso; si seleccionás una parte del texto, el clic derecho ofrece **Crear tarjeta con la selección**.
+- El botón **Tarjetas** de la barra de arriba junta todas tus tarjetas, y **Exportar a Anki…** las guarda en un mazo "Noravi IA" listo para importar.
+
 ¿Por dónde querés arrancar?)md");
 }
 
