@@ -54,6 +54,14 @@ QString lineHtml(QStringView line) {
         case InlineRun::Kind::Formula:
             out += QStringLiteral("\\(") + escapeAnkiHtml(run.text) + QStringLiteral("\\)");
             break;
+        case InlineRun::Kind::Italic:
+            out += QStringLiteral("<i>") + escapeAnkiHtml(run.text) + QStringLiteral("</i>");
+            break;
+        case InlineRun::Kind::Link:
+            // Only http and https addresses become links (the reader's rule); the text stays as shown.
+            out += QStringLiteral("<a href=\"") + escapeAnkiHtml(run.url) + QStringLiteral("\">") +
+                   escapeAnkiHtml(run.text) + QStringLiteral("</a>");
+            break;
         }
     }
     return out;

@@ -75,6 +75,13 @@ private slots:
                                              << "cuesta $5";
         QTest::newRow("bold markers inside code are code") << "`**no**`"
                                                            << "<code>**no**</code>";
+        QTest::newRow("italics") << "una *dosis* baja"
+                                 << "una <i>dosis</i> baja";
+        QTest::newRow("a link keeps its text, its address escaped")
+            << "ver [guía](https://a.org/?q=1&r=\"2\")"
+            << "ver <a href=\"https://a.org/?q=1&amp;r=&quot;2&quot;\">guía</a>";
+        QTest::newRow("a script address stays text") << "[x](javascript:alert(1))"
+                                                     << "[x](javascript:alert(1))";
     }
     void fieldHtml() {
         QFETCH(QString, markup);

@@ -92,7 +92,9 @@ QString descriptionOf(const QQuickItem* item) {
 
 QQuickItem* shown(const ProgramWindow& w, const QString& name) {
     QQuickItem* found = nullptr;
-    QTest::qWaitFor([&] { return (found = onScreen(w.findAll(name)).value(0)) != nullptr; });
+    // Null when it never shows; the caller's check says so.
+    if (!QTest::qWaitFor([&] { return (found = onScreen(w.findAll(name)).value(0)) != nullptr; }))
+        return nullptr;
     return found;
 }
 
@@ -104,7 +106,8 @@ void rightClick(const ProgramWindow& w, QQuickItem* item, QPointF local) {
 // The stored conversation opened from the sidebar, as the student opens it.
 void openFromSidebar(const ProgramWindow& w) {
     w.click(shown(w, QStringLiteral("historyRow")));
-    QTest::qWaitFor([&] { return shown(w, QStringLiteral("displayFormulaStrip")) != nullptr; });
+    if (!QTest::qWaitFor([&] { return shown(w, QStringLiteral("displayFormulaStrip")) != nullptr; }))
+        qWarning("the conversation's formulas did not show");
 }
 
 // The displayed formulas of the reply: the good one and the error line.
