@@ -14,6 +14,9 @@ Item {
     property real textScale: 1.0
     property var highlightWords: []
     property bool copyable: false
+    // The part of the row inside the conversation's visible area (a negative height: no view tells it).
+    property real shownTop: 0
+    property real shownHeight: -1
     readonly property alias content: formatted
 
     signal copyRequested()
@@ -71,5 +74,7 @@ Item {
         showCursor: row.showCursor
         textScale: row.textScale
         highlightWords: row.highlightWords
+        shownTop: row.shownTop - y
+        shownHeight: row.shownHeight
     }
 }
