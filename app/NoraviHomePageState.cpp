@@ -15,6 +15,7 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QStandardPaths>
+#include <QTimer>
 #include <QtConcurrent>
 
 namespace noravi {
@@ -107,6 +108,7 @@ NoraviHomePageState::NoraviHomePageState(QUrl serverBaseUrl, QString dataFolder,
 }
 
 NoraviHomePageState::~NoraviHomePageState() {
+    m_exportStop.request_stop();
     m_lifetime.detach();
     m_exchange->reveal()->end();
 }
@@ -390,11 +392,23 @@ QCoro::Task<ExportResult> NoraviHomePageState::exportConversationTask(QString id
         Conversation snapshot = *found;
         QFuture<ExportResult> writing;
         if (target.format == ExportFormat::Pdf) {
-            // The formula engine's fonts and script engine belong to this thread, so the pages are drawn
-            // here; only the writing goes to a worker.
-            QByteArray bytes = conversationPdf(snapshot, math::FormulaRenderer::instance()).bytes;
-            writing = QtConcurrent::run(
-                [bytes = std::move(bytes), file = target.path] { return saveExportFile(file, bytes); });
+            // A long conversation takes seconds to draw: a worker draws it, with a formula engine of its
+            // own (one engine serves one thread), and the window keeps answering.
+            writing = QtConcurrent::run([snapshot = std::move(snapshot), file = target.path,
+                                         stop = m_exportStop.get_token()] {
+                math::FormulaRenderer renderer;
+                const PdfDocument pdf =
+                    conversationPdf(snapshot, renderer, QTimeZone::systemTimeZone(), stop);
+                if (pdf.stopped)
+                    return ExportResult{QStringLiteral("Se cerró la ventana antes de terminar el PDF; no se "
+                                                       "guardó nada.")};
+                return saveExportFile(file, pdf.bytes);
+            });
+            // Said only when it takes long enough to be noticed.
+            QTimer::singleShot(std::chrono::milliseconds(700), this, [this, writing] {
+                if (!writing.isFinished())
+                    m_notices->show(QStringLiteral("Exportando…"));
+            });
         } else {
             writing = QtConcurrent::run([snapshot = std::move(snapshot), file = target.path] {
                 return exportConversationMarkdown(snapshot, file);

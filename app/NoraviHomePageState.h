@@ -36,6 +36,7 @@
 #include <chrono>
 #include <memory>
 #include <optional>
+#include <stop_token>
 
 class QNetworkAccessManager;
 
@@ -395,6 +396,8 @@ private:
     QPointer<ScrollPosition> m_dashboardScroll;
     QPointer<ScrollPosition> m_chatScroll;
     NoticeQueue* m_notices;
+    // Asks the exports still drawing to stop when the window goes.
+    std::stop_source m_exportStop;
     ConversationList* m_conversations;
     HistoryService* m_history;
     AttachmentIntake* m_intake;

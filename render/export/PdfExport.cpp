@@ -129,13 +129,17 @@ void paintFrame(QPainter& p, const Conversation& c, const QString& date, int pag
 } // namespace
 
 PdfDocument conversationPdf(const Conversation& conversation, math::FormulaRenderer& renderer,
-                            const QTimeZone& zone) {
+                            const QTimeZone& zone, std::stop_token stop) {
     const PageGeometry g;
-    PdfLayoutBuilder builder(renderer, g.textWidth(), g.bodyBottom - g.bodyTop);
+    PdfLayoutBuilder builder(renderer, g.textWidth(), g.bodyBottom - g.bodyTop, stop);
+    PdfDocument document;
     for (const ChatMessage& m : conversation.messages)
         builder.addMessage(m);
+    if (stop.stop_requested()) {
+        document.stopped = true;
+        return document;
+    }
     const QList<PdfLine> lines = builder.takeLines();
-    PdfDocument document;
     const QList<Placement> placements = paginate(lines, g, &document.pageCount);
     const QString date = exportDate(conversation, zone);
 
@@ -155,6 +159,10 @@ PdfDocument conversationPdf(const Conversation& conversation, math::FormulaRende
     paintFrame(painter, conversation, date, page, document.pageCount, g);
     for (qsizetype i = 0; i < lines.size(); ++i) {
         if (placements[i].page != page) {
+            if (stop.stop_requested()) {
+                document.stopped = true;
+                break;
+            }
             writer.newPage();
             page = placements[i].page;
             paintFrame(painter, conversation, date, page, document.pageCount, g);

@@ -28,8 +28,9 @@ constexpr double cellPadding = 4 * pt;
 
 } // namespace
 
-PdfLayoutBuilder::PdfLayoutBuilder(math::FormulaRenderer& renderer, double width, double height)
-    : m_renderer(renderer), m_width(width), m_height(height), m_cutWidth(width) {
+PdfLayoutBuilder::PdfLayoutBuilder(math::FormulaRenderer& renderer, double width, double height,
+                                   std::stop_token stop)
+    : m_renderer(renderer), m_width(width), m_height(height), m_cutWidth(width), m_stop(std::move(stop)) {
 }
 
 double PdfLayoutBuilder::fitScale(const math::Formula& formula, double width) const {
@@ -106,6 +107,8 @@ void PdfLayoutBuilder::addPlainLine(const QString& text, double spaceBefore) {
 
 void PdfLayoutBuilder::addReply(const QString& text) {
     for (const ReplyBlock& block : parseBlocks(text)) {
+        if (m_stop.stop_requested())
+            return;
         m_indent = block.quoteDepth * quoteStep;
         const qsizetype firstLine = m_lines.size();
         const double itemIndent = listIndent * (block.listDepth + 1);

@@ -5,6 +5,8 @@
 #include "render/parsing/ReplyBlocks.h"
 #include "store/ChatRecords.h"
 
+#include <stop_token>
+
 namespace noravi {
 
 namespace math {
@@ -17,7 +19,8 @@ public:
     static constexpr double unitsPerPoint = 10;
 
     // Lines are at most `width` wide; a formula taller than `height` is drawn smaller to fit a page.
-    PdfLayoutBuilder(math::FormulaRenderer& renderer, double width, double height);
+    // Once `stop` is requested, what is left of a message is passed over.
+    PdfLayoutBuilder(math::FormulaRenderer& renderer, double width, double height, std::stop_token stop = {});
 
     void addMessage(const ChatMessage& message);
     QList<PdfLine> takeLines() { return std::move(m_lines); }
@@ -57,6 +60,7 @@ private:
     // A word wider than this is cut: the text width, or a table cell's.
     double m_cutWidth;
     QList<PdfLine> m_lines;
+    std::stop_token m_stop;
 };
 
 } // namespace noravi

@@ -3,7 +3,7 @@ import Noravi.Controls
 import Noravi.Theme
 
 // An assistant message: the "N" avatar, then the formatted reply across the rest of the width. No bubble.
-// A stored reply has its actions under the text (copy; regenerate for the newest), shown while the
+// A stored reply has its actions under the text (copy, a card; regenerate for the newest), shown while the
 // pointer is over the row or one of them has the keyboard focus.
 Item {
     id: row
@@ -15,6 +15,9 @@ Item {
     property var highlightWords: []
     property bool copyable: false
     property bool regenerable: false
+    // The part of the row inside the conversation's visible area (a negative height: no view tells it).
+    property real shownTop: 0
+    property real shownHeight: -1
     readonly property alias content: formatted
 
     signal copyRequested()
@@ -58,8 +61,6 @@ Item {
         onRegenerateRequested: row.regenerateRequested()
     }
 
-    CreateCardButton { below: copyButton; rowHovered: hover.hovered }
-
     FormattedContent {
         id: formatted
         x: 30 + 12
@@ -68,5 +69,7 @@ Item {
         showCursor: row.showCursor
         textScale: row.textScale
         highlightWords: row.highlightWords
+        shownTop: row.shownTop - y
+        shownHeight: row.shownHeight
     }
 }

@@ -97,6 +97,8 @@ ListView {
         textScale: view.textScale
         recheck: view.redraw
         highlightWords: index === view.highlightMessage ? view.highlightWords : []
+        shownTop: view.contentY - y
+        shownHeight: view.height
         adopted: isUser ? null : view.finishedRowFor(index)
         // Also later: a change of the list's extent can build the row before the reveal has handed over.
         onAdoptedChanged: if (adopted) view.adopt(this)

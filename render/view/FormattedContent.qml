@@ -16,8 +16,15 @@ Column {
     property real textScale: 1.0
     // Search words marked in the reply's text (formulas and headings are not marked).
     property var highlightWords: []
+    // The part of the reply inside the conversation's visible area, in this item's coordinates; a negative
+    // height when no view tells it (the reveal, a reply shown alone): then every block is built.
+    property real shownTop: 0
+    property real shownHeight: -1
 
     readonly property int blockCount: blocks.count
+    // A long reply builds only the blocks near the visible area: all of them at once would take seconds
+    // and gigabytes for a reply of many thousand lines.
+    readonly property bool windowed: shownHeight >= 0 && blocks.count > 200
 
     Accessible.role: Accessible.Document
     Accessible.name: "Respuesta"
@@ -27,13 +34,61 @@ Column {
     }
 
     Repeater {
-        model: blocks
+        model: formatted.windowed ? null : blocks
         delegate: ReplyBlock {
             // The column, which the repeater makes the parent: its ids are out of a delegate's reach.
             readonly property FormattedContent formatted: parent as FormattedContent
             width: formatted.width
             textScale: formatted.textScale
             highlightWords: formatted.highlightWords
+        }
+    }
+
+    // The whole height of a long reply, with a list of its blocks as tall as the part of it in sight and
+    // moved along with it; the list lays out the blocks there, and guesses the height of the others from
+    // those it has laid out.
+    Item {
+        id: windowArea
+        objectName: "replyBlockWindow"
+        visible: formatted.windowed
+        width: formatted.width
+        height: visible ? shownBlocks.contentHeight : 0
+
+        ListView {
+            id: shownBlocks
+            // Not held to the list's own height: the list guesses it anew as it lays blocks out.
+            readonly property real shownFrom: Math.max(0, formatted.shownTop)
+            readonly property real shownTo: Math.max(0, formatted.shownTop + formatted.shownHeight)
+
+            y: shownFrom
+            width: formatted.width
+            height: Math.max(1, shownTo - shownFrom)
+            model: formatted.windowed ? blocks : null
+            interactive: false
+            // No current block: the list would keep the first one built wherever the reply is read.
+            currentIndex: -1
+            // Blocks just outside the visible area kept built, so that a scroll shows finished blocks.
+            cacheBuffer: 400
+            reuseItems: true
+            Accessible.ignored: true
+
+            delegate: ReplyBlock {
+                // The list, through the attached property: its ids are out of a delegate's reach.
+                readonly property FormattedContent formatted: (ListView.view?.parent?.parent ?? null) as FormattedContent
+                width: formatted?.width ?? 0
+                textScale: formatted?.textScale ?? 1
+                highlightWords: formatted?.highlightWords ?? []
+            }
+
+            // The list's offset follows the visible area; the list itself moves it too as it lays out.
+            function follow() {
+                if (Math.abs(contentY - (originY + shownFrom)) > 0.25)
+                    contentY = originY + shownFrom;
+            }
+            onShownFromChanged: follow()
+            onOriginYChanged: follow()
+            onContentYChanged: follow()
+            onCountChanged: follow()
         }
     }
 

@@ -16,6 +16,10 @@ Item {
     // Search words marked in this message.
     property var highlightWords: []
     property var recheck
+    // The part of the row inside the conversation's visible area (a negative height: no view tells it), so
+    // that a long reply builds only the blocks there.
+    property real shownTop: 0
+    property real shownHeight: -1
     // Whether the row offers to copy its reply; the reply being revealed does not.
     property bool copyable: false
     signal copyRequested()
@@ -82,6 +86,8 @@ Item {
             textScale: row.textScale
             highlightWords: row.highlightWords
             copyable: row.copyable
+            shownTop: row.shownTop
+            shownHeight: row.shownHeight
             onCopyRequested: row.copyRequested()
         }
     }

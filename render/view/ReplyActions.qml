@@ -1,8 +1,8 @@
 import QtQuick
 import Noravi.Controls
 
-// The buttons under a stored reply, side by side: copy, and for the newest reply, regenerate. Another
-// action is one more button in the row.
+// The buttons under a stored reply, side by side: copy, a flash card from it, and for the newest reply,
+// regenerate. Another action is one more button in the row.
 Row {
     id: actions
     objectName: "replyActions"
@@ -11,6 +11,7 @@ Row {
     // Shown while the pointer is over the reply; a button with the keyboard focus shows the row too.
     property bool hovered: false
     readonly property bool shown: hovered || copyButton.hovered || copyButton.activeFocus
+                                  || cardButton.hovered || cardButton.activeFocus
                                   || regenerateButton.hovered || regenerateButton.activeFocus
 
     signal copyRequested()
@@ -33,6 +34,15 @@ Row {
         glyph: "content_copy"
         toolTip: "Copiar respuesta"
         onClicked: actions.copyRequested()
+    }
+    ActionButton {
+        id: cardButton
+        objectName: "createCardButton"
+        opacity: actions.shown ? 1 : 0
+        glyph: "style"
+        toolTip: "Crear tarjeta"
+        // The card editor opens with this reply on the back.
+        onClicked: CardRequests.request(cardButton)
     }
     ActionButton {
         id: regenerateButton
