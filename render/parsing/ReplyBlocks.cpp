@@ -259,14 +259,51 @@ qsizetype indentWidth(QStringView line, qsizetype& end) {
     return width;
 }
 
+bool startsWithPipe(QStringView line) {
+    return line.trimmed().startsWith(u'|');
+}
+
+// The lines of the revealed text's end that start with a pipe and are not whole yet, taken off.
+void holdBackPipeLines(QList<QStringView>& lines) {
+    const qsizetype n = lines.size();
+    // Whether line i is the first of a run of pipe lines: a table's header if any.
+    const auto firstPipeLine = [&](qsizetype i) {
+        return i >= 0 && startsWithPipe(lines[i]) && (i == 0 || !startsWithPipe(lines[i - 1]));
+    };
+    if (startsWithPipe(lines[n - 1])) {
+        // The delimiter row under a header, even begun, already makes the table.
+        if (!firstPipeLine(n - 2) || !mayBecomeDelimiterRow(lines[n - 1]))
+            lines.removeLast();
+        return;
+    }
+    // A whole first pipe line with nothing of the next one typed yet may be a table's header.
+    if (n >= 2 && lines[n - 1].trimmed().isEmpty() && firstPipeLine(n - 2))
+        lines.remove(n - 2, 2);
+}
+
+bool hasBlankLine(QStringView s) {
+    const QList<QStringView> lines = s.split(u'\n');
+    for (qsizetype i = 1; i + 1 < lines.size(); ++i) {
+        if (isBlank(lines[i]))
+            return true;
+    }
+    return false;
+}
+
 class Parser {
 public:
     QList<ReplyBlock> blocks;
 
+    explicit Parser(ReplyText state) : m_revealing(state == ReplyText::BeingRevealed) {}
+
+    bool revealing() const { return m_revealing; }
+
     void prose(QStringView segment, bool endsText) {
         if (isBlank(segment))
             return;
-        const QList<QStringView> lines = segment.split(u'\n');
+        QList<QStringView> lines = segment.split(u'\n');
+        if (endsText && m_revealing)
+            holdBackPipeLines(lines);
         for (qsizetype i = 0; i < lines.size(); ++i) {
             if (const qsizetype used = table(lines, i, endsText); used > 0) {
                 i += used - 1;
@@ -306,6 +343,7 @@ public:
     }
 
 private:
+    bool m_revealing = false;
     // The indentation of the items open above the current line, one per depth.
     QList<qsizetype> m_listIndents;
 
@@ -422,8 +460,8 @@ qsizetype nextFence(QStringView text, qsizetype from, qsizetype to, std::optiona
 
 } // namespace
 
-QList<ReplyBlock> parseBlocks(const QString& text) {
-    Parser parser;
+QList<ReplyBlock> parseBlocks(const QString& text, ReplyText state) {
+    Parser parser(state);
     const QStringView all(text);
     qsizetype pos = 0;
     // Prose until the next "$$" or fence line, whichever comes first; the pair of "$$" and the fences are
@@ -447,7 +485,8 @@ QList<ReplyBlock> parseBlocks(const QString& text) {
         parser.prose(all.sliced(pos, dollars - pos), false);
         const qsizetype close = all.indexOf(QStringView(u"$$"), dollars + 2);
         const QStringView source = all.sliced(dollars + 2, (close < 0 ? all.size() : close) - dollars - 2);
-        if (!isBlank(source)) {
+        const bool heldBack = close < 0 && parser.revealing() && !hasBlankLine(source);
+        if (!isBlank(source) && !heldBack) {
             ReplyBlock block;
             block.kind = ReplyBlock::Kind::DisplayFormula;
             block.text = source.trimmed().toString();
