@@ -36,6 +36,8 @@ QtObject {
     readonly property color surfaceSoft: "#FFFAFBFB"
     readonly property color sidebarBackground: "#FFF8F9F9"
     readonly property color tileBackground: "#FFF0F2F1"
+    // A reply table's header row.
+    readonly property color tableHeader: "#FFF3F5F4"
     readonly property color accentTile: "#FFE3F0EC"
     readonly property color userBubble: "#FFF0F3F2"
     readonly property color selectedRow: "#FFE4EFEB"

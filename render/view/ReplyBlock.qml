@@ -28,7 +28,9 @@ Item {
     readonly property real quoteIndent: quoteDepth * 14
     readonly property real listIndent: listDepth * 22
 
-    implicitHeight: kind === "spacer" ? 7 : spaceAbove + loader.height + spaceBelow
+    // Whole pixels, so that every block starts on one: a table's and a rule's one-pixel lines stay sharp and
+    // are not cut by the clip of a strip that ends at a fraction.
+    implicitHeight: kind === "spacer" ? 7 : Math.ceil(spaceAbove + loader.height + spaceBelow)
 
     Repeater {
         model: block.quoteDepth
