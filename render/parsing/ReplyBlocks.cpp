@@ -344,6 +344,7 @@ public:
 
 private:
     bool m_revealing = false;
+    int m_quoteDepth = 0;
     // The indentation of the items open above the current line, one per depth.
     QList<qsizetype> m_listIndents;
 
@@ -357,20 +358,24 @@ private:
     }
 
     void line(QStringView r) {
-        if (r.startsWith(u'>')) {
-            m_listIndents.clear();
-            int depth = 0;
-            while (r.startsWith(u'>')) {
-                ++depth;
+        int depth = 0;
+        while (r.startsWith(u'>')) {
+            ++depth;
+            r = r.sliced(1);
+            if (r.startsWith(u' '))
                 r = r.sliced(1);
-                if (r.startsWith(u' '))
-                    r = r.sliced(1);
-            }
-            ReplyBlock block = classifyLine(r);
-            block.quoteDepth = depth;
-            blocks.append(std::move(block));
-            return;
         }
+        // A list nests inside its quote; entering or leaving a quote ends it.
+        if (depth != m_quoteDepth) {
+            m_listIndents.clear();
+            m_quoteDepth = depth;
+        }
+        const qsizetype first = blocks.size();
+        item(r);
+        blocks[first].quoteDepth = depth;
+    }
+
+    void item(QStringView r) {
         qsizetype markerStart = 0;
         const qsizetype indent = indentWidth(r, markerStart);
         ReplyBlock block;

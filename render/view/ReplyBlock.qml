@@ -41,8 +41,8 @@ Item {
             objectName: "replyQuoteBar"
             x: index * 14
             width: 3
+            // Square ends: the bars of a quote's lines meet as one.
             height: owner ? owner.height : 0
-            radius: 1.5
             color: Theme.borderHover
         }
     }

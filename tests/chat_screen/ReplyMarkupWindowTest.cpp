@@ -31,27 +31,33 @@ const QString codeLong =
                    "respuesta y se corre de costado, nunca se parte en dos renglones\")");
 const QString code = QStringLiteral("#iiiiiiii#\n#MMMMMMMM#\n") + codeLong;
 
-const QString reply = QStringLiteral("Te comparo *tres* fármacos:\n"
-                                     "\n"
-                                     "| Fármaco | Dosis | Vida media |\n"
-                                     "|:---|:---:|---:|\n"
-                                     "| Amoxicilina | 500 mg | 1 h |\n"
-                                     "| Enalapril | $10\\,mg$ | 11 h |\n"
-                                     "| Metformina | `850 mg` | *6 h* |\n"
-                                     "\n"
-                                     "> Ojo con la **función renal**.\n"
-                                     "\n"
-                                     "- Antibióticos\n"
-                                     "  - Betalactámicos\n"
-                                     "    - Penicilinas\n"
-                                     "\n"
-                                     "```python\n") +
-                      code +
-                      QStringLiteral("\n```\n"
-                                     "\n"
-                                     "Fuente: [MedlinePlus](https://medlineplus.gov/spanish/) o "
-                                     "https://www.who.int/es; no [esto](javascript:alert(1)) ni "
-                                     "[apuntes](file:///etc/passwd). Y 2 * 3 * 4 con snake_case.");
+const QString reply =
+    QStringLiteral("Te comparo *tres* fármacos:\n"
+                   "\n"
+                   "| Fármaco | Dosis | Vida media |\n"
+                   "|:---|:---:|---:|\n"
+                   "| Amoxicilina | 500 mg | 1 h |\n"
+                   "| Enalapril | $10\\,mg$ | 11 h |\n"
+                   "| Metformina | `850 mg` | *6 h* |\n"
+                   "\n"
+                   "> Ojo con la **función renal**.\n"
+                   "\n"
+                   "$$\n"
+                   "\\mathrm{Cl}_{cr} = \\frac{(140 - \\text{edad}) \\cdot \\text{peso}}{72 \\cdot "
+                   "\\mathrm{Cr}_s}\n"
+                   "$$\n"
+                   "\n"
+                   "- Antibióticos\n"
+                   "  - Betalactámicos\n"
+                   "    - Penicilinas\n"
+                   "\n"
+                   "```python\n") +
+    code +
+    QStringLiteral("\n```\n"
+                   "\n"
+                   "Fuente: [MedlinePlus](https://medlineplus.gov/spanish/) o "
+                   "https://www.who.int/es; no [esto](javascript:alert(1)) ni "
+                   "[apuntes](file:///etc/passwd). Y 2 * 3 * 4 con snake_case.");
 
 // The cells as a screen reader reads them, the header first: inline markup drawn, not typed.
 const QList<QStringList> cells{
@@ -366,6 +372,10 @@ private slots:
                              (!text.startsWith(u'|') && !text.startsWith(QStringLiteral("```"))),
                          qPrintable(QStringLiteral("a line shows «%1»").arg(text)));
             }
+            // A display formula shows once its closing "$$" is there, never its parser's complaint.
+            for (QQuickItem* error : findAllIn(reveal, QStringLiteral("formulaErrorLine")))
+                QVERIFY2(!isOnScreen(error),
+                         qPrintable(QStringLiteral("a formula shows «%1»").arg(textOf(error))));
             QQuickItem* table = findIn(reveal, QStringLiteral("replyTable"));
             if (isOnScreen(table)) {
                 const QList<QStringList> read = accessibleRows(table);

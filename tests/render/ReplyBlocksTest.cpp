@@ -184,6 +184,10 @@ void ReplyBlocksTest::readsAssistantMarkup_data() {
     QTest::newRow("quote") << "> La **clave**\n>\n> - punto"
                            << QStringList{">P|La **clave**", ">S", ">B|punto"};
     QTest::newRow("nested quote") << ">> dos\n> > también" << QStringList{">>P|dos", ">>P|también"};
+    QTest::newRow("nested list inside a quote")
+        << "> Regla:\n> - a\n>   - b\n>     1. c\n- fuera\n  - anidado"
+        << QStringList{">P|Regla:", ">B|a", ">.B|b", ">..N|1.|c", "B|fuera", ".B|anidado"};
+    QTest::newRow("a quote ends the list above it") << "- a\n>   - b" << QStringList{"B|a", ">P|  - b"};
     QTest::newRow("greater-than sign inside a line") << "p > 0,05" << QStringList{"P|p > 0,05"};
 
     QTest::newRow("nested list by indentation")
