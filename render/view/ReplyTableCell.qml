@@ -16,7 +16,8 @@ Item {
     readonly property real naturalWidth: line.implicitWidth
     readonly property alias plainText: line.plainText
 
-    height: line.height + 2 * cellPadding
+    // Whole pixels, so that every row's line falls on one and the last meets the table's outline.
+    height: Math.ceil(line.height) + 2 * cellPadding
 
     Accessible.role: Accessible.Cell
     Accessible.name: line.plainText
