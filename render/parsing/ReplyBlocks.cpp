@@ -263,24 +263,6 @@ bool startsWithPipe(QStringView line) {
     return line.trimmed().startsWith(u'|');
 }
 
-// The lines of the revealed text's end that start with a pipe and are not whole yet, taken off.
-void holdBackPipeLines(QList<QStringView>& lines) {
-    const qsizetype n = lines.size();
-    // Whether line i is the first of a run of pipe lines: a table's header if any.
-    const auto firstPipeLine = [&](qsizetype i) {
-        return i >= 0 && startsWithPipe(lines[i]) && (i == 0 || !startsWithPipe(lines[i - 1]));
-    };
-    if (startsWithPipe(lines[n - 1])) {
-        // The delimiter row under a header, even begun, already makes the table.
-        if (!firstPipeLine(n - 2) || !mayBecomeDelimiterRow(lines[n - 1]))
-            lines.removeLast();
-        return;
-    }
-    // A whole first pipe line with nothing of the next one typed yet may be a table's header.
-    if (n >= 2 && lines[n - 1].trimmed().isEmpty() && firstPipeLine(n - 2))
-        lines.remove(n - 2, 2);
-}
-
 bool hasBlankLine(QStringView s) {
     const QList<QStringView> lines = s.split(u'\n');
     for (qsizetype i = 1; i + 1 < lines.size(); ++i) {
@@ -301,9 +283,8 @@ public:
     void prose(QStringView segment, bool endsText) {
         if (isBlank(segment))
             return;
-        QList<QStringView> lines = segment.split(u'\n');
-        if (endsText && m_revealing)
-            holdBackPipeLines(lines);
+        const QList<QStringView> lines = segment.split(u'\n');
+        const qsizetype first = blocks.size();
         for (qsizetype i = 0; i < lines.size(); ++i) {
             if (const qsizetype used = table(lines, i, endsText); used > 0) {
                 i += used - 1;
@@ -312,6 +293,8 @@ public:
             }
             line(withoutTrailingWhitespace(lines[i]));
         }
+        if (endsText && m_revealing)
+            holdBackPipeLine(lines, first);
     }
 
     // A code block from the fence line at `from`; gives where the text after it starts.
@@ -343,6 +326,30 @@ public:
     }
 
 private:
+    // What the revealed text's last lines gave, taken off while a pipe line among them is not whole: the
+    // row it adds to a table, or the paragraph it made. A whole pipe line with nothing of the next one typed
+    // yet is held back too, as it may be a table's header. The rest reads as the finished text does.
+    void holdBackPipeLine(const QList<QStringView>& lines, qsizetype first) {
+        const qsizetype n = lines.size();
+        if (blocks.size() <= first)
+            return;
+        ReplyBlock& last = blocks.last();
+        if (startsWithPipe(lines[n - 1])) {
+            if (last.kind != ReplyBlock::Kind::Table) {
+                blocks.removeLast();
+            } else if (last.rows.size() > 1) {
+                // The delimiter row under a header, even begun, already makes the table; a body row waits.
+                last.rows.removeLast();
+                last.text.truncate(std::max(qsizetype(0), last.text.lastIndexOf(u'\n')));
+            }
+            return;
+        }
+        if (n >= 2 && isBlank(lines[n - 1]) && startsWithPipe(lines[n - 2]) && blocks.size() - first >= 2 &&
+            last.kind == ReplyBlock::Kind::Spacer &&
+            blocks[blocks.size() - 2].kind == ReplyBlock::Kind::Paragraph)
+            blocks.remove(blocks.size() - 2, 2);
+    }
+
     bool m_revealing = false;
     int m_quoteDepth = 0;
     // The indentation of the items open above the current line, one per depth.
