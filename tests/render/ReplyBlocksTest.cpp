@@ -295,6 +295,8 @@ void ReplyBlocksTest::revealHoldsBackWhatIsNotWholeYet_data() {
         << QStringList{} << QStringList{"P|| Fármaco | Dosis |", "S"};
     QTest::newRow("delimiter row begun") << "| Fármaco | Dosis |\n|:-" << QStringList{"T|--|Fármaco,Dosis"}
                                          << QStringList{"T|--|Fármaco,Dosis"};
+    QTest::newRow("header without outer pipes, delimiter begun")
+        << "a | b\n|--" << QStringList{"T|--|a,b"} << QStringList{"T|--|a,b"};
     QTest::newRow("body row being typed") << "| a | b |\n|---|---|\n| 1 | 2 |\n| 3 | cu"
                                           << QStringList{"T|--|a,b|1,2"} << QStringList{"T|--|a,b|1,2|3,cu"};
     QTest::newRow("body row whole") << "| a | b |\n|---|---|\n| 1 | 2 |\n"
