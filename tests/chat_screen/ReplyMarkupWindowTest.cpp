@@ -16,6 +16,7 @@
 #include <QJsonObject>
 #include <QQmlComponent>
 #include <QQuickTextDocument>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTextDocument>
@@ -519,6 +520,37 @@ private slots:
         w.click(w.findByAccessibleName(answer));
         QTRY_VERIFY(!isOnScreen(w.find(QStringLiteral("linkOpenTitle"))));
         QCOMPARE(urls.urls, opened.isEmpty() ? QList<QUrl>{} : QList<QUrl>{QUrl(opened)});
+    }
+
+    // When the desktop cannot hand the address to a browser the dialog says so and offers the address to
+    // copy instead of closing as if it had opened.
+    void aLinkTheDesktopCannotOpenIsOfferedToCopy() {
+        // A handler without the method named makes the desktop's opening fail, as a missing browser does.
+        QObject refusing;
+        QDesktopServices::setUrlHandler(QStringLiteral("https"), &refusing, "noSuchMethod");
+        const auto unset = qScopeGuard([] { QDesktopServices::unsetUrlHandler(QStringLiteral("https")); });
+        ProgramWindow w;
+        QVERIFY(w.window());
+        ask(w);
+        QQuickItem* row = revealedRow(w);
+        QVERIFY(row);
+        QQuickItem* line = lineShowing(row, QStringLiteral("MedlinePlus"));
+        QVERIFY(line && bringIntoView(w, line));
+        w.click(line, pointOf(line, QStringLiteral("MedlinePlus")));
+        QTRY_VERIFY(isOnScreen(w.find(QStringLiteral("linkOpenTitle"))));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("noSuchMethod")));
+        w.click(w.findByAccessibleName(QStringLiteral("Abrir")));
+        QQuickItem* problem = nullptr;
+        QTRY_VERIFY(isOnScreen(problem = w.find(QStringLiteral("linkOpenProblem"))));
+        QCOMPARE(
+            accessibleNameOf(problem),
+            QStringLiteral("No se pudo abrir el navegador. Copiá la dirección y pegala en el navegador."));
+        QVERIFY(isOnScreen(w.find(QStringLiteral("linkOpenTitle"))));
+        QGuiApplication::clipboard()->clear();
+        w.click(w.findByAccessibleName(QStringLiteral("Copiar dirección")));
+        QTRY_COMPARE(QGuiApplication::clipboard()->text(),
+                     QStringLiteral("https://medlineplus.gov/spanish/"));
+        QTRY_VERIFY(!isOnScreen(w.find(QStringLiteral("linkOpenTitle"))));
     }
 
     // The PDF export draws the table: its cells' texts row by row in their order, and not a pipe.
