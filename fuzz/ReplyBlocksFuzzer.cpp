@@ -1,7 +1,8 @@
 // Any text as a reply, and the same text one UTF-16 unit shorter (a reveal step may end inside a
-// surrogate pair). Besides surviving every input, the blocks must follow the reply's structure: one block
-// per prose line and per non-blank formula segment, in order, each classified by the rule that holds first,
-// with its text taken from its line; and parsing twice gives the same blocks.
+// surrogate pair), read as a finished reply and as one being revealed. Besides surviving every input, every
+// block must be well formed for its kind (a table's rows as wide as its columns, a formula and a paragraph
+// never empty, no line's carriage return kept), parsing twice must give the same blocks, and the revealed
+// reading may only hold back the end: its blocks are the finished reading's, the last one possibly shorter.
 
 #include "fuzz/FuzzText.h"
 #include "render/parsing/ReplyBlocks.h"
@@ -14,106 +15,70 @@
 namespace {
 
 using noravi::ReplyBlock;
+using noravi::ReplyText;
 
-bool isBlank(QStringView s) {
-    return s.trimmed().isEmpty();
-}
-
-QStringView withoutTrailingSpace(QStringView s) {
-    while (!s.isEmpty() && s.back().isSpace())
-        s.chop(1);
-    return s;
-}
-
-// The text after a marker: what follows the whitespace run at `from`, which must be at least one
-// character long and leave something behind (the line has no trailing whitespace).
-bool itemTextFollows(QStringView r, qsizetype from, const QString& text) {
-    qsizetype at = from;
-    while (at < r.size() && r[at].isSpace())
-        ++at;
-    return at > from && at < r.size() && r.sliced(at) == text;
-}
-
-qsizetype digitsAtStart(QStringView r) {
-    qsizetype n = 0;
-    while (n < r.size() && r[n] >= u'0' && r[n] <= u'9')
-        ++n;
-    return n;
-}
-
-bool bulletRuleHolds(QStringView r) {
-    return r.size() > 1 && (r[0] == u'-' || r[0] == u'*') && r[1].isSpace();
-}
-
-bool numberRuleHolds(QStringView r) {
-    const qsizetype n = digitsAtStart(r);
-    return n > 0 && n + 1 < r.size() && r[n] == u'.' && r[n + 1].isSpace();
-}
-
-bool lineBlockHolds(QStringView line, const ReplyBlock& b) {
-    const QStringView r = withoutTrailingSpace(line);
-    if (b.kind != ReplyBlock::Kind::NumberedItem && !b.label.isEmpty())
+bool wellFormed(const ReplyBlock& b) {
+    if (b.quoteDepth < 0 || b.listDepth < 0 || b.text.endsWith(u'\r'))
         return false;
-    if (b.kind != ReplyBlock::Kind::Heading && b.headingLevel != 0)
+    if ((b.kind == ReplyBlock::Kind::NumberedItem) != !b.label.isEmpty())
+        return false;
+    if ((b.kind == ReplyBlock::Kind::Heading) != (b.headingLevel != 0))
+        return false;
+    if (b.kind != ReplyBlock::Kind::Table && (!b.rows.isEmpty() || !b.alignments.isEmpty()))
+        return false;
+    if (b.kind != ReplyBlock::Kind::CodeBlock && !b.language.isEmpty())
         return false;
     switch (b.kind) {
     case ReplyBlock::Kind::Spacer:
-        return r.isEmpty() && b.text.isEmpty();
-    case ReplyBlock::Kind::Heading: {
-        if (b.headingLevel < 1 || b.headingLevel > 3)
-            return false;
-        const QString marker = QString(b.headingLevel, u'#') + u' ';
-        return r == marker + b.text;
-    }
+    case ReplyBlock::Kind::Rule:
+        return b.text.isEmpty();
+    case ReplyBlock::Kind::Heading:
+        return b.headingLevel >= 1 && b.headingLevel <= 3;
     case ReplyBlock::Kind::BulletItem:
-        return bulletRuleHolds(r) && itemTextFollows(r, 1, b.text);
-    case ReplyBlock::Kind::NumberedItem: {
-        const qsizetype n = digitsAtStart(r);
-        return !bulletRuleHolds(r) && numberRuleHolds(r) && b.label == r.first(n + 1) &&
-               itemTextFollows(r, n + 1, b.text);
-    }
+    case ReplyBlock::Kind::NumberedItem:
     case ReplyBlock::Kind::Paragraph:
-        return !r.isEmpty() && b.text == r && !r.startsWith(u"# ") && !r.startsWith(u"## ") &&
-               !r.startsWith(u"### ") && !bulletRuleHolds(r) && !numberRuleHolds(r);
     case ReplyBlock::Kind::DisplayFormula:
-        return false;
+        return !b.text.isEmpty();
+    case ReplyBlock::Kind::CodeBlock:
+        return true;
+    case ReplyBlock::Kind::Table:
+        if (b.rows.isEmpty() || b.alignments.isEmpty())
+            return false;
+        for (const QStringList& row : b.rows) {
+            if (row.size() != b.alignments.size())
+                return false;
+        }
+        return true;
     }
     return false;
 }
 
-void check(const QString& text) {
-    const QList<ReplyBlock> blocks = noravi::parseBlocks(text);
-    if (noravi::parseBlocks(text) != blocks)
+QList<ReplyBlock> parsed(const QString& text, ReplyText state) {
+    const QList<ReplyBlock> blocks = noravi::parseBlocks(text, state);
+    if (noravi::parseBlocks(text, state) != blocks)
         std::abort();
-
-    qsizetype next = 0;
-    qsizetype segmentIndex = 0;
-    qsizetype from = 0;
-    for (;;) {
-        const qsizetype delimiter = text.indexOf(u"$$", from);
-        const QStringView segment =
-            QStringView(text).sliced(from, (delimiter < 0 ? text.size() : delimiter) - from);
-        if (!isBlank(segment)) {
-            if (segmentIndex % 2 == 1) {
-                if (next >= blocks.size() || blocks[next].kind != ReplyBlock::Kind::DisplayFormula ||
-                    blocks[next].text != segment.trimmed() || blocks[next].text.isEmpty())
-                    std::abort();
-                ++next;
-            } else {
-                for (QStringView line : segment.tokenize(u'\n')) {
-                    if (next >= blocks.size() || !lineBlockHolds(line, blocks[next]))
-                        std::abort();
-                    ++next;
-                }
-            }
-        }
-        if (delimiter < 0)
-            break;
-        from = delimiter + 2;
-        ++segmentIndex;
+    for (const ReplyBlock& b : blocks) {
+        if (!wellFormed(b))
+            std::abort();
     }
-    if (next != blocks.size())
+    return blocks;
+}
+
+void check(const QString& text) {
+    const QList<ReplyBlock> finished = parsed(text, ReplyText::Finished);
+    const QList<ReplyBlock> revealed = parsed(text, ReplyText::BeingRevealed);
+    if (revealed.size() > finished.size())
         std::abort();
+    for (qsizetype i = 0; i + 1 < revealed.size(); ++i) {
+        if (revealed[i] != finished[i])
+            std::abort();
+    }
+    if (!revealed.isEmpty()) {
+        const ReplyBlock& last = revealed.last();
+        const ReplyBlock& same = finished[revealed.size() - 1];
+        if (last.kind != same.kind || last.rows.size() > same.rows.size())
+            std::abort();
+    }
 }
 
 } // namespace

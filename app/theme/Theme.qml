@@ -43,6 +43,8 @@ QtObject {
     readonly property color surfaceSoft: SchemeColors.roles.surfaceSoft
     readonly property color sidebarBackground: SchemeColors.roles.sidebarBackground
     readonly property color tileBackground: SchemeColors.roles.tileBackground
+    // A reply table's header row.
+    readonly property color tableHeader: SchemeColors.roles.tableHeader
     readonly property color accentTile: SchemeColors.roles.accentTile
     // The tile of an attached file that shows no picture.
     readonly property color attachmentTile: SchemeColors.roles.attachmentTile

@@ -63,6 +63,7 @@ const RoleRow kRows[] = {
     {"surfaceSoft", 0xFFFAFBFBu, {N, 10}, {N, 98}},
     {"sidebarBackground", 0xFFF8F9F9u, {N, 10}, {N, 98}},
     {"tileBackground", 0xFFF0F2F1u, {N, 17}, {N, 94}},
+    {"tableHeader", 0xFFF3F5F4u, {N, 17}, {N, 94}},
     {"accentTile", 0xFFE3F0ECu, {P, 25}, {P, 92}},
     {"attachmentTile", 0xFFEAF4F1u, {P, 25}, {P, 92}},
     {"userBubble", 0xFFF0F3F2u, {N, 17}, {N, 94}},

@@ -259,14 +259,32 @@ qsizetype indentWidth(QStringView line, qsizetype& end) {
     return width;
 }
 
+bool startsWithPipe(QStringView line) {
+    return line.trimmed().startsWith(u'|');
+}
+
+bool hasBlankLine(QStringView s) {
+    const QList<QStringView> lines = s.split(u'\n');
+    for (qsizetype i = 1; i + 1 < lines.size(); ++i) {
+        if (isBlank(lines[i]))
+            return true;
+    }
+    return false;
+}
+
 class Parser {
 public:
     QList<ReplyBlock> blocks;
+
+    explicit Parser(ReplyText state) : m_revealing(state == ReplyText::BeingRevealed) {}
+
+    bool revealing() const { return m_revealing; }
 
     void prose(QStringView segment, bool endsText) {
         if (isBlank(segment))
             return;
         const QList<QStringView> lines = segment.split(u'\n');
+        const qsizetype first = blocks.size();
         for (qsizetype i = 0; i < lines.size(); ++i) {
             if (const qsizetype used = table(lines, i, endsText); used > 0) {
                 i += used - 1;
@@ -275,6 +293,8 @@ public:
             }
             line(withoutTrailingWhitespace(lines[i]));
         }
+        if (endsText && m_revealing)
+            holdBackPipeLine(lines, first);
     }
 
     // A code block from the fence line at `from`; gives where the text after it starts.
@@ -306,6 +326,32 @@ public:
     }
 
 private:
+    // What the revealed text's last lines gave, taken off while a pipe line among them is not whole: the
+    // row it adds to a table, or the paragraph it made. A whole pipe line with nothing of the next one typed
+    // yet is held back too, as it may be a table's header. The rest reads as the finished text does.
+    void holdBackPipeLine(const QList<QStringView>& lines, qsizetype first) {
+        const qsizetype n = lines.size();
+        if (blocks.size() <= first)
+            return;
+        ReplyBlock& last = blocks.last();
+        if (startsWithPipe(lines[n - 1])) {
+            if (last.kind != ReplyBlock::Kind::Table) {
+                blocks.removeLast();
+            } else if (last.rows.size() > 1) {
+                // The delimiter row under a header, even begun, already makes the table; a body row waits.
+                last.rows.removeLast();
+                last.text.truncate(std::max(qsizetype(0), last.text.lastIndexOf(u'\n')));
+            }
+            return;
+        }
+        if (n >= 2 && isBlank(lines[n - 1]) && startsWithPipe(lines[n - 2]) && blocks.size() - first >= 2 &&
+            last.kind == ReplyBlock::Kind::Spacer &&
+            blocks[blocks.size() - 2].kind == ReplyBlock::Kind::Paragraph)
+            blocks.remove(blocks.size() - 2, 2);
+    }
+
+    bool m_revealing = false;
+    int m_quoteDepth = 0;
     // The indentation of the items open above the current line, one per depth.
     QList<qsizetype> m_listIndents;
 
@@ -319,20 +365,24 @@ private:
     }
 
     void line(QStringView r) {
-        if (r.startsWith(u'>')) {
-            m_listIndents.clear();
-            int depth = 0;
-            while (r.startsWith(u'>')) {
-                ++depth;
+        int depth = 0;
+        while (r.startsWith(u'>')) {
+            ++depth;
+            r = r.sliced(1);
+            if (r.startsWith(u' '))
                 r = r.sliced(1);
-                if (r.startsWith(u' '))
-                    r = r.sliced(1);
-            }
-            ReplyBlock block = classifyLine(r);
-            block.quoteDepth = depth;
-            blocks.append(std::move(block));
-            return;
         }
+        // A list nests inside its quote; entering or leaving a quote ends it.
+        if (depth != m_quoteDepth) {
+            m_listIndents.clear();
+            m_quoteDepth = depth;
+        }
+        const qsizetype first = blocks.size();
+        item(r);
+        blocks[first].quoteDepth = depth;
+    }
+
+    void item(QStringView r) {
         qsizetype markerStart = 0;
         const qsizetype indent = indentWidth(r, markerStart);
         ReplyBlock block;
@@ -422,8 +472,8 @@ qsizetype nextFence(QStringView text, qsizetype from, qsizetype to, std::optiona
 
 } // namespace
 
-QList<ReplyBlock> parseBlocks(const QString& text) {
-    Parser parser;
+QList<ReplyBlock> parseBlocks(const QString& text, ReplyText state) {
+    Parser parser(state);
     const QStringView all(text);
     qsizetype pos = 0;
     // Prose until the next "$$" or fence line, whichever comes first; the pair of "$$" and the fences are
@@ -447,7 +497,8 @@ QList<ReplyBlock> parseBlocks(const QString& text) {
         parser.prose(all.sliced(pos, dollars - pos), false);
         const qsizetype close = all.indexOf(QStringView(u"$$"), dollars + 2);
         const QStringView source = all.sliced(dollars + 2, (close < 0 ? all.size() : close) - dollars - 2);
-        if (!isBlank(source)) {
+        const bool heldBack = close < 0 && parser.revealing() && !hasBlankLine(source);
+        if (!isBlank(source) && !heldBack) {
             ReplyBlock block;
             block.kind = ReplyBlock::Kind::DisplayFormula;
             block.text = source.trimmed().toString();

@@ -46,10 +46,21 @@ struct ReplyBlock {
     bool operator==(const ReplyBlock&) const = default;
 };
 
+// Whether a text is a whole reply or the part of one revealed so far.
+enum class ReplyText {
+    Finished,
+    // What may still become a table row or a display formula is held back until it can be drawn as one:
+    // a line that starts with a pipe until it is whole (a table's header until its delimiter row begins),
+    // a display formula until its closing "$$" (unless a blank line shows it is none). Drawn as typed, the
+    // pipes would show as text, the columns would widen a letter at a time and a formula would show its
+    // parser's error at every step.
+    BeingRevealed,
+};
+
 // Splits a reply (finished or partly revealed) into its blocks. Every line of prose becomes exactly one
 // block, except the lines of a table or a code block, which make one block together; paragraphs are never
 // joined. Never fails: the empty text gives no blocks.
-QList<ReplyBlock> parseBlocks(const QString& text);
+QList<ReplyBlock> parseBlocks(const QString& text, ReplyText state = ReplyText::Finished);
 
 // The cells of one table row: split at the pipes that stand outside code spans and inline formulas and are
 // not escaped with a backslash; the outer pipes are optional, every cell is trimmed and "\|" becomes "|".

@@ -31,6 +31,8 @@ Column {
 
     ReplyBlockModel {
         id: blocks
+        // The cursor shows while the reply is still appearing.
+        revealing: formatted.showCursor
     }
 
     Repeater {

@@ -40,16 +40,37 @@ Dialog {
         Accessible.name: text
     }
 
-    Label {
-        objectName: "linkOpenAddress"
+    // Set when the desktop could not hand the address to a browser.
+    property bool failed: false
+
+    Column {
         width: dialog.availableWidth
-        text: dialog.address
-        textFormat: Text.PlainText
-        wrapMode: Text.WrapAnywhere
-        font.pixelSize: Theme.fontBody
-        color: Theme.accent
-        Accessible.role: Accessible.StaticText
-        Accessible.name: text
+        spacing: 10
+
+        Label {
+            objectName: "linkOpenAddress"
+            width: parent.width
+            text: dialog.address
+            textFormat: Text.PlainText
+            wrapMode: Text.WrapAnywhere
+            font.pixelSize: Theme.fontBody
+            color: Theme.accent
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
+        }
+
+        Label {
+            objectName: "linkOpenProblem"
+            visible: dialog.failed
+            width: parent.width
+            text: "No se pudo abrir el navegador. Copiá la dirección y pegala en el navegador."
+            textFormat: Text.PlainText
+            wrapMode: Text.Wrap
+            font.pixelSize: Theme.fontSmall
+            color: Theme.danger
+            Accessible.role: Accessible.AlertMessage
+            Accessible.name: text
+        }
     }
 
     footer: Row {
@@ -60,14 +81,32 @@ Dialog {
 
         // In reading order "Cancelar" comes first; the row is laid out from the right.
         Button {
+            id: copyButton
+            objectName: "linkOpenCopy"
+            visible: dialog.failed
+            text: "Copiar dirección"
+            flat: true
+            Accessible.role: Accessible.Button
+            Accessible.name: text
+            onClicked: {
+                ReplyClipboard.copy(dialog.address);
+                dialog.close();
+            }
+        }
+        Button {
             objectName: "linkOpenConfirm"
+            visible: !dialog.failed
             text: "Abrir"
             flat: true
             Accessible.role: Accessible.Button
             Accessible.name: text
             onClicked: {
-                WebLink.open(dialog.address);
-                dialog.close();
+                if (WebLink.open(dialog.address))
+                    dialog.close();
+                else {
+                    dialog.failed = true;
+                    copyButton.forceActiveFocus();
+                }
             }
         }
         Button {

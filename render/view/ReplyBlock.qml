@@ -28,7 +28,9 @@ Item {
     readonly property real quoteIndent: quoteDepth * 14
     readonly property real listIndent: listDepth * 22
 
-    implicitHeight: kind === "spacer" ? 7 : spaceAbove + loader.height + spaceBelow
+    // Whole pixels, so that every block starts on one: a table's and a rule's one-pixel lines stay sharp and
+    // are not cut by the clip of a strip that ends at a fraction.
+    implicitHeight: kind === "spacer" ? 7 : Math.ceil(spaceAbove + loader.height + spaceBelow)
 
     Repeater {
         model: block.quoteDepth
@@ -39,8 +41,8 @@ Item {
             objectName: "replyQuoteBar"
             x: index * 14
             width: 3
+            // Square ends: the bars of a quote's lines meet as one.
             height: owner ? owner.height : 0
-            radius: 1.5
             color: Theme.borderHover
         }
     }

@@ -92,7 +92,21 @@ void ReplyBlockModel::setText(const QString& text) {
     if (text == m_text)
         return;
     m_text = text;
-    QList<ReplyBlock> next = parseBlocks(text);
+    update();
+    emit textChanged();
+}
+
+void ReplyBlockModel::setRevealing(bool revealing) {
+    if (revealing == m_revealing)
+        return;
+    m_revealing = revealing;
+    update();
+    emit revealingChanged();
+}
+
+void ReplyBlockModel::update() {
+    QList<ReplyBlock> next =
+        parseBlocks(m_text, m_revealing ? ReplyText::BeingRevealed : ReplyText::Finished);
 
     const qsizetype oldCount = m_blocks.size();
     const qsizetype newCount = next.size();
@@ -145,7 +159,6 @@ void ReplyBlockModel::setText(const QString& text) {
     }
     if (oldCount != newCount)
         emit countChanged();
-    emit textChanged();
 }
 
 } // namespace noravi

@@ -15,6 +15,8 @@ class ReplyBlockModel : public QAbstractListModel {
     QML_ELEMENT
     Q_PROPERTY(QString text READ text WRITE setText NOTIFY textChanged)
     Q_PROPERTY(int count READ rowCount NOTIFY countChanged)
+    // The text is the part of a reply revealed so far (see ReplyText::BeingRevealed).
+    Q_PROPERTY(bool revealing READ revealing WRITE setRevealing NOTIFY revealingChanged)
 public:
     enum Role {
         // "spacer", "heading", "bullet", "numbered", "paragraph", "formula", "table", "code", "rule"
@@ -39,6 +41,8 @@ public:
 
     QString text() const { return m_text; }
     void setText(const QString& text);
+    bool revealing() const { return m_revealing; }
+    void setRevealing(bool revealing);
 
     const QList<ReplyBlock>& blocks() const { return m_blocks; }
 
@@ -47,9 +51,13 @@ public:
 signals:
     void textChanged();
     void countChanged();
+    void revealingChanged();
 
 private:
+    void update();
+
     QString m_text;
+    bool m_revealing = false;
     QList<ReplyBlock> m_blocks;
 };
 

@@ -57,7 +57,8 @@ Item {
         id: strip
         objectName: "replyTableStrip"
         width: parent.width
-        height: grid.height + (scrollBar.visible ? scrollBar.height : 0)
+        // A pixel to spare: the strip may start at a fraction of one, and its clip must not cut the last line.
+        height: grid.height + 1 + (scrollBar.visible ? scrollBar.height : 0)
         contentWidth: table.gridWidth
         contentHeight: grid.height
         flickableDirection: Flickable.HorizontalFlick
@@ -65,27 +66,11 @@ Item {
         interactive: contentWidth > width
         clip: true
 
-        Rectangle {
+        // The rows first, the lines over them: a header's fill must not hide a line.
+        Item {
             id: grid
             width: table.gridWidth
             height: column.height + 1
-            color: "transparent"
-            border.color: Theme.border
-            radius: 0
-
-            // The lines between the columns, across every row.
-            Repeater {
-                model: table.columnCount - 1
-                delegate: Rectangle {
-                    required property int index
-                    // Grid, content item, strip, table: the table's ids are out of a delegate's reach.
-                    readonly property ReplyTable owner: parent?.parent?.parent?.parent as ReplyTable
-                    x: owner ? owner.columnWidths.slice(0, index + 1).reduce((sum, w) => sum + w, 0) : 0
-                    width: 1
-                    height: parent?.height ?? 0
-                    color: Theme.border
-                }
-            }
 
             Column {
                 id: column
@@ -106,6 +91,27 @@ Item {
                         Component.onCompleted: owner?.measure()
                     }
                 }
+            }
+
+            // The lines between the columns, across every row.
+            Repeater {
+                model: table.columnCount - 1
+                delegate: Rectangle {
+                    required property int index
+                    // Grid, content item, strip, table: the table's ids are out of a delegate's reach.
+                    readonly property ReplyTable owner: parent?.parent?.parent?.parent as ReplyTable
+                    x: owner ? owner.columnWidths.slice(0, index + 1).reduce((sum, w) => sum + w, 0) : 0
+                    width: 1
+                    height: parent?.height ?? 0
+                    color: Theme.border
+                }
+            }
+
+            Rectangle {
+                objectName: "replyTableOutline"
+                anchors.fill: parent
+                color: "transparent"
+                border.color: Theme.border
             }
         }
 

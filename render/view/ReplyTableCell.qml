@@ -16,16 +16,21 @@ Item {
     readonly property real naturalWidth: line.implicitWidth
     readonly property alias plainText: line.plainText
 
-    height: line.height + 2 * cellPadding
+    // Whole pixels, so that every row's line falls on one and the last meets the table's outline.
+    height: Math.ceil(line.height) + 2 * cellPadding
 
     Accessible.role: Accessible.Cell
     Accessible.name: line.plainText
 
+    // A line that fits stands where its column's alignment puts it, as wide as its text: the text item
+    // aligns text, not the formulas in it. A wrapped line fills the cell and aligns its lines itself.
     RichTextLine {
         id: line
-        x: cell.cellPadding
+        readonly property real room: Math.max(0, cell.width - 2 * cell.cellPadding - 1)
+        x: cell.cellPadding + (cell.alignment === "center" ? (room - width) / 2
+                               : cell.alignment === "right" ? room - width : 0)
         y: cell.cellPadding
-        width: Math.max(0, cell.width - 2 * cell.cellPadding - 1)
+        width: Math.min(room, Math.ceil(implicitWidth))
         lineText: cell.text
         textScale: cell.textScale
         highlightWords: cell.highlightWords

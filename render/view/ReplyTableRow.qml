@@ -34,7 +34,7 @@ Item {
         visible: row.header
         width: parent.width
         height: cellsRow.height
-        color: Theme.surfaceSoft
+        color: Theme.tableHeader
     }
 
     Row {

@@ -16,7 +16,7 @@ namespace {
 const QStringList surfaces{
     "background", "surface",       "surfaceSoft",  "sidebarBackground", "tileBackground",
     "accentTile", "userBubble",    "selectedRow",  "hoverFill",         "pressedFill",
-    "buttonFill", "buttonPressed", "entryPressed", "attachmentTile",
+    "buttonFill", "buttonPressed", "entryPressed", "attachmentTile",    "tableHeader",
 };
 
 // Texts drawn on those surfaces.
@@ -33,16 +33,11 @@ const QStringList surfaceControls{
 
 // Texts on the one background they are drawn on.
 const QList<std::pair<QString, QString>> ownBackgrounds{
-    {"textOnAccent", "accent"},
-    {"textOnNotice", "noticeBackground"},
-    {"noticeAction", "noticeBackground"},
-    {"textOnNotice", "tooltipBackground"},
-    {"textOnBrandDark", "brandDark"},
-    {"textOnAvatar", "brandDark"},
-    {"textPrimary", "selection"},
-    {"bodyText", "selection"},
-    {"textPrimary", "searchMark"},
-    {"bodyText", "searchMark"},
+    {"textOnAccent", "accent"},           {"textOnNotice", "noticeBackground"},
+    {"noticeAction", "noticeBackground"}, {"textOnNotice", "tooltipBackground"},
+    {"textOnBrandDark", "brandDark"},     {"textOnAvatar", "brandDark"},
+    {"textPrimary", "selection"},         {"bodyText", "selection"},
+    {"textPrimary", "searchMark"},        {"bodyText", "searchMark"},
 };
 
 // A translucent background is seen over the window's.

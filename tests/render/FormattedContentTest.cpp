@@ -17,6 +17,7 @@
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextLayout>
+#include <cmath>
 
 using noravi::FontPixels;
 using noravi::InlineFormulaObject;
@@ -217,7 +218,8 @@ void FormattedContentTest::rendersEveryBlockKind() {
         QVERIFY(shown);
         const QPointF shownAt = shown->mapToItem(block, QPointF());
         QCOMPARE(shownAt.y(), e.spaceAbove);
-        QCOMPARE(block->height(), e.spaceAbove + shown->height() + e.spaceBelow);
+        // Whole pixels, so that the next block starts on one.
+        QCOMPARE(block->height(), std::ceil(e.spaceAbove + shown->height() + e.spaceBelow));
         QCOMPARE(shownAt.x(), 0.0);
 
         if (kind == QLatin1String("heading")) {
@@ -425,15 +427,19 @@ void FormattedContentTest::replyMarkupIsShownLiterally() {
 void FormattedContentTest::cursorBarFollowsTheLastBlock_data() {
     QTest::addColumn<QString>("text");
     QTest::addColumn<int>("blockCount");
-    QTest::newRow("empty") << "" << 0;
-    QTest::newRow("only blanks") << "  \n \n" << 0;
-    QTest::newRow("blocks") << "# Uno\ndos\n$$x$$" << 4;
-    QTest::newRow("unpaired delimiter while revealing") << "Sea $$x^2 + \\frac{1" << 2;
+    // Once the reveal is over.
+    QTest::addColumn<int>("finishedBlockCount");
+    QTest::newRow("empty") << "" << 0 << 0;
+    QTest::newRow("only blanks") << "  \n \n" << 0 << 0;
+    QTest::newRow("blocks") << "# Uno\ndos\n$$x$$" << 4 << 4;
+    // The formula waits for its closing delimiter; the cursor follows the text before it.
+    QTest::newRow("unpaired delimiter while revealing") << "Sea $$x^2 + \\frac{1" << 1 << 2;
 }
 
 void FormattedContentTest::cursorBarFollowsTheLastBlock() {
     QFETCH(QString, text);
     QFETCH(int, blockCount);
+    QFETCH(int, finishedBlockCount);
     QQuickItem* content = createContent(text, 1.0, true);
     QVERIFY(content);
     const QList<QQuickItem*> blocks = blocksOf(content);
@@ -453,10 +459,13 @@ void FormattedContentTest::cursorBarFollowsTheLastBlock() {
     QCOMPARE(bar->property("color").value<QColor>(), QColor::fromRgba(0xFF0D745F));
     QCOMPARE(content->height(), blocksBottom + 20);
 
+    // The reveal is over: what it held back shows, and the content ends with its last block.
     content->setProperty("showCursor", false);
     settle(content);
     QVERIFY(!cursor->isVisible());
-    QCOMPARE(content->height(), blocksBottom);
+    const QList<QQuickItem*> finished = blocksOf(content);
+    QCOMPARE(finished.size(), finishedBlockCount);
+    QCOMPARE(content->height(), finished.isEmpty() ? 0 : finished.last()->y() + finished.last()->height());
 }
 
 void FormattedContentTest::revealStepRebuildsOnlyTheGrowingBlock() {

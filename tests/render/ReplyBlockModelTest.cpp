@@ -1,5 +1,7 @@
 #include "render/view/ReplyBlockModel.h"
 
+#include "render/view/ReplyTableRows.h"
+
 #include <QAbstractItemModelTester>
 #include <QTest>
 
@@ -62,6 +64,7 @@ private slots:
     void updatesOnlyTheRowsThatChanged();
     void revealTouchesNothingAboveTheLastBlock();
     void exposesRolesForTheDelegates();
+    void aRevealedTableKeepsItsRowAndGrowsDownwards();
 };
 
 void ReplyBlockModelTest::updatesOnlyTheRowsThatChanged_data() {
@@ -168,6 +171,44 @@ void ReplyBlockModelTest::exposesRolesForTheDelegates() {
         QCOMPARE(idx.data(roles.key("text")).toString(), QString::fromUtf8(expected[i].text));
         QCOMPARE(idx.data(roles.key("label")).toString(), QLatin1String(expected[i].label));
     }
+}
+
+// The reveal hands the model every prefix: the table is one row from its header on, only updated, and
+// its rows, handed to the table's own row model, are only appended to, so no row drawn is rebuilt.
+void ReplyBlockModelTest::aRevealedTableKeepsItsRowAndGrowsDownwards() {
+    const QString reply =
+        QString::fromUtf8("Antes\n| Fármaco | Dosis |\n|:--|--:|\n| Amoxicilina | 500 mg |\n"
+                          "| Enalapril | $10\\,mg$ |\n| Ceftriaxona | 1 g |\nDespués");
+    ReplyBlockModel model;
+    model.setRevealing(true);
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    noravi::ReplyTableRows tableRows;
+    ChangeLog blockLog(&model);
+    ChangeLog rowLog(&tableRows);
+    int tableRow = -1;
+    for (qsizetype n = 1; n <= reply.size(); ++n) {
+        model.setText(reply.first(n));
+        if (tableRow < 0) {
+            for (int i = 0; i < model.rowCount(); ++i) {
+                if (model.index(i).data(ReplyBlockModel::KindRole).toString() == u"table")
+                    tableRow = i;
+            }
+            blockLog.take();
+        }
+        if (tableRow < 0)
+            continue;
+        QCOMPARE(model.index(tableRow).data(ReplyBlockModel::KindRole).toString(), QStringLiteral("table"));
+        for (const QString& entry : blockLog.take())
+            QVERIFY2(!entry.endsWith(QStringLiteral(" %1-%1").arg(tableRow)) || entry.startsWith(u"changed"),
+                     qPrintable(QStringLiteral("prefix %1: %2").arg(n).arg(entry)));
+        tableRows.setRows(model.index(tableRow).data(ReplyBlockModel::TableRowsRole).toList());
+        for (const QString& entry : rowLog.take())
+            QVERIFY2(entry.startsWith(u"inserted"),
+                     qPrintable(QStringLiteral("prefix %1: %2").arg(n).arg(entry)));
+    }
+    QCOMPARE(tableRows.rowCount(), 4);
+    model.setRevealing(false);
+    QCOMPARE(rowsOf(model).size(), noravi::parseBlocks(reply).size());
 }
 
 QTEST_GUILESS_MAIN(ReplyBlockModelTest)

@@ -47,9 +47,9 @@ QString describe(const ReplyBlock& b) {
     return QString(b.quoteDepth, u'>') + QString(b.listDepth, u'.') + describeKind(b);
 }
 
-QStringList describeAll(const QString& text) {
+QStringList describeAll(const QString& text, noravi::ReplyText state = noravi::ReplyText::Finished) {
     QStringList out;
-    for (const ReplyBlock& b : noravi::parseBlocks(text))
+    for (const ReplyBlock& b : noravi::parseBlocks(text, state))
         out << describe(b);
     return out;
 }
@@ -68,6 +68,9 @@ private slots:
     void splitsDisplayFormulas();
     void revealedPrefixesSettleOnceTheClosingDelimiterArrives();
     void everyPrefixOfAMixedReplyParses();
+    void revealHoldsBackWhatIsNotWholeYet_data();
+    void revealHoldsBackWhatIsNotWholeYet();
+    void aRevealedTableGrowsARowAtATime();
 };
 
 void ReplyBlocksTest::classifiesLines_data() {
@@ -181,6 +184,10 @@ void ReplyBlocksTest::readsAssistantMarkup_data() {
     QTest::newRow("quote") << "> La **clave**\n>\n> - punto"
                            << QStringList{">P|La **clave**", ">S", ">B|punto"};
     QTest::newRow("nested quote") << ">> dos\n> > también" << QStringList{">>P|dos", ">>P|también"};
+    QTest::newRow("nested list inside a quote")
+        << "> Regla:\n> - a\n>   - b\n>     1. c\n- fuera\n  - anidado"
+        << QStringList{">P|Regla:", ">B|a", ">.B|b", ">..N|1.|c", "B|fuera", ".B|anidado"};
+    QTest::newRow("a quote ends the list above it") << "- a\n>   - b" << QStringList{"B|a", ">P|  - b"};
     QTest::newRow("greater-than sign inside a line") << "p > 0,05" << QStringList{"P|p > 0,05"};
 
     QTest::newRow("nested list by indentation")
@@ -274,6 +281,85 @@ void ReplyBlocksTest::everyPrefixOfAMixedReplyParses() {
     }
     QCOMPARE(describeAll(reply), (QStringList{QString::fromUtf8("H1|Título 😀"), "S", "N|1.|**uno** $a$",
                                               "B|`b`", "S", "F|\\sum_i i", "S", "P|fin $5"}));
+}
+
+void ReplyBlocksTest::revealHoldsBackWhatIsNotWholeYet_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("revealed");
+    QTest::addColumn<QStringList>("finished");
+
+    QTest::newRow("header being typed")
+        << "Tabla:\n| Fármaco | Do" << QStringList{"P|Tabla:"} << QStringList{"P|Tabla:", "P|| Fármaco | Do"};
+    QTest::newRow("whole header, next line not begun")
+        << "| Fármaco | Dosis |\n"
+        << QStringList{} << QStringList{"P|| Fármaco | Dosis |", "S"};
+    QTest::newRow("delimiter row begun") << "| Fármaco | Dosis |\n|:-" << QStringList{"T|--|Fármaco,Dosis"}
+                                         << QStringList{"T|--|Fármaco,Dosis"};
+    QTest::newRow("header without outer pipes, delimiter begun")
+        << "a | b\n|--" << QStringList{"T|--|a,b"} << QStringList{"T|--|a,b"};
+    QTest::newRow("body row being typed") << "| a | b |\n|---|---|\n| 1 | 2 |\n| 3 | cu"
+                                          << QStringList{"T|--|a,b|1,2"} << QStringList{"T|--|a,b|1,2|3,cu"};
+    QTest::newRow("body row whole") << "| a | b |\n|---|---|\n| 1 | 2 |\n"
+                                    << QStringList{"T|--|a,b|1,2", "S"} << QStringList{"T|--|a,b|1,2", "S"};
+    QTest::newRow("a pipe line of prose shows once the next line begins")
+        << "|x| es el módulo\nS" << QStringList{"P||x| es el módulo", "P|S"}
+        << QStringList{"P||x| es el módulo", "P|S"};
+    QTest::newRow("a pipe line before a blank line is prose")
+        << "| no es tabla\n\n"
+        << QStringList{"P|| no es tabla", "S", "S"} << QStringList{"P|| no es tabla", "S", "S"};
+    QTest::newRow("a pipe inside a line is not held back")
+        << "p | q" << QStringList{"P|p | q"} << QStringList{"P|p | q"};
+    QTest::newRow("pipe lines inside code are code")
+        << "```\n| a |" << QStringList{"C||| a |"} << QStringList{"C||| a |"};
+
+    QTest::newRow("display formula before its closing delimiter")
+        << "Sea\n$$\n\\frac{\\Delta" << QStringList{"P|Sea", "S"}
+        << QStringList{"P|Sea", "S", "F|\\frac{\\Delta"};
+    QTest::newRow("display formula closed")
+        << "Sea $$x$$" << QStringList{"P|Sea", "F|x"} << QStringList{"P|Sea", "F|x"};
+    QTest::newRow("an unpaired delimiter past a blank line is the finished rule")
+        << "Cuesta $$ 5\n\nY sigue" << QStringList{"P|Cuesta", "F|5\n\nY sigue"}
+        << QStringList{"P|Cuesta", "F|5\n\nY sigue"};
+}
+
+void ReplyBlocksTest::revealHoldsBackWhatIsNotWholeYet() {
+    QFETCH(QString, text);
+    QFETCH(QStringList, revealed);
+    QFETCH(QStringList, finished);
+    QCOMPARE(describeAll(text, noravi::ReplyText::BeingRevealed), revealed);
+    QCOMPARE(describeAll(text), finished);
+}
+
+// At every step of a reveal the table holds whole rows only, the ones shown before unchanged: it grows
+// downwards, never shows a pipe as text, and only the last row's arrival changes it.
+void ReplyBlocksTest::aRevealedTableGrowsARowAtATime() {
+    const QString reply =
+        QString::fromUtf8("Comparemos:\n\n| Fármaco | Dosis | Vía |\n|:---|---:|:-:|\n"
+                          "| Amoxicilina | 500 mg | oral |\n| Enalapril | $10\\,mg$ | oral |\n"
+                          "| Ceftriaxona | 1 g | IV |\n\nFin.");
+    const QList<ReplyBlock> whole = noravi::parseBlocks(reply);
+    QCOMPARE(whole.size(), 5);
+    const QList<QStringList> rows = whole[2].rows;
+    QCOMPARE(rows.size(), 4);
+    qsizetype shownRows = 0;
+    for (qsizetype n = 0; n <= reply.size(); ++n) {
+        const QString prefix = reply.first(n);
+        const auto blocks = noravi::parseBlocks(prefix, noravi::ReplyText::BeingRevealed);
+        qsizetype tableRows = 0;
+        for (const ReplyBlock& b : blocks) {
+            QVERIFY2(b.kind == ReplyBlock::Kind::Table || !b.text.startsWith(u'|'),
+                     qPrintable(QStringLiteral("prefix %1 shows pipes as text: %2").arg(n).arg(b.text)));
+            if (b.kind != ReplyBlock::Kind::Table)
+                continue;
+            tableRows = b.rows.size();
+            QCOMPARE(b.alignments.size(), 3);
+            for (qsizetype r = 0; r < tableRows; ++r)
+                QCOMPARE(b.rows[r], rows[r]);
+        }
+        QVERIFY2(tableRows >= shownRows, qPrintable(QStringLiteral("prefix %1 lost a row").arg(n)));
+        shownRows = tableRows;
+    }
+    QCOMPARE(shownRows, rows.size());
 }
 
 QTEST_APPLESS_MAIN(ReplyBlocksTest)

@@ -52,7 +52,7 @@ Si querés ver la curva, este código de R la dibuja:
 ```r
 S <- seq(0, 20, by = 0.5)
 Jmax <- 10; Km <- 2
-plot(S, Jmax * S / (Km + S), type = "l", xlab = "[S]", ylab = "J")
+plot(S, Jmax * S / (Km + S), type = "l", lwd = 2, col = "darkgreen", xlab = "[S] (mmol/L)", ylab = "J (mmol/min)", main = "Difusión facilitada: se satura cerca de Jmax")
 abline(h = Jmax, lty = 2)  # la meseta: J_max
 ```
 
