@@ -1,5 +1,6 @@
 import QtQuick
 import Noravi.Controls
+import Noravi.Render
 
 // The buttons under a stored reply, side by side: copy, a flash card from it, and for the newest reply,
 // regenerate. Another action is one more button in the row.
