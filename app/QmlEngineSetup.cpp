@@ -43,7 +43,12 @@ void loadBundledFonts() {
         QStringLiteral(":/fonts/DejaVuSansMono.ttf"),
         QStringLiteral(":/fonts/DejaVuSansMono-Bold.ttf"),
         QStringLiteral(":/fonts/MaterialIcons-Regular.ttf"),
+#ifdef Q_OS_WIN
+        // Windows' font engines read no WOFF2: the build unpacks the outlined icons to TrueType.
+        QStringLiteral(":/fonts/material-icons-outlined.ttf"),
+#else
         QStringLiteral(":/fonts/material-icons-outlined.woff2"),
+#endif
     };
     for (const QString& file : files)
         if (QFontDatabase::addApplicationFont(file) < 0)

@@ -1,4 +1,5 @@
 #include "app/AppIcon.h"
+#include "app/GraphicsBackend.h"
 #include "app/NoraviIAApp.h"
 #include "app/PlatformServices.h"
 #include "app/SelfCheck.h"
@@ -25,6 +26,7 @@ int main(int argc, char* argv[]) {
     for (const QString& missing : noravi::installToolkitTranslations(app))
         qWarning().noquote() << "Noravi IA: no Spanish catalogue for the toolkit's" << missing << "texts";
     QQuickStyle::setStyle(QStringLiteral("Basic"));
+    noravi::chooseGraphicsBackend(app.arguments());
 
     noravi::registerPlatformServices();
 

@@ -41,6 +41,21 @@ set(NORAVI_MATERIAL_ICONS_DIR ${material_default} CACHE PATH "Folder of Material
 set(NORAVI_MATERIAL_ICONS_OUTLINED_FONT ${NORAVI_NPM_DIR}/material-icons/iconfont/material-icons-outlined.woff2
     CACHE FILEPATH "Material Icons Outlined")
 
+# Windows' font engines read no WOFF2: there the outlined icons are unpacked to TrueType at configure time
+# (woff2_decompress, from Debian's woff2).
+set(outlined_icons_font ${NORAVI_MATERIAL_ICONS_OUTLINED_FONT})
+if(WIN32)
+    find_program(NORAVI_WOFF2_DECOMPRESS woff2_decompress REQUIRED)
+    set(unpacked ${CMAKE_BINARY_DIR}/fonts/material-icons-outlined)
+    file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/fonts)
+    configure_file(${NORAVI_MATERIAL_ICONS_OUTLINED_FONT} ${unpacked}.woff2 COPYONLY)
+    execute_process(COMMAND ${NORAVI_WOFF2_DECOMPRESS} ${unpacked}.woff2 RESULT_VARIABLE status OUTPUT_QUIET)
+    if(NOT status EQUAL 0 OR NOT EXISTS ${unpacked}.ttf)
+        message(FATAL_ERROR "woff2_decompress could not unpack ${NORAVI_MATERIAL_ICONS_OUTLINED_FONT}")
+    endif()
+    set(outlined_icons_font ${unpacked}.ttf)
+endif()
+
 set(NORAVI_UI_FONT_FILES
     ${NORAVI_ROBOTO_DIR}/Roboto-Regular.ttf
     ${NORAVI_ROBOTO_DIR}/Roboto-Medium.ttf
@@ -50,7 +65,7 @@ set(NORAVI_UI_FONT_FILES
     ${NORAVI_DEJAVU_DIR}/DejaVuSansMono.ttf
     ${NORAVI_DEJAVU_DIR}/DejaVuSansMono-Bold.ttf
     ${NORAVI_MATERIAL_ICONS_DIR}/MaterialIcons-Regular.ttf
-    ${NORAVI_MATERIAL_ICONS_OUTLINED_FONT})
+    ${outlined_icons_font})
 
 foreach(file ${NORAVI_KATEX_DIR}/katex.min.js ${NORAVI_UI_FONT_FILES})
     if(NOT EXISTS ${file})

@@ -1,6 +1,7 @@
 # What `cmake --install` puts where: the two programs, and on Linux the launcher entry, the AppStream
-# metadata, the icon in each usual size and the package's documents. Windows and macOS get the Qt
-# libraries and QML modules beside the program from windeployqt/macdeployqt at install time.
+# metadata, the icon in each usual size and the package's documents. Windows (MSVC) and macOS get the Qt
+# libraries and QML modules beside the program from windeployqt/macdeployqt at install time; the MinGW
+# build cross-compiled on Debian, whose Qt has no windeployqt, lays out its folder in scripts/windows/build.
 include(GNUInstallDirs)
 
 set(NORAVI_APP_ID com.noravi.NoraviIA)
@@ -40,6 +41,9 @@ install(TARGETS noravi-ia noravi-demo-server
     RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR}
     BUNDLE DESTINATION .)
 
+if(WIN32 AND CMAKE_CROSSCOMPILING)
+    return()
+endif()
 if(WIN32 OR APPLE)
     # Qt 6.4 has no deployment script for QML programs yet (6.5 adds one): call the deploy tool on the
     # installed program, with the QML folders so that it finds every imported module. The tools sit

@@ -10,7 +10,9 @@
 #include <QCoreApplication>
 #include <QThread>
 #include <cmath>
+#ifdef NORAVI_WITH_FONTCONFIG
 #include <fontconfig/fontconfig.h>
+#endif
 
 namespace noravi::math {
 namespace {
@@ -44,7 +46,9 @@ std::shared_future<void> FormulaRenderer::prepareInBackground() {
     // Started once; the future's destructor at exit waits for the thread, so nothing it touches is
     // released under it.
     static const std::shared_future<void> prepared = std::async(std::launch::async, [] {
+#ifdef NORAVI_WITH_FONTCONFIG
                                                          FcInit();
+#endif
                                                          FontCollection::shared();
                                                          tex::prepareChemistry();
                                                      }).share();

@@ -2,12 +2,13 @@
 
 #include "store/StrictUtf8.h"
 
+#include <bit>
 #include <cstring>
 #include <exception>
 #include <simdjson.h>
 #include <string>
 #include <thread>
-#ifdef __SSE2__
+#if defined(__SSE2__) || defined(_M_X64)
 #include <emmintrin.h>
 #endif
 
@@ -22,7 +23,7 @@ constexpr std::size_t splitFrom = 4 << 20;
 
 // Where a string's run of plain bytes ends: at a quote, a backslash or a control character.
 const char* plainRunEnd(const char* p, const char* end) {
-#ifdef __SSE2__
+#if defined(__SSE2__) || defined(_M_X64)
     const __m128i quote = _mm_set1_epi8('"');
     const __m128i backslash = _mm_set1_epi8('\\');
     const __m128i control = _mm_set1_epi8(0x1F);
@@ -32,7 +33,7 @@ const char* plainRunEnd(const char* p, const char* end) {
             _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(x, quote), _mm_cmpeq_epi8(x, backslash)),
                          _mm_cmpeq_epi8(_mm_min_epu8(x, control), x));
         if (const int mask = _mm_movemask_epi8(special))
-            return p + __builtin_ctz(unsigned(mask));
+            return p + std::countr_zero(unsigned(mask));
         p += 16;
     }
 #endif

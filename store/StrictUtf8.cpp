@@ -1,6 +1,8 @@
 #include "store/StrictUtf8.h"
 
-#ifdef __SSE2__
+#include <bit>
+
+#if defined(__SSE2__) || defined(_M_X64)
 #include <emmintrin.h>
 #endif
 
@@ -25,7 +27,7 @@ std::optional<QString> stringFromStrictUtf8(std::string_view utf8) {
     if (utf8.size() >= 3 && p[0] == 0xEF && p[1] == 0xBB && p[2] == 0xBF)
         p += 3;
     while (p < end) {
-#ifdef __SSE2__
+#if defined(__SSE2__) || defined(_M_X64)
         // Runs of ASCII, sixteen bytes at a time; a block is widened whole and kept up to its first
         // other byte (there is room: never more units written than bytes read).
         while (end - p >= 16) {
@@ -39,7 +41,7 @@ std::optional<QString> stringFromStrictUtf8(std::string_view utf8) {
                 out += 16;
                 continue;
             }
-            const int ascii = __builtin_ctz(unsigned(other));
+            const int ascii = std::countr_zero(unsigned(other));
             p += ascii;
             out += ascii;
             break;

@@ -268,7 +268,9 @@ private slots:
             const QRegularExpressionMatch match =
                 QRegularExpression(QStringLiteral("^(.*)/attachment_(\\d{16})\\.png$")).match(copy->path);
             QVERIFY2(match.hasMatch(), qPrintable(copy->path));
-            QCOMPARE(match.captured(1), folder);
+            // The stored path keeps the host's form of the folder (backslashes on Windows).
+            QCOMPARE(match.captured(1),
+                     QDir::toNativeSeparators(s->dataFolder()) + QStringLiteral("/attachments"));
             QVERIFY(match.captured(2).toLongLong() >= before);
             QFile copied(copy->path);
             QVERIFY(copied.open(QIODevice::ReadOnly));

@@ -58,7 +58,7 @@ private slots:
         QCOMPARE(s.ids(), (QStringList{c->id, "100", "200"}));
         QCOMPARE(s->currentConversation(), c);
         // Creating alone does not save: the first message's save follows it.
-        QCOMPARE(s.storedHistory(), nlohmann::json(nullptr));
+        QVERIFY(s.storedHistory().is_null());
     }
 
     void moveConversationToTop_data() {
@@ -92,7 +92,7 @@ private slots:
         }
         // Opening neither reorders nor saves.
         QCOMPARE(s.ids(), (QStringList{"100", "200"}));
-        QCOMPARE(s.storedHistory(), nlohmann::json(nullptr));
+        QVERIFY(s.storedHistory().is_null());
     }
 
     void openConversationOfAnUnknownIdChangesNothing() {
@@ -219,7 +219,7 @@ private slots:
         QSignalSpy asked(s->clearHistoryConfirmation(), &ConfirmationRequest::pendingChanged);
         QVERIFY(finish(s->clearHistoryTask()));
         QCOMPARE(asked.size(), 0);
-        QCOMPARE(s.storedHistory(), nlohmann::json(nullptr));
+        QVERIFY(s.storedHistory().is_null());
     }
 
     void closingTheWindowAnswersAPendingQuestionWithNo() {

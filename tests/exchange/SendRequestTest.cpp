@@ -3,6 +3,7 @@
 #include "exchange/StateFixture.h"
 #include "support/LoopbackHttpServer.h"
 
+#include <QDir>
 #include <QFile>
 #include <QRegularExpression>
 #include <QSignalSpy>
@@ -125,7 +126,8 @@ private slots:
             // The message points at the permanent copy, not at the picked file.
             QCOMPARE(*sent.attachmentName, fileName);
             QCOMPARE(*sent.attachmentExtension, extensionFromName(fileName));
-            QVERIFY(sent.attachmentPath->startsWith(t.s->dataFolder() +
+            // The host's form of the folder (backslashes on Windows), then "/attachments/".
+            QVERIFY(sent.attachmentPath->startsWith(QDir::toNativeSeparators(t.s->dataFolder()) +
                                                     QStringLiteral("/attachments/attachment_")));
             QFile copy(*sent.attachmentPath);
             QVERIFY(copy.open(QIODevice::ReadOnly));
