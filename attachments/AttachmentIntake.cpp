@@ -5,7 +5,6 @@
 #include "attachments/FileExtensions.h"
 #include "attachments/NoticeQueue.h"
 
-#include <QCoroSignal>
 #include <QDir>
 #include <QFileInfo>
 #include <filesystem>
@@ -48,10 +47,7 @@ QCoro::Task<> AttachmentIntake::pick() {
         co_return;
     }
     m_fileRequest->open();
-    if (m_fileRequest->isPending()) {
-        auto answered = qCoro(m_fileRequest, &FileDialogRequest::answered);
-        co_await std::move(answered);
-    }
+    co_await m_fileRequest->answer();
     if (!owner.attached())
         co_return;
     const std::optional<QUrl> chosen = m_fileRequest->chosenFile();

@@ -1,6 +1,7 @@
 #include "attachments/FileDialogRequest.h"
 
 #include <QMetaMethod>
+#include <utility>
 
 namespace noravi {
 
@@ -30,7 +31,8 @@ void FileDialogRequest::finish(std::optional<QUrl> chosen) {
     m_chosen = std::move(chosen);
     m_pending = false;
     emit pendingChanged();
-    emit answered();
+    if (const std::coroutine_handle<> waiting = std::exchange(m_waiting, {}))
+        waiting.resume();
 }
 
 } // namespace noravi

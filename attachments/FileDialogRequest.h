@@ -4,6 +4,7 @@
 #include <QStringList>
 #include <QUrl>
 #include <QtQml/qqmlregistration.h>
+#include <coroutine>
 #include <optional>
 
 namespace noravi {
@@ -32,15 +33,26 @@ public:
     Q_INVOKABLE void choose(const QUrl& file);
     Q_INVOKABLE void cancel();
 
+    // What the opener awaits: the answer to the current opening. The waiting coroutine is resumed by the
+    // answer itself, not through the event loop, so that a cancel given as the owner goes (from its
+    // destructor) still ends the wait; a resumption queued to an object being destroyed is dropped with it.
+    struct Answer {
+        FileDialogRequest* request;
+        bool await_ready() const noexcept { return !request->m_pending; }
+        void await_suspend(std::coroutine_handle<> waiting) noexcept { request->m_waiting = waiting; }
+        void await_resume() const noexcept {}
+    };
+    Answer answer() { return Answer{this}; }
+
 signals:
     void pendingChanged();
-    void answered();
 
 private:
     void finish(std::optional<QUrl> chosen);
 
     bool m_pending = false;
     std::optional<QUrl> m_chosen;
+    std::coroutine_handle<> m_waiting;
 };
 
 } // namespace noravi

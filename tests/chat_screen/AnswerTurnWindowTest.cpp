@@ -416,7 +416,8 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!w.state().isBusy() && storedMessages(w).value(0).first == edited, 20000);
         QCOMPARE(storedMessages(w), (QList<std::pair<QString, bool>>{{edited, true}, {better, false}}));
         const nlohmann::json sent = w.storedHistory()[0]["messages"][0];
-        QCOMPARE(sent["attachmentPath"], asked["attachmentPath"]);
+        QCOMPARE(QString::fromStdString(sent["attachmentPath"].dump()),
+                 QString::fromStdString(asked["attachmentPath"].dump()));
         QCOMPARE(QDir(w.state().attachmentsFolder()).entryList(QDir::Files), copies);
         QVERIFY(w.server().requests()[1].body.contains(edited.toUtf8()));
         QVERIFY(!w.isShown(QStringLiteral("questionEditBar")));

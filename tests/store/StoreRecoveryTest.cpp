@@ -138,7 +138,9 @@ public:
     }
 
     void end() {
+#ifdef Q_OS_UNIX
         m_limit.reset();
+#endif
         if (m_holder) {
             m_holder->closeWriteChannel();
             m_holder->waitForFinished(10000);
