@@ -9,6 +9,7 @@
 
 #include <QCoreApplication>
 #include <QThread>
+#include <QThreadPool>
 #include <cmath>
 #ifdef NORAVI_WITH_FONTCONFIG
 #include <fontconfig/fontconfig.h>
@@ -43,15 +44,27 @@ FormulaRenderer& FormulaRenderer::instance() {
 }
 
 std::shared_future<void> FormulaRenderer::prepareInBackground() {
-    // Started once; the future's destructor at exit waits for the thread, so nothing it touches is
-    // released under it.
-    static const std::shared_future<void> prepared = std::async(std::launch::async, [] {
+    // Started once, on a thread of Qt's pool rather than one of the C++ library: with MinGW, the
+    // thread-local state that Qt's regular expressions keep (chemistry's patterns are matched here) is
+    // torn down after the library's thread has freed it, and the program crashed as that thread ended.
+    // Qt's pool waits for its work when it goes at exit, so nothing the work touches is released under it.
+    static const std::shared_future<void> prepared = [] {
+        auto done = std::make_shared<std::promise<void>>();
+        std::shared_future<void> future = done->get_future().share();
+        QThreadPool::globalInstance()->start([done] {
+            try {
 #ifdef NORAVI_WITH_FONTCONFIG
-                                                         FcInit();
+                FcInit();
 #endif
-                                                         FontCollection::shared();
-                                                         tex::prepareChemistry();
-                                                     }).share();
+                FontCollection::shared();
+                tex::prepareChemistry();
+                done->set_value();
+            } catch (...) {
+                done->set_exception(std::current_exception());
+            }
+        });
+        return future;
+    }();
     return prepared;
 }
 
