@@ -374,19 +374,22 @@ void FormulaRendererTest::strokesReachFullInkAtOneDevicePixel() {
 
 void FormulaRendererTest::systemTextIsShapedAsQtsFallbackShapesIt_data() {
     QTest::addColumn<QString>("text");
-    QTest::newRow("a script the system's fonts have") << QStringLiteral("Жизнь");
+    QTest::addColumn<bool>("bold");
+    QTest::newRow("a script the system's fonts have") << QStringLiteral("Жизнь") << false;
     // Unassigned code points: no installed font has them, and Qt's search ends at the first font's
     // missing glyph, which the shaper now takes without the search.
-    QTest::newRow("characters no font has") << QStringLiteral("\u0378\u0379");
-    QTest::newRow("both, interleaved") << QStringLiteral("Ж\u0378ж\u0379");
+    QTest::newRow("characters no font has") << QStringLiteral("\u0378\u0379") << false;
+    QTest::newRow("both, interleaved") << QStringLiteral("Ж\u0378ж\u0379") << false;
+    QTest::newRow("both, bold (\\textbf)") << QStringLiteral("Ж\u0378ж\u0379") << true;
 }
 
 void FormulaRendererTest::systemTextIsShapedAsQtsFallbackShapesIt() {
     QFETCH(QString, text);
+    QFETCH(bool, bold);
     SystemFallback::prepare();
     // What Qt's fallback gives for the whole text, in em of the reference size.
     const qreal reference = 100;
-    QTextLayout layout(text, SystemFallback::layoutFont(reference, false, false));
+    QTextLayout layout(text, SystemFallback::layoutFont(reference, bold, false));
     layout.beginLayout();
     QTextLine line = layout.createLine();
     line.setLineWidth(1e7);
@@ -402,7 +405,7 @@ void FormulaRendererTest::systemTextIsShapedAsQtsFallbackShapesIt() {
               [](const auto& a, const auto& b) { return a.second < b.second; });
 
     TextShaper shaper(FontCollection::shared());
-    const auto shaped = shaper.shape(text, MathVariant::Normal, 0, true);
+    const auto shaped = shaper.shape(text, bold ? MathVariant::Bold : MathVariant::Normal, 0, true);
     QVERIFY(shaped->usedFallback);
     QCOMPARE(shaped->glyphs.size(), expected.size());
     for (std::size_t i = 0; i < expected.size(); ++i) {
