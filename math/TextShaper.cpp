@@ -242,24 +242,27 @@ void TextShaper::shapeSystem(const Segment& segment, MathVariant variant, Shaped
 
 void TextShaper::shapeMissing(const Segment& segment, const QFont& font, ShapedText& out, float& pen) {
     // What Qt's fallback gives for characters no font has, once it has searched every family: the first
-    // font's missing glyph, one per character, with that glyph's advance.
+    // font's missing glyph, one per character, at multiples of its advance. The sums are written as
+    // shapeSystem writes them from Qt's positions, so that the result is the same to the bit.
     const QRawFont raw = QRawFont::fromFont(font);
     if (!raw.isValid())
         return;
     const FontRef ref = m_fonts.registerSystemFont(raw);
     const float unit = static_cast<float>(1.0 / fallbackReferenceSize);
     const QList<quint32> missing{0};
-    const float advance = static_cast<float>(raw.advancesForGlyphIndexes(missing).value(0).x()) * unit;
+    const qreal advance = raw.advancesForGlyphIndexes(missing).value(0).x();
     const QRectF box = raw.boundingRect(0);
-    for (std::size_t i = 0; i < segment.codepoints.size(); ++i) {
+    const float y = 0;
+    const auto count = static_cast<qsizetype>(segment.codepoints.size());
+    for (qsizetype i = 0; i < count; ++i) {
+        const float x = pen + static_cast<float>(advance * static_cast<qreal>(i)) * unit;
         if (!box.isEmpty()) {
-            addInk(out, pen + static_cast<float>(box.left()) * unit,
-                   pen + static_cast<float>(box.right()) * unit, -static_cast<float>(box.top()) * unit,
-                   static_cast<float>(box.bottom()) * unit, out.glyphs.empty());
+            addInk(out, x + box.left() * unit, x + box.right() * unit, -(box.top() * unit + y),
+                   box.bottom() * unit + y, out.glyphs.empty());
         }
-        out.glyphs.push_back({ref, 0, pen, 0});
-        pen += advance;
+        out.glyphs.push_back({ref, 0, x, y});
     }
+    pen += static_cast<float>(advance * static_cast<qreal>(count)) * unit;
     out.italicCorrection = 0;
 }
 
