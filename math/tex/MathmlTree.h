@@ -39,6 +39,7 @@ struct MathmlNode {
 // std::initializer_list each would be copied, with its whole subtree).
 class MathmlChildren {
 public:
+    MathmlChildren() = default;
     MathmlChildren(std::vector<MathmlNode> nodes) : m_nodes(std::move(nodes)) {}
     template <typename... Nodes>
     requires(sizeof...(Nodes) > 0 && (std::is_same_v<std::remove_cvref_t<Nodes>, MathmlNode> && ...))
