@@ -33,7 +33,7 @@ Kept::~Kept() {
     keptAlive = false;
     while (head) {
         FreeBlock* next = head->next;
-        ::operator delete(static_cast<void*>(head), sizeof(Node));
+        ::operator delete(static_cast<void*>(head));
         head = next;
     }
 }
@@ -68,7 +68,7 @@ void NodeRecycler::release(void* block, std::size_t size) {
             return;
         }
     }
-    ::operator delete(block, size);
+    ::operator delete(block);
 }
 
 } // namespace noravi::math::tex
