@@ -3,6 +3,7 @@
 #include "math/Layout.h"
 #include "math/MathmlNormalizer.h"
 #include "math/MathmlReader.h"
+#include "math/SystemFallback.h"
 #include "math/TextShaper.h"
 #include "math/tex/ChemistryTex.h"
 #include "math/tex/NativeTex.h"
@@ -58,6 +59,7 @@ std::shared_future<void> FormulaRenderer::prepareInBackground() {
 #endif
                 FontCollection::shared();
                 tex::prepareChemistry();
+                SystemFallback::prepare();
                 done->set_value();
             } catch (...) {
                 done->set_exception(std::current_exception());

@@ -46,7 +46,7 @@ std::optional<double> rowGapEm(QStringView text) {
 // "\\[len]" ends a row at least len deeper than TeX's strut (0.3 baselineskips, times the environment's
 // \arraystretch); KaTeX's MathML drops the length, so the row's last cell gets a strut of that depth.
 QString rowGapsAsStruts(const QString& tex) {
-    if (!tex.contains(QLatin1String("\\begin{")) || !tex.contains(QLatin1String("\\\\")))
+    if (!tex.contains(u"\\begin{") || !tex.contains(u"\\\\"))
         return tex;
     QString out;
     std::vector<double> stretches; // of the environments the scan is in
@@ -156,7 +156,7 @@ qsizetype operatorStart(const QString& tex, qsizetype at) {
 // side, where its HTML sets limits above and below: as \mathop{\int\limits_a}\limits^b it writes the
 // limits as limits (<mover> of <munder>), which KaTeX's HTML also draws so.
 QString limitsAsNestedOperators(const QString& tex) {
-    static const QLatin1String limits("\\limits");
+    static constexpr QStringView limits = u"\\limits";
     if (!tex.contains(limits))
         return tex;
     QString out = tex;
@@ -235,9 +235,10 @@ QString boldRelations(const QString& tex) {
 
 QString prepareTex(const QString& tex) {
     QString out = limitsAsNestedOperators(rowGapsAsStruts(tex));
-    if (out.contains(QLatin1String("\\boldsymbol")) || out.contains(QLatin1String("\\bm")))
+    // UTF-16 needles: a Latin-1 one is converted on every search.
+    if (out.contains(u"\\boldsymbol") || out.contains(u"\\bm"))
         out = boldRelations(out);
-    if (!out.contains(QLatin1String("{array}")))
+    if (!out.contains(u"{array}"))
         return out;
     out.replace(QLatin1String("\\begin{array}"), QLatin1String("{\\kern0.5em\\begin{array}"));
     out.replace(QLatin1String("\\end{array}"), QLatin1String("\\end{array}\\kern0.5em}"));

@@ -1,5 +1,7 @@
 #include "math/TextShaper.h"
 
+#include "math/SystemFallback.h"
+
 #include <QFont>
 #include <QGlyphRun>
 #include <QGuiApplication>
@@ -86,7 +88,7 @@ std::vector<TextShaper::Segment> TextShaper::itemize(const QString& text, MathVa
     const FaceId textFace = runFace.value_or(FaceId::Roman);
     const auto codepoints = text.toUcs4();
     for (char32_t c : codepoints) {
-        Segment choice{FaceId::Math, false, {}};
+        Segment choice{FaceId::Math, false, true, {}};
         char32_t drawn = c;
         // A combining mark stays with its base when that face can draw it.
         if (isCombiningMark(c) && !segments.empty() && !segments.back().system &&
@@ -106,9 +108,10 @@ std::vector<TextShaper::Segment> TextShaper::itemize(const QString& text, MathVa
             choice.face = FaceId::Roman;
         } else {
             choice.system = true;
+            choice.merge = SystemFallback::someFontMayHave(c);
         }
         if (!segments.empty() && segments.back().face == choice.face &&
-            segments.back().system == choice.system) {
+            segments.back().system == choice.system && segments.back().merge == choice.merge) {
             segments.back().codepoints.push_back(drawn);
         } else {
             choice.codepoints.push_back(drawn);
@@ -200,11 +203,11 @@ void TextShaper::shapeSystem(const Segment& segment, MathVariant variant, Shaped
         }
         return;
     }
-    QFont font = QGuiApplication::font();
-    font.setPixelSize(static_cast<int>(fallbackReferenceSize));
-    font.setBold(isBold(variant));
-    font.setItalic(isItalic(variant));
-    font.setHintingPreference(QFont::PreferNoHinting);
+    const QFont font = SystemFallback::layoutFont(fallbackReferenceSize, isBold(variant), isItalic(variant));
+    if (!segment.merge) {
+        shapeMissing(segment, font, out, pen);
+        return;
+    }
     QTextLayout layout(text, font);
     layout.beginLayout();
     QTextLine line = layout.createLine();
@@ -234,6 +237,32 @@ void TextShaper::shapeSystem(const Segment& segment, MathVariant variant, Shaped
         }
     }
     pen += static_cast<float>(line.naturalTextWidth()) * unit;
+    out.italicCorrection = 0;
+}
+
+void TextShaper::shapeMissing(const Segment& segment, const QFont& font, ShapedText& out, float& pen) {
+    // What Qt's fallback gives for characters no font has, once it has searched every family: the first
+    // font's missing glyph, one per character, at multiples of its advance. The sums are written as
+    // shapeSystem writes them from Qt's positions, so that the result is the same to the bit.
+    const QRawFont raw = QRawFont::fromFont(font);
+    if (!raw.isValid())
+        return;
+    const FontRef ref = m_fonts.registerSystemFont(raw);
+    const float unit = static_cast<float>(1.0 / fallbackReferenceSize);
+    const QList<quint32> missing{0};
+    const qreal advance = raw.advancesForGlyphIndexes(missing).value(0).x();
+    const QRectF box = raw.boundingRect(0);
+    const float y = 0;
+    const auto count = static_cast<qsizetype>(segment.codepoints.size());
+    for (qsizetype i = 0; i < count; ++i) {
+        const float x = pen + static_cast<float>(advance * static_cast<qreal>(i)) * unit;
+        if (!box.isEmpty()) {
+            addInk(out, x + box.left() * unit, x + box.right() * unit, -(box.top() * unit + y),
+                   box.bottom() * unit + y, out.glyphs.empty());
+        }
+        out.glyphs.push_back({ref, 0, x, y});
+    }
+    pen += static_cast<float>(advance * static_cast<qreal>(count)) * unit;
     out.italicCorrection = 0;
 }
 

@@ -3,6 +3,7 @@
 #include "math/FontCollection.h"
 #include "math/MathVariant.h"
 
+#include <QFont>
 #include <QHash>
 #include <QString>
 #include <cstdint>
@@ -55,11 +56,14 @@ private:
     struct Segment {
         FaceId face;
         bool system = false;
+        // For system text: whether Qt's font fallback may find the characters in some installed font.
+        bool merge = true;
         std::vector<char32_t> codepoints;
     };
     std::vector<Segment> itemize(const QString& text, MathVariant variant, bool isText) const;
     void shapeEmbedded(const Segment& segment, int scriptLevel, ShapedText& out, float& pen);
     void shapeSystem(const Segment& segment, MathVariant variant, ShapedText& out, float& pen);
+    void shapeMissing(const Segment& segment, const QFont& font, ShapedText& out, float& pen);
     void addInk(ShapedText& out, float left, float right, float top, float bottom, bool first);
 
     // The text itself, not a copy with the options folded in: a lookup allocates nothing.

@@ -5,9 +5,11 @@
 // (a 14 px formula into an image), a cached re-render, and the whole uncached pipeline. Items are
 // formulas, so items_per_second is formulas per second and the time per formula is its inverse.
 
+#include "math/FontCollection.h"
 #include "math/Formula.h"
 #include "math/FormulaPainter.h"
 #include "math/FormulaRenderer.h"
+#include "math/GlyphStretcher.h"
 #include "math/TexToMathml.h"
 #include "math/oracle/KatexOracle.h"
 #include "math/tex/NativeTex.h"
@@ -196,12 +198,45 @@ void wholePipelineNativeShare(benchmark::State& state) {
     uncachedRounds(state, lines, renderAndPaint);
 }
 
+// TeX → tree for the corpus's reaction equations (\ce): mhchem's machines try a state's patterns at each
+// step of the input.
+void texToTreeChemistry(benchmark::State& state) {
+    TexToMathml& converter = FormulaRenderer::instance().converter();
+    const QStringList lines = corpus().filter(QStringLiteral("\\ce{"));
+    for (auto _ : state) {
+        for (const QString& tex : lines)
+            benchmark::DoNotOptimize(converter.convert(tex, TexToMathml::Output::Tree));
+    }
+    state.SetItemsProcessed(state.iterations() * lines.size());
+}
+
+// A parenthesis stretched to a size not seen before, its parts merged into one outline: what the first
+// matrix, case split or labelled arrow of a size costs, most of it the merge. Items are assemblies.
+void newAssembly(benchmark::State& state) {
+    const FontCollection& fonts = FontCollection::shared();
+    const FontFace& math = fonts.math();
+    const std::uint32_t paren = math.glyphFor(U'(').value_or(0);
+    int step = 0;
+    for (auto _ : state) {
+        // Half a font unit apart: every assembly's parts sit at offsets the outline cache has not seen.
+        const float target = 3000 + static_cast<float>(step++ % 1000) * 0.5f;
+        const StretchedGlyph stretched = stretchGlyph(math, fonts.mathTable(), paren, true, target);
+        std::vector<std::pair<std::uint32_t, QPointF>> parts;
+        for (const StretchedGlyph::Part& part : stretched.parts)
+            parts.emplace_back(part.glyph, QPointF(0, -part.offset));
+        benchmark::DoNotOptimize(math.mergedOutline(parts));
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+
 } // namespace
 
 BENCHMARK(texToMathml)->Unit(benchmark::kMillisecond);
 BENCHMARK(texToTree)->Unit(benchmark::kMillisecond);
 BENCHMARK(texToMathmlKatexOnly)->Unit(benchmark::kMillisecond);
 BENCHMARK(nativeParser)->Unit(benchmark::kMicrosecond);
+BENCHMARK(texToTreeChemistry)->Unit(benchmark::kMicrosecond);
+BENCHMARK(newAssembly)->Unit(benchmark::kMicrosecond);
 BENCHMARK(mathmlToLayout)->Unit(benchmark::kMillisecond);
 BENCHMARK(layoutToPaint)->Arg(100)->Arg(200)->Unit(benchmark::kMillisecond);
 BENCHMARK(cachedRerender)->Unit(benchmark::kMicrosecond);

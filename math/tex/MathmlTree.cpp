@@ -66,10 +66,16 @@ QString makeEm(double value) {
     return text + QLatin1String("em");
 }
 
-MathmlNode MathmlNode::element(const char* type, std::vector<MathmlNode> children) {
+MathmlNode MathmlNode::element(const char* type) {
     MathmlNode node;
     node.type = type;
-    node.children = std::move(children);
+    return node;
+}
+
+MathmlNode MathmlNode::element(const char* type, MathmlChildren children) {
+    MathmlNode node;
+    node.type = type;
+    node.children = children.take();
     return node;
 }
 

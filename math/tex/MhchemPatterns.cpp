@@ -4,6 +4,9 @@
 
 #include <QHash>
 #include <QRegularExpression>
+#include <array>
+#include <atomic>
+#include <cstdint>
 #include <utility>
 
 namespace noravi::math::tex::mhchem {
@@ -215,8 +218,38 @@ const std::pair<const char16_t*, const char*> expressions[] = {
     {u"*", "\\s*[*.]\\s*"},
 };
 
+// Which ASCII characters an expression's match can start with, learnt as inputs come: the machines try
+// a state's every pattern at each step, and most fail on the first character, where one lookup here
+// spares a match (a couple of thousand instructions in QRegularExpression). An expression can start with
+// `c` when it matches "c" or "c" is a prefix of a match: PCRE2's hard partial match says which.
+class StartFilter {
+public:
+    bool mayStart(const QRegularExpression& expression, const QString& input) {
+        if (input.isEmpty() || input.front().unicode() >= std::size(m_known))
+            return true;
+        const char16_t c = input.front().unicode();
+        // Relaxed: threads that race here compute the same answer.
+        std::uint8_t known = m_known[c].load(std::memory_order_relaxed);
+        if (known == unknown) {
+            const QRegularExpressionMatch m =
+                expression.match(QString(QChar(c)), 0, QRegularExpression::PartialPreferFirstMatch,
+                                 QRegularExpression::AnchorAtOffsetMatchOption);
+            known = m.hasMatch() || m.hasPartialMatch() ? possible : impossible;
+            m_known[c].store(known, std::memory_order_relaxed);
+        }
+        return known == possible;
+    }
+
+private:
+    static constexpr std::uint8_t unknown = 0, possible = 1, impossible = 2;
+    std::array<std::atomic<std::uint8_t>, 128> m_known{};
+};
+
 template <std::size_t i> std::optional<Match> byIndex(const QString& input) {
     static const QRegularExpression expression = regex(expressions[i].second);
+    static StartFilter filter;
+    if (!filter.mayStart(expression, input))
+        return std::nullopt;
     return byRegex(expression, input);
 }
 

@@ -93,11 +93,10 @@ QStringView automaticDots(QStringView next) {
 } // namespace
 
 bool isDotsMacro(QStringView name) {
-    for (QStringView dots :
-         {u"\\dots", u"\\dotso", u"\\dotsc", u"\\cdots", u"\\dotsb", u"\\dotsm", u"\\dotsi", u"\\dotsx"})
-        if (name == dots)
-            return true;
-    return false;
+    // Constant, so that the names' lengths are not counted on every call: every control sequence asks.
+    static constexpr QStringView dotsMacros[] = {u"\\dots",  u"\\dotso", u"\\dotsc", u"\\cdots",
+                                                 u"\\dotsb", u"\\dotsm", u"\\dotsi", u"\\dotsx"};
+    return std::find(std::begin(dotsMacros), std::end(dotsMacros), name) != std::end(dotsMacros);
 }
 
 QStringView dotsExpansion(QStringView name, QStringView next) {

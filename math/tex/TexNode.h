@@ -1,8 +1,10 @@
 #pragma once
 
+#include "math/tex/NodeRecycler.h"
 #include "math/tex/TexSymbols.h"
 
 #include <QString>
+#include <cstddef>
 #include <memory>
 #include <vector>
 
@@ -111,6 +113,8 @@ struct Node {
     bool parentIsSupSub = false;
 
     explicit Node(NodeKind k, Mode m = Mode::Math) : kind(k), mode(m) {}
+    static void* operator new(std::size_t size) { return NodeRecycler::allocate(size); }
+    static void operator delete(void* block, std::size_t size) { NodeRecycler::release(block, size); }
 };
 
 inline NodePtr makeNode(NodeKind kind, Mode mode) {

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <iterator>
 #include <string_view>
+#include <unordered_map>
 #ifdef _MSC_VER
 #include <intrin.h>
 #endif
@@ -81,6 +82,32 @@ const TexMacro* katexMacro(QStringView name) {
             return std::u16string_view(macro.name) < std::u16string_view(key.utf16(), key.size());
         });
     return found != std::end(katexMacros) && QStringView(found->name) == name ? &*found : nullptr;
+}
+
+// As KaTeX counts a macro's arguments: #1, #2… present in the expansion, ## (a literal #) aside.
+int argumentCount(QStringView expansion) {
+    if (!expansion.contains(u'#'))
+        return 0;
+    QString placeholders = expansion.toString();
+    placeholders.remove(QStringLiteral("##"));
+    int count = 0;
+    while (placeholders.contains(QStringLiteral("#%1").arg(count + 1)))
+        ++count;
+    return count;
+}
+
+// The pre-pass's macros and the parser's own, looked up once: every control sequence asks.
+const TexMacro* ownOrPrepassMacro(QStringView name) {
+    static const auto table = [] {
+        std::unordered_map<std::u16string_view, const TexMacro*> byName;
+        // The pre-pass's first: they take precedence, as KaTeX's user macros over its own.
+        for (std::span<const TexMacro> macros : {prepassMacros(), std::span<const TexMacro>(ownMacros)})
+            for (const TexMacro& macro : macros)
+                byName.emplace(std::u16string_view(macro.name), &macro);
+        return byName;
+    }();
+    const auto found = table.find(std::u16string_view(name.utf16(), static_cast<std::size_t>(name.size())));
+    return found == table.end() ? nullptr : found->second;
 }
 
 const char16_t* const knownCommands[] = {
@@ -212,11 +239,7 @@ bool TexParser::expandMacro(const Token& token) {
     }
     // The pre-pass's macros are KaTeX's user macros, which take precedence over its own; the parser's own
     // definitions and functions over the rest of KaTeX's.
-    const TexMacro* macro = nullptr;
-    for (std::span<const TexMacro> table : {prepassMacros(), std::span<const TexMacro>(ownMacros)})
-        for (const TexMacro& candidate : table)
-            if (!macro && token.text == QStringView(candidate.name))
-                macro = &candidate;
+    const TexMacro* macro = ownOrPrepassMacro(token.text);
     if (!macro && !findFunction(token.text))
         macro = katexMacro(token.text);
     if (!macro)
@@ -224,11 +247,8 @@ bool TexParser::expandMacro(const Token& token) {
     if (++m_expansionCount > maxExpansions)
         throw Decline{tooManyExpansions()};
     const QStringView expansion(macro->expansion);
-    // As KaTeX counts them: #1, #2… present in the expansion, ## (a literal #) aside.
-    QString placeholders = expansion.toString();
-    placeholders.remove(QStringLiteral("##"));
     std::vector<std::vector<Token>> arguments;
-    while (placeholders.contains(QStringLiteral("#%1").arg(arguments.size() + 1))) {
+    for (int i = 0, count = argumentCount(expansion); i < count; ++i) {
         Token start, end;
         arguments.push_back(consumeArg({}, start, end));
     }

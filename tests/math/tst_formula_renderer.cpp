@@ -5,11 +5,15 @@
 #include "math/FormulaRenderer.h"
 #include "math/GlyphStretcher.h"
 #include "math/LayoutBudget.h"
+#include "math/SystemFallback.h"
+#include "math/TextShaper.h"
 
 #include <QFile>
+#include <QGlyphRun>
 #include <QImage>
 #include <QPainter>
 #include <QTest>
+#include <QTextLayout>
 
 using namespace noravi::math;
 
@@ -70,6 +74,8 @@ private slots:
     void paintsAtAnyDevicePixelRatio();
     void paintsInTheGivenColourUnlessTheFormulaSetsOne();
     void strokesReachFullInkAtOneDevicePixel();
+    void systemTextIsShapedAsQtsFallbackShapesIt_data();
+    void systemTextIsShapedAsQtsFallbackShapesIt();
 };
 
 void FormulaRendererTest::errorLinesNameTheirStage_data() {
@@ -364,6 +370,53 @@ void FormulaRendererTest::strokesReachFullInkAtOneDevicePixel() {
                                                     .arg(darkest)));
         }
     }
+}
+
+void FormulaRendererTest::systemTextIsShapedAsQtsFallbackShapesIt_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("bold");
+    QTest::newRow("a script the system's fonts have") << QStringLiteral("Жизнь") << false;
+    // Unassigned code points: no installed font has them, and Qt's search ends at the first font's
+    // missing glyph, which the shaper now takes without the search.
+    QTest::newRow("characters no font has") << QStringLiteral("\u0378\u0379") << false;
+    QTest::newRow("both, interleaved") << QStringLiteral("Ж\u0378ж\u0379") << false;
+    QTest::newRow("both, bold (\\textbf)") << QStringLiteral("Ж\u0378ж\u0379") << true;
+}
+
+void FormulaRendererTest::systemTextIsShapedAsQtsFallbackShapesIt() {
+    QFETCH(QString, text);
+    QFETCH(bool, bold);
+    SystemFallback::prepare();
+    // What Qt's fallback gives for the whole text, in em of the reference size.
+    const qreal reference = 100;
+    QTextLayout layout(text, SystemFallback::layoutFont(reference, bold, false));
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    line.setLineWidth(1e7);
+    layout.endLayout();
+    std::vector<std::pair<std::uint32_t, qreal>> expected;
+    for (const QGlyphRun& run : layout.glyphRuns()) {
+        const auto indexes = run.glyphIndexes();
+        const auto positions = run.positions();
+        for (qsizetype i = 0; i < indexes.size(); ++i)
+            expected.emplace_back(indexes[i], positions[i].x() / reference);
+    }
+    std::sort(expected.begin(), expected.end(),
+              [](const auto& a, const auto& b) { return a.second < b.second; });
+
+    TextShaper shaper(FontCollection::shared());
+    const auto shaped = shaper.shape(text, bold ? MathVariant::Bold : MathVariant::Normal, 0, true);
+    QVERIFY(shaped->usedFallback);
+    QCOMPARE(shaped->glyphs.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        QCOMPARE(shaped->glyphs[i].glyph, expected[i].first);
+        QVERIFY2(std::abs(shaped->glyphs[i].x - expected[i].second) < 1e-4,
+                 qPrintable(QStringLiteral("glyph %1 at %2 em, Qt's at %3 em")
+                                .arg(i)
+                                .arg(shaped->glyphs[i].x)
+                                .arg(expected[i].second)));
+    }
+    QVERIFY(std::abs(shaped->advance - line.naturalTextWidth() / reference) < 1e-4);
 }
 
 QTEST_MAIN(FormulaRendererTest)
