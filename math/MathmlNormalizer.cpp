@@ -2,6 +2,7 @@
 
 #include "math/AttributeValues.h"
 #include "math/Embellished.h"
+#include "math/KatexBoxIdioms.h"
 #include "math/MathmlNode.h"
 
 #include <QStringList>
@@ -436,6 +437,12 @@ void normalizeNode(MathmlNode& node, bool outerLevel, bool inDiagram) {
     if (inDiagram)
         unspaceDiagramArrow(node);
     resetScriptLevelOfSizing(node);
+    rewriteRaisedRule(node);
+    rewriteRaiseBox(node);
+    rewriteColorBox(node);
+    rewriteVcenter(node);
+    rewriteTagTable(node);
+    rewriteArrayRowSpacing(node);
 }
 
 } // namespace

@@ -64,8 +64,14 @@ LayoutProbe LayoutProbe::fromMathml(const QString& mathml, float fontSize) {
         probe.m_error = read.error;
         return probe;
     }
-    probe.m_root = std::move(read.root);
-    normalizeMathml(*probe.m_root);
+    normalizeMathml(*read.root);
+    return fromTree(std::move(read.root), fontSize);
+}
+
+LayoutProbe LayoutProbe::fromTree(std::unique_ptr<noravi::math::MathmlNode> root, float fontSize) {
+    LayoutProbe probe;
+    probe.m_fontSize = fontSize;
+    probe.m_root = std::move(root);
     LayoutContext context(FontCollection::shared(), shaper());
     try {
         probe.m_box = layoutMath(*probe.m_root, fontSize, context);

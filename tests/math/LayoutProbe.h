@@ -27,6 +27,8 @@ public:
 
     static LayoutProbe fromTex(const QString& tex, float fontSize = 100);
     static LayoutProbe fromMathml(const QString& mathml, float fontSize = 100);
+    // A tree laid out as it is, without the normaliser.
+    static LayoutProbe fromTree(std::unique_ptr<noravi::math::MathmlNode> root, float fontSize = 100);
 
     bool ok() const { return m_root != nullptr && m_error.isEmpty(); }
     const QString& error() const { return m_error; }

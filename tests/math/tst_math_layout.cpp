@@ -2,6 +2,7 @@
 #include "LayoutProbe.h"
 #include "math/FontCollection.h"
 #include "math/MathTable.h"
+#include "math/MathmlReader.h"
 
 #include <QTest>
 
@@ -79,6 +80,8 @@ private slots:
     void matrixColumnsAreCentred();
     void arraysKeepTheirOuterColumnPadding();
     void paddingPhantomsAndFrames();
+    void plainMathmlBoxesMeanWhatMathmlSays_data();
+    void plainMathmlBoxesMeanWhatMathmlSays();
     void logosRaiseTheirAAndLowerTheirE();
     void ellipsesTakeTexWidths();
     void minusoIsDrawnFromAMinusAndACircle();
@@ -1205,6 +1208,56 @@ void MathLayoutTest::arraysKeepTheirOuterColumnPadding() {
     QVERIFY2(matrix.ok(), qPrintable(matrix.error()));
     QVERIFY(qAbs(matrix.first(Element::Mtable).box->width - matrix.first(Element::Mi, "a").box->width) <
             tolerance);
+}
+
+// Layout reads MathML and nothing else: a value that KaTeX's MathML would use in an idiom means here what
+// MathML says (the normaliser rewrites KaTeX's idioms before layout sees them).
+void MathLayoutTest::plainMathmlBoxesMeanWhatMathmlSays_data() {
+    QTest::addColumn<QString>("mathml");
+    QTest::addColumn<int>("element"); // whose box is measured
+    QTest::addColumn<float>("ascentEm");
+    QTest::addColumn<float>("descentEm");
+    QTest::addColumn<float>("xRaiseEm"); // how far the x inside stands above the formula's baseline
+    // An equal height and voffset are a height and a shift, not a raise that grows the box.
+    QTest::newRow("height equal to voffset")
+        << QStringLiteral("<math><mpadded height=\"0.5em\" depth=\"0em\" voffset=\"0.5em\"><mi>x</mi>"
+                          "</mpadded></math>")
+        << int(Element::Mpadded) << 0.5f << 0.0f << 0.5f;
+    // A voffset moves the content and leaves the box as it was.
+    QTest::newRow("bare voffset")
+        << QStringLiteral("<math><mpadded voffset=\"0.5em\"><mspace height=\"0.6em\" depth=\"0.1em\"/>"
+                          "<mi>x</mi></mpadded></math>")
+        << int(Element::Mpadded) << 0.6f << 0.1f << 0.5f;
+    // rowspacing is the gap between two rows, whatever value it has: b's top 0.25 em under a's bottom.
+    QTest::newRow("table row spacing")
+        << QStringLiteral("<math><mtable rowspacing=\"0.25em\"><mtr><mtd><mspace height=\"0.5em\" "
+                          "depth=\"0.5em\"/></mtd></mtr><mtr><mtd><mpadded height=\"0.5em\" depth=\"0.5em\">"
+                          "<mi>x</mi></mpadded></mtd></mtr></mtable></math>")
+        << int(Element::Mpadded) << 0.5f << 0.5f << constant(MathConstant::AxisHeight) / size - 0.625f;
+    // A class is no layout instruction.
+    QTest::newRow("class") << QStringLiteral(
+                                  "<math><mpadded class=\"vcenter\"><mspace height=\"1em\" depth=\"0.2em\"/>"
+                                  "<mi>x</mi></mpadded></math>")
+                           << int(Element::Mpadded) << 1.0f << 0.2f << 0.0f;
+}
+
+void MathLayoutTest::plainMathmlBoxesMeanWhatMathmlSays() {
+    QFETCH(QString, mathml);
+    QFETCH(int, element);
+    QFETCH(float, ascentEm);
+    QFETCH(float, descentEm);
+    QFETCH(float, xRaiseEm);
+    // Laid out without the normaliser: what the tree says, as it says it.
+    ReadResult read = readMathml(mathml);
+    QVERIFY2(read.root, qPrintable(read.error));
+    const LayoutProbe probe = LayoutProbe::fromTree(std::move(read.root), size);
+    QVERIFY2(probe.ok(), qPrintable(probe.error()));
+    const auto found = probe.first(static_cast<Element>(element));
+    const auto x = probe.first(Element::Mi, QStringLiteral("x"));
+    QVERIFY(found && x);
+    QCOMPARE_LT(qAbs(found.box->ascent - probe.em(ascentEm)), 1);
+    QCOMPARE_LT(qAbs(found.box->descent - probe.em(descentEm)), 1);
+    QVERIFY2(qAbs(-x.baseline() - probe.em(xRaiseEm)) < 1, qPrintable(QString::number(-x.baseline() / size)));
 }
 
 void MathLayoutTest::paddingPhantomsAndFrames() {
