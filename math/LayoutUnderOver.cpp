@@ -249,10 +249,12 @@ Box layoutUnderOver(const MathmlNode& node, const Style& style, LayoutContext& c
     }
 
     const bool largeOp = baseOp.largeOp;
-    // A label over \overbrace or under \underbrace sits like a limit (TeX makes the brace an operator).
+    // A label over \overbrace or under \underbrace sits like a limit (TeX makes the brace an operator);
+    // \overline over \underline is a rule over a box.
     const bool braceBase = (baseNode.element == Element::Mover || baseNode.element == Element::Munder) &&
                            baseNode.children.size() == 2 &&
-                           horizontallyStretchy(*baseNode.children[1], context);
+                           horizontallyStretchy(*baseNode.children[1], context) &&
+                           !isBar(*baseNode.children[1]);
     const VerticalParameters p = parametersFor(largeOp, braceBase, base.stretchy, style, context);
     const float accentBaseHeight =
         context.constant(MathConstant::AccentBaseHeight, style).value_or(context.ex(style));

@@ -66,6 +66,8 @@ private slots:
     void stretchyArrowCoversItsLabels();
     void scriptsOverAndUnderKeepTexGaps();
     void overbraceSpansTheBase();
+    void nestedBarsKeepTheGapsOfSingleBars_data();
+    void nestedBarsKeepTheGapsOfSingleBars();
     void sizingCommandsTakeTheFormulasSize_data();
     void sizingCommandsTakeTheFormulasSize();
     void spacingFollowsAtomClasses_data();
@@ -886,6 +888,33 @@ void MathLayoutTest::scriptsOverAndUnderKeepTexGaps() {
                                                              .arg(gap)
                                                              .arg(expected)));
     }
+}
+
+void MathLayoutTest::nestedBarsKeepTheGapsOfSingleBars_data() {
+    QTest::addColumn<QString>("nested");
+    QTest::addColumn<QString>("single");
+    QTest::addColumn<bool>("over"); // which bar of the nested pair is compared
+    QTest::newRow("overline over underline")
+        << QStringLiteral("\\overline{\\underline{x}}") << QStringLiteral("\\overline{x}") << true;
+    QTest::newRow("underline under overline")
+        << QStringLiteral("\\underline{\\overline{x}}") << QStringLiteral("\\underline{x}") << false;
+}
+
+// An overline over an underlined box stands where it stands over the letter: the underline is below.
+void MathLayoutTest::nestedBarsKeepTheGapsOfSingleBars() {
+    QFETCH(QString, nested);
+    QFETCH(QString, single);
+    QFETCH(bool, over);
+    const LayoutProbe a = LayoutProbe::fromTex(nested, size);
+    const LayoutProbe b = LayoutProbe::fromTex(single, size);
+    QVERIFY2(a.ok() && b.ok(), qPrintable(a.error() + b.error()));
+    const auto bars = a.all(Element::Mo, QStringLiteral("\u203E"));
+    const auto bar = b.first(Element::Mo, QStringLiteral("\u203E"));
+    QCOMPARE(bars.size(), std::size_t(2));
+    QVERIFY(bar);
+    // The outer element's bar is the last one in the tree.
+    const auto& outer = bars.back();
+    QCOMPARE_LT(qAbs((over ? outer.top() : outer.bottom()) - (over ? bar.top() : bar.bottom())), 0.5f);
 }
 
 void MathLayoutTest::overbraceSpansTheBase() {
