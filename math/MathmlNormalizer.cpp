@@ -4,6 +4,7 @@
 #include "math/Embellished.h"
 #include "math/KatexBoxIdioms.h"
 #include "math/MathmlNode.h"
+#include "math/OperatorDictionary.h"
 
 #include <QStringList>
 #include <algorithm>
@@ -408,6 +409,31 @@ void uncrossArrayFrame(MathmlNode& node) {
     setAttribute(node, Attribute::Notation, sides.join(u' '));
 }
 
+// The TeX pre-pass writes \int\limits_a^b as \mathop{\int\limits_a}\limits^b (so that KaTeX's MathML
+// sets limits at all): <mover><munder>∫ a</munder> b</mover> is one operator with two limits, which TeX
+// sets along the sign's slant.
+void foldNestedLimits(MathmlNode& node) {
+    if (node.element != Element::Mover || node.children.size() != 2 || !node.attributes.empty())
+        return;
+    MathmlNode& inner = *node.children.front();
+    if (inner.element != Element::Munder || inner.children.size() != 2 || !inner.attributes.empty())
+        return;
+    const MathmlNode& base = *inner.children.front();
+    if (base.element != Element::Mo || !lookupOperator(base.text, OperatorForm::Prefix).largeOp)
+        return;
+    auto over = std::move(node.children.back());
+    auto under = std::move(inner.children.back());
+    auto sign = std::move(inner.children.front());
+    // The nesting stands for \limits: the limits stay above and below in text style too.
+    if (!sign->hasAttribute(Attribute::MovableLimits))
+        sign->attributes.emplace_back(Attribute::MovableLimits, QStringLiteral("false"));
+    node.element = Element::Munderover;
+    node.children.clear();
+    node.children.push_back(std::move(sign));
+    node.children.push_back(std::move(under));
+    node.children.push_back(std::move(over));
+}
+
 // KaTeX's sizing commands (\tiny … \Huge) set a size relative to the formula's, not to the script they
 // stand in, and switch script styles to text style; its MathML writes only mathsize="2.488em".
 void resetScriptLevelOfSizing(MathmlNode& node) {
@@ -433,6 +459,7 @@ void normalizeNode(MathmlNode& node, bool outerLevel, bool inDiagram) {
     foldArrayPadding(node);
     unwrapTokenMarkup(node);
     foldSurplusChildren(node);
+    foldNestedLimits(node);
     fitKatexArrow(node, inDiagram);
     if (inDiagram)
         unspaceDiagramArrow(node);

@@ -15,6 +15,10 @@ struct MathmlNode;
 // - an <mo> or <mi> that only wraps markup (\stackrel, \mathrel{…}, \underset) gives way to that markup;
 // - KaTeX's stretchy arrows (\xrightarrow, mhchem) get the minimum width and label padding that KaTeX's own
 //   rendering gives them, instead of the 3 em its MathML asks for (which {CD} arrows keep);
+// - the pre-pass's \limits, a <mover> of a <munder> of a large operator, is one <munderover> whose limits
+//   stay above and below in text style;
+// - KaTeX's box idioms (raised rules, \raisebox, \colorbox, \vcenter, array row spacing, \tag tables)
+//   become MathML Core (KatexBoxIdioms.h);
 // - a sizing command (<mstyle mathsize="2.488em">) resets the script level, as KaTeX's do.
 void normalizeMathml(MathmlNode& root);
 

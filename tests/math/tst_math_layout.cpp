@@ -31,6 +31,8 @@ private slots:
     void scriptShifts();
     void integralSubscriptsSitUnderTheSlant_data();
     void integralSubscriptsSitUnderTheSlant();
+    void integralLimitsStandAlongTheSlant_data();
+    void integralLimitsStandAlongTheSlant();
     void sizedDelimitersTakeKatexWidths_data();
     void sizedDelimitersTakeKatexWidths();
     void operatorNamesAsScripts_data();
@@ -217,6 +219,29 @@ void MathLayoutTest::integralSubscriptsSitUnderTheSlant() {
     QVERIFY(sub && sup);
     QVERIFY2(qAbs(sup.left() - sub.left() - em * size) < 0.01f * size,
              qPrintable(QStringLiteral("%1 em").arg((sup.left() - sub.left()) / size)));
+}
+
+void MathLayoutTest::integralLimitsStandAlongTheSlant_data() {
+    QTest::addColumn<QString>("tex");
+    QTest::addColumn<float>(
+        "em"); // the upper limit's centre less the lower limit's, KaTeX's italic correction
+    QTest::newRow("display") << "\\int\\limits_a^a" << 0.44445f;
+    QTest::newRow("text") << "\\textstyle\\int\\limits_a^a" << 0.19445f;
+}
+
+// TeX sets the upper limit half the italic correction right of the centre and the lower one as far left.
+void MathLayoutTest::integralLimitsStandAlongTheSlant() {
+    QFETCH(QString, tex);
+    QFETCH(float, em);
+    const LayoutProbe probe = LayoutProbe::fromTex(tex, size);
+    QVERIFY2(probe.ok(), qPrintable(probe.error()));
+    const auto limits = probe.all(Element::Mi, QStringLiteral("a"));
+    QCOMPARE(limits.size(), std::size_t(2));
+    const auto& lower = limits[0];
+    const auto& upper = limits[1];
+    QVERIFY2(lower.baseline() > upper.baseline(), "the first a is the lower limit");
+    QVERIFY2(qAbs(upper.left() - lower.left() - em * size) < 0.01f * size,
+             qPrintable(QStringLiteral("%1 em").arg((upper.left() - lower.left()) / size)));
 }
 
 void MathLayoutTest::sizedDelimitersTakeKatexWidths_data() {
@@ -708,6 +733,7 @@ void MathLayoutTest::limitsSwitchSetsLimitsInTextStyle_data() {
     QTest::newRow("integral, sub first") << "\\textstyle\\int\\limits_{y+4-a}^x z";
     QTest::newRow("integral, sup first") << "\\textstyle\\int\\limits^x_{y+4-a} z";
     QTest::newRow("mathop") << "\\textstyle\\mathop{\\int}\\limits_{y+4-a}^{x} z";
+    QTest::newRow("sum") << "\\textstyle\\sum\\limits_{y+4-a}^x z";
 }
 
 void MathLayoutTest::limitsSwitchSetsLimitsInTextStyle() {
@@ -715,7 +741,8 @@ void MathLayoutTest::limitsSwitchSetsLimitsInTextStyle() {
     QFETCH(QString, tex);
     const LayoutProbe probe = LayoutProbe::fromTex(tex, size);
     QVERIFY2(probe.ok(), qPrintable(probe.error()));
-    const auto integral = probe.first(Element::Mo, "∫");
+    const auto integral =
+        tex.contains(u"sum") ? probe.first(Element::Mo, "∑") : probe.first(Element::Mo, "∫");
     const auto over = probe.first(Element::Mi, "x");
     const auto under = probe.first(Element::Mi, "y");
     const auto after = probe.first(Element::Mi, "z");
