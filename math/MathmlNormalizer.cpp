@@ -409,6 +409,19 @@ void uncrossArrayFrame(MathmlNode& node) {
     setAttribute(node, Attribute::Notation, sides.join(u' '));
 }
 
+// KaTeX's phantoms are ordinary atoms whatever they hide; MathML would space a phantom operator
+// (\vphantom{\int}) as the operator.
+void spacePhantomAsOrdinary(MathmlNode& node) {
+    if (node.element != Element::Mphantom)
+        return;
+    const MathmlNode* core = embellishedCore(node);
+    if (!core)
+        return;
+    auto& op = const_cast<MathmlNode&>(*core);
+    setAttribute(op, Attribute::Lspace, QStringLiteral("0em"));
+    setAttribute(op, Attribute::Rspace, QStringLiteral("0em"));
+}
+
 // The TeX pre-pass writes \int\limits_a^b as \mathop{\int\limits_a}\limits^b (so that KaTeX's MathML
 // sets limits at all): <mover><munder>∫ a</munder> b</mover> is one operator with two limits, which TeX
 // sets along the sign's slant.
@@ -460,6 +473,7 @@ void normalizeNode(MathmlNode& node, bool outerLevel, bool inDiagram) {
     unwrapTokenMarkup(node);
     foldSurplusChildren(node);
     foldNestedLimits(node);
+    spacePhantomAsOrdinary(node);
     fitKatexArrow(node, inDiagram);
     if (inDiagram)
         unspaceDiagramArrow(node);

@@ -17,6 +17,7 @@ struct MathmlNode;
 //   rendering gives them, instead of the 3 em its MathML asks for (which {CD} arrows keep);
 // - the pre-pass's \limits, a <mover> of a <munder> of a large operator, is one <munderover> whose limits
 //   stay above and below in text style;
+// - a phantom of an operator is an ordinary atom, as KaTeX's phantoms are;
 // - KaTeX's box idioms (raised rules, \raisebox, \colorbox, \vcenter, array row spacing, \tag tables)
 //   become MathML Core (KatexBoxIdioms.h);
 // - a sizing command (<mstyle mathsize="2.488em">) resets the script level, as KaTeX's do.

@@ -84,6 +84,8 @@ private slots:
     void matrixColumnsAreCentred();
     void arraysKeepTheirOuterColumnPadding();
     void paddingPhantomsAndFrames();
+    void phantomsAreOrdinaryAtoms_data();
+    void phantomsAreOrdinaryAtoms();
     void plainMathmlBoxesMeanWhatMathmlSays_data();
     void plainMathmlBoxesMeanWhatMathmlSays();
     void logosRaiseTheirAAndLowerTheirE();
@@ -1314,6 +1316,32 @@ void MathLayoutTest::plainMathmlBoxesMeanWhatMathmlSays() {
     QCOMPARE_LT(qAbs(found.box->ascent - probe.em(ascentEm)), 1);
     QCOMPARE_LT(qAbs(found.box->descent - probe.em(descentEm)), 1);
     QVERIFY2(qAbs(-x.baseline() - probe.em(xRaiseEm)) < 1, qPrintable(QString::number(-x.baseline() / size)));
+}
+
+void MathLayoutTest::phantomsAreOrdinaryAtoms_data() {
+    QTest::addColumn<QString>("tex");
+    QTest::addColumn<QString>("reference"); // the same room with an ordinary phantom
+    QTest::newRow("vphantom of an integral") << "a\\vphantom{\\int_t}b"
+                                             << "a\\vphantom{x}b";
+    QTest::newRow("phantom of a plus") << "a\\phantom{+}b"
+                                       << "a\\phantom{\\mathord{+}}b";
+    QTest::newRow("hphantom of a relation") << "a\\hphantom{=}b"
+                                            << "a\\hphantom{\\mathord{=}}b";
+}
+
+// KaTeX's \phantom, \vphantom and \hphantom are ordinary atoms: what they hide gives no spacing.
+void MathLayoutTest::phantomsAreOrdinaryAtoms() {
+    QFETCH(QString, tex);
+    QFETCH(QString, reference);
+    const LayoutProbe probe = LayoutProbe::fromTex(tex, size);
+    const LayoutProbe expected = LayoutProbe::fromTex(reference, size);
+    QVERIFY2(probe.ok() && expected.ok(), qPrintable(probe.error() + expected.error()));
+    const auto after = probe.first(Element::Mi, QStringLiteral("b"));
+    const auto expectedAfter = expected.first(Element::Mi, QStringLiteral("b"));
+    QVERIFY(after && expectedAfter);
+    // An operator's space is a sixth of an em at least; a letter's italic correction is less than 0.02 em.
+    QVERIFY2(qAbs(after.left() - expectedAfter.left()) < 0.02f * size,
+             qPrintable(QString::number((after.left() - expectedAfter.left()) / size)));
 }
 
 void MathLayoutTest::paddingPhantomsAndFrames() {
