@@ -4,6 +4,7 @@
 #include "math/Layout.h"
 #include "math/LayoutHelpers.h"
 #include "math/MathVariant.h"
+#include "math/TexDotPatterns.h"
 
 #include <array>
 #include <cmath>
@@ -466,6 +467,8 @@ Box layoutOperator(const MathmlNode& node, const Style& style, LayoutContext& co
     const ResolvedOperator op = resolveOperator(node, context.formOf(&node));
     if (op.properties.invisible || node.text.isEmpty())
         return {};
+    if (auto dots = texDotPattern(node.text, style, context))
+        return std::move(*dots);
     const auto shaped = context.shaper.shape(node.text, variantOf(node), style.scriptLevel);
     if (shaped->mathGlyph) {
         const std::uint32_t glyph = *shaped->mathGlyph;

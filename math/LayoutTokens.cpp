@@ -2,6 +2,7 @@
 #include "math/Layout.h"
 #include "math/LayoutHelpers.h"
 #include "math/MathVariant.h"
+#include "math/TexDotPatterns.h"
 
 namespace noravi::math {
 namespace {
@@ -61,6 +62,8 @@ MathVariant variantOf(const MathmlNode& node) {
 } // namespace
 
 Box layoutToken(const MathmlNode& node, const Style& style, LayoutContext& context) {
+    if (auto dots = texDotPattern(node.text, style, context))
+        return std::move(*dots);
     Box box;
     const MathVariant variant = variantOf(node);
     const QString& text = node.text;

@@ -90,6 +90,8 @@ private slots:
     void plainMathmlBoxesMeanWhatMathmlSays();
     void logosRaiseTheirAAndLowerTheirE();
     void ellipsesTakeTexWidths();
+    void verticalAndDiagonalDotsStandAsTexSetsThem_data();
+    void verticalAndDiagonalDotsStandAsTexSetsThem();
     void minusoIsDrawnFromAMinusAndACircle();
     void symbolsTakeKatexAdvances_data();
     void symbolsTakeKatexAdvances();
@@ -1407,6 +1409,42 @@ void MathLayoutTest::ellipsesTakeTexWidths() {
         for (std::size_t i = 1; i < xs.size(); ++i)
             QVERIFY2(qAbs(xs[i] - xs[i - 1] - 0.445f * size) < 0.02f * size,
                      qPrintable(QStringLiteral("%1: dots at %2 and %3").arg(tex).arg(xs[i - 1]).arg(xs[i])));
+    }
+}
+
+void MathLayoutTest::verticalAndDiagonalDotsStandAsTexSetsThem_data() {
+    QTest::addColumn<QString>("tex");
+    QTest::addColumn<int>("element");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QList<float>>("raises"); // each period's baseline above the formula's, in em
+    QTest::addColumn<float>("stepEm");        // from one period's origin to the next, across
+    QTest::newRow("vdots") << "\\vdots" << int(Element::Mi) << "⋮" << QList<float>{0.8f, 0.4f, 0.0f} << 0.0f;
+    QTest::newRow("ddots") << "\\ddots" << int(Element::Mo) << "⋱" << QList<float>{0.7f, 0.4f, 0.1f}
+                           << 0.278f + 2.0f / 18;
+}
+
+// \vdots: periods 4 pt apart upward from the baseline; \ddots: raised 7, 4 and 1 pt, 2 mu between them.
+void MathLayoutTest::verticalAndDiagonalDotsStandAsTexSetsThem() {
+    QFETCH(QString, tex);
+    QFETCH(int, element);
+    QFETCH(QString, text);
+    QFETCH(QList<float>, raises);
+    QFETCH(float, stepEm);
+    const LayoutProbe probe = LayoutProbe::fromTex(tex, size);
+    QVERIFY2(probe.ok(), qPrintable(probe.error()));
+    const auto dots = probe.first(static_cast<Element>(element), text);
+    QVERIFY(dots);
+    std::vector<QPointF> at;
+    for (const DrawItem& item : dots.box->items)
+        if (const auto* glyph = std::get_if<GlyphItem>(&item.shape))
+            at.push_back(glyph->position + QPointF(dots.left(), dots.baseline()));
+    QCOMPARE(at.size(), std::size_t(3));
+    for (std::size_t i = 0; i < at.size(); ++i) {
+        QVERIFY2(qAbs(-at[i].y() - raises[i] * size) < 0.01f * size,
+                 qPrintable(QStringLiteral("period %1 at %2 em").arg(i).arg(-at[i].y() / size)));
+        if (i > 0)
+            QVERIFY2(qAbs(at[i].x() - at[i - 1].x() - stepEm * size) < 0.01f * size,
+                     qPrintable(QStringLiteral("step %1 em").arg((at[i].x() - at[i - 1].x()) / size)));
     }
 }
 
