@@ -325,8 +325,9 @@ Box layoutUnderOver(const MathmlNode& node, const Style& style, LayoutContext& c
                 top = base.box.descent + std::max(p.underGapMin, p.underShiftMin - b.ascent);
             at.x -= italicShift;
             at.y = top + b.ascent;
-            const bool extra =
-                p.barFallback && !accentUnder && !(piece.stretchy && isHorizontalBrace(*piece.node));
+            // TeX keeps a rule's thickness of room below \underline, as above \overline.
+            const bool extra = p.barFallback && (piece.bar || !accentUnder) &&
+                               !(piece.stretchy && isHorizontalBrace(*piece.node));
             box.descent =
                 std::max(box.descent, top + b.height() + (extra ? p.underExtraDescender : p.limitExtra));
         }

@@ -27,6 +27,8 @@ private slots:
     void fractionShifts_data();
     void fractionShifts();
     void fractionKeepsRuleGaps();
+    void rulesTakeTheirOwnConstant_data();
+    void rulesTakeTheirOwnConstant();
     void scriptShifts_data();
     void scriptShifts();
     void integralSubscriptsSitUnderTheSlant_data();
@@ -127,6 +129,97 @@ void MathLayoutTest::fractionShifts() {
     QVERIFY(qAbs(denominator.baseline() - fraction.baseline() - denominatorShift) < 1);
     // Numerator and denominator are centred over each other.
     QVERIFY(qAbs((numerator.left() + numerator.right()) - (denominator.left() + denominator.right())) < 1);
+}
+
+namespace {
+
+// What a row of rulesTakeTheirOwnConstant measures, in pixels.
+enum class Measure {
+    NumeratorShift,     // the fraction's baseline to the numerator's
+    DenominatorShift,   // the fraction's baseline to the denominator's
+    FractionRule,       // the fraction bar's thickness
+    BarGap,             // from the letter to its over- or underbar
+    BarThickness,       // the bar's own thickness
+    BarExtra,           // the room beyond the bar
+    UpperLimitGap,      // from the operator's top to the upper limit's bottom
+    LowerLimitBaseline, // from the operator's bottom to the lower limit's baseline
+};
+
+float measure(const LayoutProbe& probe, Measure what) {
+    const auto fraction = probe.first(Element::Mfrac);
+    const auto a = probe.first(Element::Mi, QStringLiteral("a"));
+    const auto b = probe.first(Element::Mi, QStringLiteral("b"));
+    const auto x = probe.first(Element::Mi, QStringLiteral("x"));
+    const auto sum = probe.first(Element::Mo, QStringLiteral("∑"));
+    const auto bar = probe.first(Element::Mo, QStringLiteral("‾"));
+    const bool over = bar && x && bar.top() < x.top();
+    auto ruleHeight = [](const Box& box) {
+        for (const DrawItem& item : box.items)
+            if (const auto* rule = std::get_if<RuleItem>(&item.shape))
+                return float(rule->rect.height());
+        return -1.0f;
+    };
+    switch (what) {
+    case Measure::NumeratorShift:
+        return fraction.baseline() - a.baseline();
+    case Measure::DenominatorShift:
+        return b.baseline() - fraction.baseline();
+    case Measure::FractionRule:
+        return ruleHeight(*fraction.box);
+    case Measure::BarGap:
+        return over ? x.top() - bar.bottom() : bar.top() - x.bottom();
+    case Measure::BarThickness:
+        return ruleHeight(*bar.box);
+    case Measure::BarExtra:
+        return over ? bar.top() - (probe.box().ascent > 0 ? -probe.box().ascent : 0)
+                    : probe.box().descent - bar.bottom();
+    case Measure::UpperLimitGap:
+        return sum.top() - b.bottom();
+    case Measure::LowerLimitBaseline:
+        return a.baseline() - sum.bottom();
+    }
+    return -1;
+}
+
+} // namespace
+
+// With a font whose MATH constants all differ, each rule shows which constant it took.
+void MathLayoutTest::rulesTakeTheirOwnConstant_data() {
+    QTest::addColumn<QString>("tex");
+    QTest::addColumn<int>("what");
+    QTest::addColumn<int>("constant");
+    using C = MathConstant;
+    auto row = [](const char* name, const char* tex, Measure what, C constant) {
+        QTest::newRow(name) << QString::fromUtf8(tex) << int(what) << int(constant);
+    };
+    row("display numerator", "\\frac{a}{b}", Measure::NumeratorShift,
+        C::FractionNumeratorDisplayStyleShiftUp);
+    row("display denominator", "\\frac{a}{b}", Measure::DenominatorShift,
+        C::FractionDenominatorDisplayStyleShiftDown);
+    row("text numerator", "\\tfrac{a}{b}", Measure::NumeratorShift, C::FractionNumeratorShiftUp);
+    row("text denominator", "\\tfrac{a}{b}", Measure::DenominatorShift, C::FractionDenominatorShiftDown);
+    row("fraction bar", "\\frac{a}{b}", Measure::FractionRule, C::FractionRuleThickness);
+    row("overbar gap", "\\overline{x}", Measure::BarGap, C::OverbarVerticalGap);
+    row("overbar thickness", "\\overline{x}", Measure::BarThickness, C::OverbarRuleThickness);
+    row("overbar extra ascender", "\\overline{x}", Measure::BarExtra, C::OverbarExtraAscender);
+    row("underbar gap", "\\underline{x}", Measure::BarGap, C::UnderbarVerticalGap);
+    row("underbar thickness", "\\underline{x}", Measure::BarThickness, C::UnderbarRuleThickness);
+    row("underbar extra descender", "\\underline{x}", Measure::BarExtra, C::UnderbarExtraDescender);
+    row("upper limit gap", "\\sum_a^b", Measure::UpperLimitGap, C::UpperLimitGapMin);
+    row("lower limit drop", "\\sum_a^b", Measure::LowerLimitBaseline, C::LowerLimitBaselineDropMin);
+}
+
+void MathLayoutTest::rulesTakeTheirOwnConstant() {
+    QFETCH(QString, tex);
+    QFETCH(int, what);
+    QFETCH(int, constant);
+    constexpr float big = 1000; // the font's constants are 5 units (5 px here) apart at least
+    const LayoutProbe probe = LayoutProbe::fromTex(tex, big, &LayoutProbe::distinctConstantsFonts());
+    QVERIFY2(probe.ok(), qPrintable(probe.error()));
+    const float measured = measure(probe, static_cast<Measure>(what));
+    const float expected = probe.mathConstant(static_cast<MathConstant>(constant));
+    QVERIFY2(qAbs(measured - expected) < 2,
+             qPrintable(QStringLiteral("%1 px, the constant is %2 px").arg(measured).arg(expected)));
 }
 
 void MathLayoutTest::fractionKeepsRuleGaps() {
