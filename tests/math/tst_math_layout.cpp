@@ -89,6 +89,8 @@ private slots:
     void phantomsAreOrdinaryAtoms_data();
     void phantomsAreOrdinaryAtoms();
     void plainMathmlBoxesMeanWhatMathmlSays_data();
+    void elementsWithTheWrongChildCountAreRows_data();
+    void elementsWithTheWrongChildCountAreRows();
     void plainMathmlBoxesMeanWhatMathmlSays();
     void logosRaiseTheirAAndLowerTheirE();
     void ellipsesTakeTexWidths();
@@ -1437,6 +1439,37 @@ void MathLayoutTest::phantomsAreOrdinaryAtoms() {
     // An operator's space is a sixth of an em at least; a letter's italic correction is less than 0.02 em.
     QVERIFY2(qAbs(after.left() - expectedAfter.left()) < 0.02f * size,
              qPrintable(QString::number((after.left() - expectedAfter.left()) / size)));
+}
+
+void MathLayoutTest::elementsWithTheWrongChildCountAreRows_data() {
+    QTest::addColumn<QString>("element");
+    QTest::addColumn<int>("children");
+    const struct {
+        const char* element;
+        int children;
+    } cases[] = {{"mfrac", 1},  {"mfrac", 3}, {"msub", 1},  {"msup", 3},       {"msubsup", 2},
+                 {"munder", 1}, {"mover", 3}, {"mroot", 1}, {"munderover", 2}, {"munderover", 4}};
+    for (const auto& c : cases)
+        QTest::addRow("%s with %d", c.element, c.children) << QString::fromLatin1(c.element) << c.children;
+}
+
+// MathML Core lays an element without the children it needs out as an mrow: side by side on the baseline.
+void MathLayoutTest::elementsWithTheWrongChildCountAreRows() {
+    QFETCH(QString, element);
+    QFETCH(int, children);
+    QString markup = QStringLiteral("<math><%1>").arg(element);
+    for (int i = 0; i < children; ++i)
+        markup += QStringLiteral("<mi>%1</mi>").arg(QChar(u'a' + i));
+    markup += QStringLiteral("</%1></math>").arg(element);
+    const LayoutProbe probe = LayoutProbe::fromMathml(markup, size);
+    QVERIFY2(probe.ok(), qPrintable(probe.error()));
+    const auto letters = probe.all(Element::Mi);
+    QCOMPARE(letters.size(), std::size_t(children));
+    for (std::size_t i = 1; i < letters.size(); ++i) {
+        QCOMPARE(letters[i].baseline(), letters[0].baseline());
+        QCOMPARE_GE(letters[i].left(), letters[i - 1].right() - 0.5f);
+    }
+    QCOMPARE(letters[0].baseline(), 0.0f);
 }
 
 void MathLayoutTest::paddingPhantomsAndFrames() {
