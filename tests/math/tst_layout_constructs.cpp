@@ -237,20 +237,28 @@ void LayoutConstructsTest::barsStackToKatexSizes_data() {
     QTest::addColumn<QString>("bar");
     QTest::addColumn<float>("em");
     QTest::addColumn<float>("widthEm");
-    QTest::newRow("Big double bar") << QStringLiteral("\\Big\\|") << QStringLiteral("∥") << 1.8f << 0.556f;
+    QTest::addColumn<float>("strokeEm"); // the ink across, that of the text-size glyph
+    QTest::newRow("Big double bar") << QStringLiteral("\\Big\\|") << QStringLiteral("∥") << 1.8f << 0.556f
+                                    << 0.234f;
     QTest::newRow("vmatrix, two rows") << QStringLiteral("\\begin{vmatrix} a \\\\ b \\end{vmatrix}")
-                                       << QStringLiteral("∣") << 2.4f << 0.333f;
+                                       << QStringLiteral("∣") << 2.4f << 0.333f << 0.04f;
     QTest::newRow("vmatrix, three rows") << QStringLiteral("\\begin{vmatrix} a \\\\ b \\\\ c \\end{vmatrix}")
-                                         << QStringLiteral("∣") << 3.6f << 0.333f;
+                                         << QStringLiteral("∣") << 3.6f << 0.333f << 0.04f;
+    QTest::newRow("left and right bars")
+        << QStringLiteral("\\left|\\frac{A}{B}\\right|") << QStringLiteral("∣") << 2.4f << 0.333f << 0.04f;
+    QTest::newRow("Vmatrix") << QStringLiteral("\\begin{Vmatrix} a \\\\ b \\end{Vmatrix}")
+                             << QStringLiteral("∥") << 2.4f << 0.556f << 0.234f;
 }
 
 void LayoutConstructsTest::barsStackToKatexSizes() {
     // KaTeX stacks bars and vertical arrows from 0.6 em pieces, two at least, to cover the size asked for,
-    // where the font's own variants would come out taller, in an image wider than the glyph.
+    // where the font's own variants would come out taller, in an image wider than the glyph; its bars keep
+    // the stroke of the text-size bar, where Latin Modern's extender is twice as heavy.
     QFETCH(QString, tex);
     QFETCH(QString, bar);
     QFETCH(float, em);
     QFETCH(float, widthEm);
+    QFETCH(float, strokeEm);
     const LayoutProbe probe = probeTex(tex);
     QVERIFY(probe.ok());
     const auto found = probe.first(Element::Mo, bar);
@@ -259,6 +267,13 @@ void LayoutConstructsTest::barsStackToKatexSizes() {
              qPrintable(QString::number(found.box->height() / size)));
     QVERIFY2(qAbs(found.box->width - widthEm * size) < 0.5f,
              qPrintable(QString::number(found.box->width / size)));
+    QRectF ink;
+    for (const DrawItem& item : found.box->items)
+        if (const auto* path = std::get_if<PathItem>(&item.shape))
+            ink |= path->path.boundingRect();
+    QVERIFY2(qAbs(ink.width() - strokeEm * size) < 0.005f * size,
+             qPrintable(QString::number(ink.width() / size)));
+    QVERIFY2(ink.height() > 0.95f * found.box->height(), qPrintable(QString::number(ink.height() / size)));
 }
 
 void LayoutConstructsTest::limitBasesKeepTheirWidth_data() {
