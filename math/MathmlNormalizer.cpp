@@ -123,6 +123,37 @@ void unwrapTokenMarkup(MathmlNode& node) {
     }
 }
 
+bool isSingleCharacter(const QString& text) {
+    return text.size() == 1 || (text.size() == 2 && text.front().isHighSurrogate());
+}
+
+// KaTeX writes \mathop{\delta} and \mathop{+} as an <mo> holding the one symbol as markup (its \mathrel
+// of one symbol is that symbol as an <mo>, and its \mathbin, \mathopen… carry spacing attributes). TeX
+// spaces it as a large operator without limits, as it does a function name: MathML's form of that is the
+// symbol followed by U+2061.
+void operatorAtomAsFunctionName(MathmlNode& node) {
+    if (node.element != Element::Mo || !node.text.isEmpty() || !node.attributes.empty() ||
+        node.children.size() != 1)
+        return;
+    MathmlNode& symbol = *node.children.front();
+    if (!symbol.children.empty() || !isSingleCharacter(symbol.text))
+        return;
+    if (symbol.element == Element::Mo) {
+        if (!symbol.attributes.empty() || lookupOperator(symbol.text, OperatorForm::Prefix).largeOp)
+            return;
+        symbol.element = Element::Mi;
+        if (!symbol.text.front().isLetter())
+            symbol.attributes.emplace_back(Attribute::MathVariant, QStringLiteral("normal"));
+    } else if (symbol.element != Element::Mi) {
+        return;
+    }
+    auto apply = std::make_unique<MathmlNode>();
+    apply->element = Element::Mo;
+    apply->text = QStringLiteral("\u2061");
+    node.element = Element::Mrow;
+    node.children.push_back(std::move(apply));
+}
+
 // KaTeX's HTML draws \xrightarrow and mhchem's arrows at least this wide (its stretchy SVG table) and pads
 // the label by 0.5 em on each side; its MathML asks for 3 em and 0.3 em instead.
 std::optional<float> katexArrowMinWidth(QStringView arrow) {
@@ -457,12 +488,18 @@ void resetScriptLevelOfSizing(MathmlNode& node) {
         node.attributes.emplace_back(Attribute::ScriptLevel, QStringLiteral("0"));
 }
 
-void normalizeNode(MathmlNode& node, bool outerLevel, bool inDiagram) {
+// `limitBase`: the node is the base of an under/over element (\stackrel's, \underset's), whose operator
+// atom is the base of a relation, not an operator of its own.
+void normalizeNode(MathmlNode& node, bool outerLevel, bool inDiagram, bool limitBase) {
     const bool soleRow = node.element == Element::Math && node.children.size() == 1;
     inDiagram = inDiagram || isCommutativeDiagram(node);
-    for (auto& child : node.children)
-        normalizeNode(*child, soleRow && child->element == Element::Mrow && child->attributes.empty(),
-                      inDiagram);
+    const bool underOver = node.element == Element::Munder || node.element == Element::Mover ||
+                           node.element == Element::Munderover;
+    for (std::size_t i = 0; i < node.children.size(); ++i) {
+        MathmlNode& child = *node.children[i];
+        normalizeNode(child, soleRow && child.element == Element::Mrow && child.attributes.empty(), inDiagram,
+                      underOver && i == 0);
+    }
     dropNestedNewlines(node, outerLevel);
     composeNegation(node);
     composeCedilla(node);
@@ -470,6 +507,8 @@ void normalizeNode(MathmlNode& node, bool outerLevel, bool inDiagram) {
     numberEquations(node);
     spaceTag(node);
     foldArrayPadding(node);
+    if (!limitBase)
+        operatorAtomAsFunctionName(node);
     unwrapTokenMarkup(node);
     foldSurplusChildren(node);
     foldNestedLimits(node);
@@ -489,7 +528,7 @@ void normalizeNode(MathmlNode& node, bool outerLevel, bool inDiagram) {
 } // namespace
 
 void normalizeMathml(MathmlNode& root) {
-    normalizeNode(root, true, false);
+    normalizeNode(root, true, false, false);
 }
 
 } // namespace noravi::math

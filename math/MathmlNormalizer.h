@@ -12,6 +12,8 @@ struct MathmlNode;
 // - numbered environments get their equation numbers, in a column of their own;
 // - \\ inside a group is dropped, as TeX ignores it there;
 // - the TeX pre-pass's kerns around an array become the table's frame spacing;
+// - \mathop of one symbol (an <mo> holding it as markup) becomes the symbol and U+2061, TeX's operator
+//   without limits;
 // - an <mo> or <mi> that only wraps markup (\stackrel, \mathrel{…}, \underset) gives way to that markup;
 // - KaTeX's stretchy arrows (\xrightarrow, mhchem) get the minimum width and label padding that KaTeX's own
 //   rendering gives them, instead of the 3 em its MathML asks for (which {CD} arrows keep);

@@ -1122,6 +1122,19 @@ void MathLayoutTest::spacingFollowsAtomClasses_data() {
     QTest::newRow("no space in scripts") << "x^{a+b}"
                                          << "a"
                                          << "+" << 0.0f;
+    // \mathop of one symbol is an operator without limits: thin spaces on both sides.
+    QTest::newRow("mathop of a letter, before") << "c\\mathop{\\delta}e"
+                                                << "c"
+                                                << "δ" << 3.0f;
+    QTest::newRow("mathop of a letter, after") << "c\\mathop{\\delta}e"
+                                               << "δ"
+                                               << "e" << 3.0f;
+    QTest::newRow("mathop of a plus") << "a\\mathop+b"
+                                      << "+"
+                                      << "b" << 3.0f;
+    QTest::newRow("mathop of a colon") << "b\\mathop:c"
+                                       << "b"
+                                       << ":" << 3.0f;
     QTest::newRow("thin space command") << "f\\,dx"
                                         << "f"
                                         << "d" << 3.0f;
