@@ -488,17 +488,21 @@ void resetScriptLevelOfSizing(MathmlNode& node) {
         node.attributes.emplace_back(Attribute::ScriptLevel, QStringLiteral("0"));
 }
 
-// `limitBase`: the node is the base of an under/over element (\stackrel's, \underset's), whose operator
-// atom is the base of a relation, not an operator of its own.
+// `limitBase`: the node is the base of an under/over element (\stackrel's, \underset's) or the markup of
+// an operator (\mathrel{\mathop{:}}), whose operator atom takes the class of what holds it.
 void normalizeNode(MathmlNode& node, bool outerLevel, bool inDiagram, bool limitBase) {
+    // Before the children are unwrapped: \mathop{:} and \mathrel{\mathop{:}} differ only in their nesting.
+    if (!limitBase)
+        operatorAtomAsFunctionName(node);
     const bool soleRow = node.element == Element::Math && node.children.size() == 1;
     inDiagram = inDiagram || isCommutativeDiagram(node);
     const bool underOver = node.element == Element::Munder || node.element == Element::Mover ||
                            node.element == Element::Munderover;
+    const bool operatorMarkup = node.element == Element::Mo && node.text.isEmpty();
     for (std::size_t i = 0; i < node.children.size(); ++i) {
         MathmlNode& child = *node.children[i];
         normalizeNode(child, soleRow && child.element == Element::Mrow && child.attributes.empty(), inDiagram,
-                      underOver && i == 0);
+                      (underOver && i == 0) || operatorMarkup);
     }
     dropNestedNewlines(node, outerLevel);
     composeNegation(node);
@@ -507,8 +511,6 @@ void normalizeNode(MathmlNode& node, bool outerLevel, bool inDiagram, bool limit
     numberEquations(node);
     spaceTag(node);
     foldArrayPadding(node);
-    if (!limitBase)
-        operatorAtomAsFunctionName(node);
     unwrapTokenMarkup(node);
     foldSurplusChildren(node);
     foldNestedLimits(node);

@@ -1132,6 +1132,9 @@ void MathLayoutTest::spacingFollowsAtomClasses_data() {
     QTest::newRow("mathop of a plus") << "a\\mathop+b"
                                       << "+"
                                       << "b" << 3.0f;
+    QTest::newRow("mathop inside mathrel") << "f\\mathrel{\\mathop{:}}=g"
+                                           << "f"
+                                           << ":" << 5.0f;
     QTest::newRow("mathop of a colon") << "b\\mathop:c"
                                        << "b"
                                        << ":" << 3.0f;
