@@ -332,6 +332,43 @@ std::unique_ptr<MathmlNode> makeElement(Element element, QString text = {}) {
     return made;
 }
 
+// KaTeX's \not is a relation of no width whose slash, 0.14 em to 0.64 em right of it, crosses what follows
+// (U+0338 alone is that relation in the operator dictionary);
+// its MathML puts U+0338 on the next letter (x̸) or alone before a group. As a letter's combining mark the
+// slash loses the relation's spaces and stands over the letter.
+std::unique_ptr<MathmlNode> negationSlash() {
+    auto slash = makeElement(Element::Mo, QStringLiteral("\u0338"));
+    slash->attributes.emplace_back(Attribute::Stretchy, QStringLiteral("false"));
+    auto lapped = makeElement(Element::Mpadded);
+    lapped->attributes.emplace_back(Attribute::Width, QStringLiteral("0em"));
+    // Latin Modern's U+0338 hangs 0.069 em to 0.458 em left of its origin: centred on KaTeX's slash.
+    lapped->attributes.emplace_back(Attribute::Lspace, QStringLiteral("0.6525em"));
+    lapped->children.push_back(std::move(slash));
+    return lapped;
+}
+
+void splitNegationSlash(MathmlNode& node) {
+    if (!isRowLike(node.element))
+        return;
+    auto& children = node.children;
+    for (std::size_t i = 0; i < children.size(); ++i) {
+        MathmlNode& child = *children[i];
+        if ((child.element != Element::Mi && child.element != Element::Mn) || !child.children.empty() ||
+            !child.text.endsWith(QChar(0x0338)))
+            continue;
+        const QString base = child.text.chopped(1);
+        if (!base.isEmpty() && !(base.size() == 1 || (base.size() == 2 && base.front().isHighSurrogate())))
+            continue;
+        if (base.isEmpty()) {
+            children[i] = negationSlash();
+            continue;
+        }
+        child.text = base;
+        children.insert(children.begin() + static_cast<std::ptrdiff_t>(i), negationSlash());
+        ++i;
+    }
+}
+
 // The value of a MathML list attribute for each of `count` columns (the last value repeats).
 QStringList expandList(const MathmlNode& node, Attribute attribute, std::size_t count,
                        const QString& fallback) {
@@ -506,6 +543,7 @@ void normalizeNode(MathmlNode& node, bool outerLevel, bool inDiagram, bool limit
     }
     dropNestedNewlines(node, outerLevel);
     composeNegation(node);
+    splitNegationSlash(node);
     composeCedilla(node);
     uncrossArrayFrame(node);
     numberEquations(node);

@@ -1138,6 +1138,16 @@ void MathLayoutTest::spacingFollowsAtomClasses_data() {
     QTest::newRow("mathop of a colon") << "b\\mathop:c"
                                        << "b"
                                        << ":" << 3.0f;
+    // \not is a relation of no width before what it negates: thick spaces on both sides.
+    QTest::newRow("not before a letter") << "ab\\not xy"
+                                         << "b"
+                                         << "x" << 10.0f;
+    QTest::newRow("not before a group") << "a\\not{bc}"
+                                        << "a"
+                                        << "b" << 10.0f;
+    QTest::newRow("not after a relation") << "a=\\not{bc}"
+                                          << "="
+                                          << "b" << 5.0f;
     QTest::newRow("thin space command") << "f\\,dx"
                                         << "f"
                                         << "d" << 3.0f;
