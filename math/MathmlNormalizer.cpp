@@ -268,6 +268,38 @@ void composeNegation(MathmlNode& node) {
         node.text = node.text.normalized(QString::NormalizationForm_C);
 }
 
+bool isWordSpaceText(const MathmlNode& node) {
+    return node.element == Element::Mtext && node.children.empty() && !node.text.isEmpty() &&
+           std::all_of(node.text.begin(), node.text.end(),
+                       [](QChar c) { return c == u' ' || c == u'\u00A0'; });
+}
+
+// KaTeX writes the spaces of \texttt{a b} (and of \textbf, \textit…) as <mtext> of their own without the
+// text's mathvariant; between two runs of one variant a space is that variant's (a typewriter space is as
+// wide as a typewriter letter).
+void giveSpacesTheirTextsVariant(MathmlNode& node) {
+    if (!isRowLike(node.element))
+        return;
+    auto& children = node.children;
+    for (std::size_t i = 1; i + 1 < children.size(); ++i) {
+        MathmlNode& space = *children[i];
+        if (!isWordSpaceText(space) || space.hasAttribute(Attribute::MathVariant))
+            continue;
+        std::size_t next = i + 1;
+        while (next + 1 < children.size() && isWordSpaceText(*children[next]) &&
+               !children[next]->hasAttribute(Attribute::MathVariant))
+            ++next;
+        const MathmlNode& before = *children[i - 1];
+        const MathmlNode& after = *children[next];
+        const QString* variant = before.attribute(Attribute::MathVariant);
+        const QString* afterVariant = after.attribute(Attribute::MathVariant);
+        if (before.element != Element::Mtext || after.element != Element::Mtext || !variant ||
+            !afterVariant || *variant != *afterVariant)
+            continue;
+        space.attributes.emplace_back(Attribute::MathVariant, *variant);
+    }
+}
+
 // KaTeX writes \c{C} (and Ç, which it decomposes) as a cedilla over the letter; the cedilla hangs below
 // it, and the precomposed letter is drawn by the font as it is meant to be.
 void composeCedilla(MathmlNode& node) {
@@ -544,6 +576,7 @@ void normalizeNode(MathmlNode& node, bool outerLevel, bool inDiagram, bool limit
     dropNestedNewlines(node, outerLevel);
     composeNegation(node);
     splitNegationSlash(node);
+    giveSpacesTheirTextsVariant(node);
     composeCedilla(node);
     uncrossArrayFrame(node);
     numberEquations(node);

@@ -10,6 +10,7 @@ struct MathmlNode;
 // - a negation written as a relation and U+0338 (\not=) becomes the precomposed character (≠);
 // - \not before a letter or a group (U+0338 on the letter, or alone) becomes a lapped slash spaced as a
 //   relation, as KaTeX draws it;
+// - a space of \texttt (an <mtext> of its own) takes the variant of the text around it;
 // - a cedilla written as an accent over a letter (\c{c}, ç) becomes the precomposed letter;
 // - numbered environments get their equation numbers, in a column of their own;
 // - \\ inside a group is dropped, as TeX ignores it there;

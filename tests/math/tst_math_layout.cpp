@@ -1270,20 +1270,32 @@ void MathLayoutTest::kernsAndRulesTakeTheTextStylesEm() {
 
 void MathLayoutTest::textSpacesAreAQuarterEm_data() {
     QTest::addColumn<QString>("spaced");
+    QTest::addColumn<QString>("unspaced");
     QTest::addColumn<float>("em"); // the spaces' width
-    QTest::newRow("word space") << "\\text{x y}" << 0.25f;
-    QTest::newRow("tie and space") << "\\text{x~ y}" << 0.5f;
-    QTest::newRow("control space") << "\\text{x\\ y}" << 0.25f;
+    QTest::newRow("word space") << "\\text{x y}"
+                                << "\\text{xy}" << 0.25f;
+    QTest::newRow("tie and space") << "\\text{x~ y}"
+                                   << "\\text{xy}" << 0.5f;
+    QTest::newRow("control space") << "\\text{x\\ y}"
+                                   << "\\text{xy}" << 0.25f;
+    // A typewriter space is as wide as a typewriter letter, ties and control spaces too.
+    QTest::newRow("typewriter space") << "\\texttt{x y}"
+                                      << "\\texttt{xy}" << 0.525f;
+    QTest::newRow("typewriter ties") << "\\texttt{x~~y}"
+                                     << "\\texttt{xy}" << 1.05f;
+    QTest::newRow("typewriter control spaces") << "\\texttt{x\\ \\ y}"
+                                               << "\\texttt{xy}" << 1.05f;
 }
 
 void MathLayoutTest::textSpacesAreAQuarterEm() {
     // KaTeX's text font sets a word space of a quarter em.
     QFETCH(QString, spaced);
+    QFETCH(QString, unspaced);
     QFETCH(float, em);
     const LayoutProbe with = LayoutProbe::fromTex(spaced, size);
-    const LayoutProbe without = LayoutProbe::fromTex(QStringLiteral("\\text{xy}"), size);
+    const LayoutProbe without = LayoutProbe::fromTex(unspaced, size);
     QVERIFY2(with.ok() && without.ok(), qPrintable(with.error() + without.error()));
-    const float width = with.first(Element::Mtext).box->width - without.first(Element::Mtext).box->width;
+    const float width = with.box().width - without.box().width;
     QVERIFY2(qAbs(width - em * size) < tolerance * size,
              qPrintable(QStringLiteral("%1 em").arg(width / size)));
 }
