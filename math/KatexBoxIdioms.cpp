@@ -40,6 +40,13 @@ std::unique_ptr<MathmlNode> makeElement(Element element) {
 
 } // namespace
 
+void rewriteUncolouredRule(MathmlNode& node) {
+    // KaTeX writes mathbackground="black" on a \rule when no colour is set, and the colour itself when one
+    // is: black is then the text's colour either way.
+    if (node.element == Element::Mspace && hasValue(node, Attribute::MathBackground, u"black"))
+        setAttribute(node, Attribute::MathBackground, QStringLiteral("currentcolor"));
+}
+
 void rewriteRaisedRule(MathmlNode& node) {
     if (node.element != Element::Mpadded)
         return;

@@ -150,9 +150,9 @@ Box layoutSpace(const MathmlNode& node, const Style& style, LayoutContext& conte
     box.ascent = std::max(0.0f, dimension(Attribute::Height));
     box.descent = std::max(0.0f, dimension(Attribute::Depth));
     if (const QString* background = node.attribute(Attribute::MathBackground)) {
-        // KaTeX paints \rule with mathbackground="black" when no colour is set: that means the text colour.
+        // CSS's currentcolor is the text's colour (the normaliser writes it for KaTeX's uncoloured \rule).
         std::optional<QRgb> fill = style.color;
-        if (!(*background == u"black" && !style.color)) {
+        if (background->compare(u"currentcolor", Qt::CaseInsensitive) != 0) {
             if (const auto color = parseColor(*background))
                 fill = color->rgba();
         }

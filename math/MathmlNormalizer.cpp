@@ -590,6 +590,7 @@ void normalizeNode(MathmlNode& node, bool outerLevel, bool inDiagram, bool limit
     if (inDiagram)
         unspaceDiagramArrow(node);
     resetScriptLevelOfSizing(node);
+    rewriteUncolouredRule(node);
     rewriteRaisedRule(node);
     rewriteRaiseBox(node);
     rewriteColorBox(node);

@@ -27,6 +27,8 @@ private slots:
     void fractionShifts_data();
     void fractionShifts();
     void fractionKeepsRuleGaps();
+    void continuedFractionNumeratorsStandOnAStrut_data();
+    void continuedFractionNumeratorsStandOnAStrut();
     void rulesTakeTheirOwnConstant_data();
     void rulesTakeTheirOwnConstant();
     void scriptShifts_data();
@@ -103,6 +105,8 @@ private slots:
     void boldRelationsTakeTheBoldFace();
     void rulesArePaintedAsTheBrowserPaintsThem_data();
     void rulesArePaintedAsTheBrowserPaintsThem();
+    void rulesTakeTheTextsColourUnlessColoured_data();
+    void rulesTakeTheTextsColourUnlessColoured();
 };
 
 void MathLayoutTest::fractionShifts_data() {
@@ -222,6 +226,33 @@ void MathLayoutTest::rulesTakeTheirOwnConstant() {
     const float expected = probe.mathConstant(static_cast<MathConstant>(constant));
     QVERIFY2(qAbs(measured - expected) < 2,
              qPrintable(QStringLiteral("%1 px, the constant is %2 px").arg(measured).arg(expected)));
+}
+
+void MathLayoutTest::continuedFractionNumeratorsStandOnAStrut_data() {
+    QTest::addColumn<QString>("tex");
+    QTest::addColumn<float>("em"); // the numerator's baseline above the fraction's
+    // TeX's \strut is 0.35 em deep: the numerator stands the display gap and that depth above the bar.
+    const float strut = 0.35f * size;
+    const float overBar = constant(MathConstant::AxisHeight) +
+                          constant(MathConstant::FractionRuleThickness) / 2 +
+                          constant(MathConstant::FractionNumDisplayStyleGapMin);
+    QTest::newRow("cfrac") << "\\cfrac{1}{x}" << (overBar + strut) / size;
+    QTest::newRow("cfrac in text style") << "\\textstyle\\cfrac{1}{x}" << (overBar + strut) / size;
+    QTest::newRow("cfrac of a single token") << "\\cfrac1x" << (overBar + strut) / size;
+    QTest::newRow("dfrac has no strut")
+        << "\\dfrac{1}{x}" << constant(MathConstant::FractionNumeratorDisplayStyleShiftUp) / size;
+}
+
+void MathLayoutTest::continuedFractionNumeratorsStandOnAStrut() {
+    QFETCH(QString, tex);
+    QFETCH(float, em);
+    const LayoutProbe probe = LayoutProbe::fromTex(tex, size);
+    QVERIFY2(probe.ok(), qPrintable(probe.error()));
+    const auto fraction = probe.first(Element::Mfrac);
+    const auto one = probe.first(Element::Mn, QStringLiteral("1"));
+    QVERIFY(fraction && one);
+    QVERIFY2(qAbs(fraction.baseline() - one.baseline() - em * size) < tolerance * size,
+             qPrintable(QStringLiteral("%1 em").arg((fraction.baseline() - one.baseline()) / size)));
 }
 
 void MathLayoutTest::fractionKeepsRuleGaps() {
@@ -1708,6 +1739,42 @@ void MathLayoutTest::rulesArePaintedAsTheBrowserPaintsThem() {
         QVERIFY(qAbs(rule->rect.bottom()) < tolerance);
         QVERIFY2(qAbs(rule->rect.height() - (heightEm * px + 1)) < 0.01f * px,
                  qPrintable(QString::number(rule->rect.height())));
+    }
+}
+
+void MathLayoutTest::rulesTakeTheTextsColourUnlessColoured_data() {
+    QTest::addColumn<QString>("source"); // TeX, or MathML when it starts with "<"
+    QTest::addColumn<bool>("textColour");
+    QTest::addColumn<QString>("colour"); // otherwise
+    QTest::newRow("uncoloured rule") << "\\rule{1em}{1em}" << true << QString();
+    QTest::newRow("coloured rule") << "\\color{red}{\\rule{1em}{1em}}" << false << "#ff0000";
+    QTest::newRow("black rule") << "\\color{black}{\\rule{1em}{1em}}" << true << QString();
+    // MathML's black is black, whatever the text's colour.
+    QTest::newRow("MathML black background")
+        << "<math><mspace width=\"1em\" height=\"1em\" mathbackground=\"black\"/></math>" << false
+        << "#000000";
+    QTest::newRow("MathML current colour")
+        << "<math><mspace width=\"1em\" height=\"1em\" mathbackground=\"currentcolor\"/></math>" << true
+        << QString();
+}
+
+void MathLayoutTest::rulesTakeTheTextsColourUnlessColoured() {
+    QFETCH(QString, source);
+    QFETCH(bool, textColour);
+    QFETCH(QString, colour);
+    // MathML is laid out as it is, without the normaliser.
+    const LayoutProbe probe = source.startsWith(u'<') ? LayoutProbe::fromTree(readMathml(source).root, size)
+                                                      : LayoutProbe::fromTex(source, size);
+    QVERIFY2(probe.ok(), qPrintable(probe.error()));
+    const auto space = probe.first(Element::Mspace);
+    QVERIFY(space && space.box->items.size() == 1);
+    const auto& fill = space.box->items.front().color;
+    if (textColour) {
+        // No colour of its own, or the one the formula is painted with (\color{black} sets black).
+        QVERIFY(!fill || *fill == QColor(Qt::black).rgba());
+    } else {
+        QVERIFY(fill);
+        QCOMPARE(QColor::fromRgba(*fill).name(), colour);
     }
 }
 
