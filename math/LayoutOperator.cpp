@@ -245,8 +245,12 @@ Box largeOperator(QStringView text, std::uint32_t glyph, const Style& style, Lay
     addStretched(box, chosen, true, QPointF(0, shift), style, context);
     box.width = context.toPx(chosen.advance, style);
     const LargeOpParameters parameters;
-    const float half = (style.displayStyle ? parameters.displayMinHeightEm : parameters.textMinHeightEm) *
-                       style.fontSize / 2;
+    // A symbol the font has no larger forms of (\mathop{\delta}) is no large operator of TeX's sizes.
+    const bool sized = context.table.variants(glyph, true).size() > 1;
+    const float half =
+        sized ? (style.displayStyle ? parameters.displayMinHeightEm : parameters.textMinHeightEm) *
+                    style.fontSize / 2
+              : 0.0f;
     box.ascent = std::max(top - shift, half + context.axisHeight(style));
     box.descent = std::max(bottom + shift, half - context.axisHeight(style));
     box.italicCorrection = context.toPx(chosen.italicCorrection, style);

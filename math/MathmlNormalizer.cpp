@@ -64,6 +64,11 @@ void removeAttribute(MathmlNode& node, Attribute name) {
     std::erase_if(node.attributes, [name](const auto& pair) { return pair.first == name; });
 }
 
+void setAttribute(MathmlNode& node, Attribute name, QString value) {
+    removeAttribute(node, name);
+    node.attributes.emplace_back(name, std::move(value));
+}
+
 bool isUnderOverWithBase(const MathmlNode& node) {
     return (node.element == Element::Mover || node.element == Element::Munder ||
             node.element == Element::Munderover) &&
@@ -131,21 +136,36 @@ bool isSingleCharacter(const QString& text) {
 // of one symbol is that symbol as an <mo>, and its \mathbin, \mathopen… carry spacing attributes). TeX
 // spaces it as a large operator without limits, as it does a function name: MathML's form of that is the
 // symbol followed by U+2061.
-void operatorAtomAsFunctionName(MathmlNode& node) {
+void operatorAtomAsFunctionName(MathmlNode& node, bool scriptBase) {
     if (node.element != Element::Mo || !node.text.isEmpty() || !node.attributes.empty() ||
         node.children.size() != 1)
         return;
     MathmlNode& symbol = *node.children.front();
     if (!symbol.children.empty() || !isSingleCharacter(symbol.text))
         return;
+    const bool letter = symbol.text.front().isLetter();
     if (symbol.element == Element::Mo) {
         if (!symbol.attributes.empty() || lookupOperator(symbol.text, OperatorForm::Prefix).largeOp)
             return;
-        symbol.element = Element::Mi;
-        if (!symbol.text.front().isLetter())
-            symbol.attributes.emplace_back(Attribute::MathVariant, QStringLiteral("normal"));
     } else if (symbol.element != Element::Mi) {
         return;
+    }
+    if (scriptBase) {
+        // With scripts it stays a symbol of its own size, whose scripts sit as on a letter.
+        symbol.element = Element::Mi;
+        if (!letter && !symbol.hasAttribute(Attribute::MathVariant))
+            symbol.attributes.emplace_back(Attribute::MathVariant, QStringLiteral("normal"));
+    } else {
+        // TeX centres an operator of one symbol on the axis (rule 13), as a large operator is; a letter
+        // keeps the italic an identifier of one letter has.
+        if (symbol.element == Element::Mi && letter && !symbol.hasAttribute(Attribute::MathVariant))
+            symbol.attributes.emplace_back(Attribute::MathVariant, QStringLiteral("italic"));
+        symbol.element = Element::Mo;
+        setAttribute(symbol, Attribute::LargeOp, QStringLiteral("true"));
+        setAttribute(symbol, Attribute::MovableLimits, QStringLiteral("false"));
+        setAttribute(symbol, Attribute::Stretchy, QStringLiteral("false"));
+        setAttribute(symbol, Attribute::Lspace, QStringLiteral("0em"));
+        setAttribute(symbol, Attribute::Rspace, QStringLiteral("0em"));
     }
     auto apply = std::make_unique<MathmlNode>();
     apply->element = Element::Mo;
@@ -189,11 +209,6 @@ std::optional<float> katexArrowMinWidth(QStringView arrow) {
     default:
         return std::nullopt;
     }
-}
-
-void setAttribute(MathmlNode& node, Attribute name, QString value) {
-    removeAttribute(node, name);
-    node.attributes.emplace_back(name, std::move(value));
 }
 
 // The arrows of {CD} are 3 em at least in KaTeX's HTML too, with their labels padded by 0.278 em on the
@@ -559,19 +574,22 @@ void resetScriptLevelOfSizing(MathmlNode& node) {
 
 // `limitBase`: the node is the base of an under/over element (\stackrel's, \underset's) or the markup of
 // an operator (\mathrel{\mathop{:}}), whose operator atom takes the class of what holds it.
-void normalizeNode(MathmlNode& node, bool outerLevel, bool inDiagram, bool limitBase) {
+// `scriptBase`: the node is the base of a script element.
+void normalizeNode(MathmlNode& node, bool outerLevel, bool inDiagram, bool limitBase, bool scriptBase) {
     // Before the children are unwrapped: \mathop{:} and \mathrel{\mathop{:}} differ only in their nesting.
     if (!limitBase)
-        operatorAtomAsFunctionName(node);
+        operatorAtomAsFunctionName(node, scriptBase);
     const bool soleRow = node.element == Element::Math && node.children.size() == 1;
     inDiagram = inDiagram || isCommutativeDiagram(node);
     const bool underOver = node.element == Element::Munder || node.element == Element::Mover ||
                            node.element == Element::Munderover;
     const bool operatorMarkup = node.element == Element::Mo && node.text.isEmpty();
+    const bool scripts =
+        node.element == Element::Msub || node.element == Element::Msup || node.element == Element::Msubsup;
     for (std::size_t i = 0; i < node.children.size(); ++i) {
         MathmlNode& child = *node.children[i];
         normalizeNode(child, soleRow && child.element == Element::Mrow && child.attributes.empty(), inDiagram,
-                      (underOver && i == 0) || operatorMarkup);
+                      (underOver && i == 0) || operatorMarkup, scripts && i == 0);
     }
     dropNestedNewlines(node, outerLevel);
     composeNegation(node);
@@ -602,7 +620,7 @@ void normalizeNode(MathmlNode& node, bool outerLevel, bool inDiagram, bool limit
 } // namespace
 
 void normalizeMathml(MathmlNode& root) {
-    normalizeNode(root, true, false, false);
+    normalizeNode(root, true, false, false, false);
 }
 
 } // namespace noravi::math

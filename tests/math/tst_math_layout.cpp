@@ -76,6 +76,8 @@ private slots:
     void nestedBarsKeepTheGapsOfSingleBars();
     void sizingCommandsTakeTheFormulasSize_data();
     void sizingCommandsTakeTheFormulasSize();
+    void singleSymbolOperatorsCentreOnTheAxis_data();
+    void singleSymbolOperatorsCentreOnTheAxis();
     void spacingFollowsAtomClasses_data();
     void spacingFollowsAtomClasses();
     void kernsAndRulesTakeTheTextStylesEm_data();
@@ -1128,6 +1130,42 @@ void MathLayoutTest::sizingCommandsTakeTheFormulasSize() {
     const auto y = probe.first(Element::Mi, QStringLiteral("y"));
     QVERIFY(y && y.box->glyph);
     QVERIFY2(qAbs(y.box->glyphSize - probe.em(em)) < 0.5f, qPrintable(QString::number(y.box->glyphSize)));
+}
+
+void MathLayoutTest::singleSymbolOperatorsCentreOnTheAxis_data() {
+    QTest::addColumn<QString>("tex");
+    QTest::addColumn<QString>("symbol");
+    QTest::addColumn<bool>("centred"); // else on the baseline
+    QTest::newRow("letter") << "\\mathop{\\delta}e"
+                            << "δ" << true;
+    QTest::newRow("letter in text style") << "\\textstyle a\\mathop{\\delta}e"
+                                          << "δ" << true;
+    QTest::newRow("plus") << "a\\mathop+b"
+                          << "+" << true;
+    // With scripts it stays a symbol on the baseline, its scripts set as on a letter.
+    QTest::newRow("with a subscript") << "\\mathop{\\delta}\\nolimits_1 x"
+                                      << "δ" << false;
+}
+
+// TeX's rule 13: an operator of one symbol is centred on the axis; it is no large operator of TeX's
+// sizes, so its box is the symbol's.
+void MathLayoutTest::singleSymbolOperatorsCentreOnTheAxis() {
+    QFETCH(QString, tex);
+    QFETCH(QString, symbol);
+    QFETCH(bool, centred);
+    const LayoutProbe probe = LayoutProbe::fromTex(tex, size);
+    QVERIFY2(probe.ok(), qPrintable(probe.error()));
+    auto found = probe.first(Element::Mo, symbol);
+    if (!found)
+        found = probe.first(Element::Mi, symbol);
+    QVERIFY(found);
+    const float middle = found.baseline() - (found.top() + found.bottom()) / 2;
+    const float axis = constant(MathConstant::AxisHeight);
+    if (centred)
+        QVERIFY2(qAbs(middle - axis) < tolerance * size, qPrintable(QString::number(middle / size)));
+    else
+        QCOMPARE(found.baseline(), 0.0f);
+    QCOMPARE_LT(found.box->height(), 0.9f * size);
 }
 
 void MathLayoutTest::spacingFollowsAtomClasses_data() {
