@@ -24,13 +24,17 @@ QByteArray readResource(const char* path) {
 
 FontCollection& FontCollection::shared() {
     // Never destroyed: QRawFont must not be released after the application object at exit.
-    static FontCollection* collection = new FontCollection;
+    static FontCollection* collection = new FontCollection(nullptr);
     return *collection;
 }
 
-FontCollection::FontCollection() {
+std::unique_ptr<FontCollection> FontCollection::withMathFont(const QByteArray& mathFont) {
+    return std::unique_ptr<FontCollection>(new FontCollection(&mathFont));
+}
+
+FontCollection::FontCollection(const QByteArray* mathFont) {
     for (int i = 0; i < embeddedFaceCount; ++i)
-        m_faces[i] = std::make_unique<FontFace>(readResource(facePaths[i]));
+        m_faces[i] = std::make_unique<FontFace>(i == 0 && mathFont ? *mathFont : readResource(facePaths[i]));
     m_mathTable = std::make_unique<MathTable>(m_faces[0]->hbFont());
 }
 

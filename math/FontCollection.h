@@ -35,6 +35,9 @@ class FontCollection {
 public:
     // Loaded from the library's resources on first use; lives until the program ends.
     static FontCollection& shared();
+    // A collection of its own whose math face is `mathFont` (an OpenType font with a MATH table), the
+    // text faces being the embedded ones: tests lay formulas out with a font whose constants they know.
+    static std::unique_ptr<FontCollection> withMathFont(const QByteArray& mathFont);
 
     const FontFace& face(FaceId id) const { return *m_faces[static_cast<int>(id)]; }
     const FontFace& math() const { return face(FaceId::Math); }
@@ -46,7 +49,7 @@ public:
     QRawFont rawFont(FontRef ref, qreal pixelSize) const;
 
 private:
-    FontCollection();
+    explicit FontCollection(const QByteArray* mathFont);
 
     std::array<std::unique_ptr<FontFace>, embeddedFaceCount> m_faces;
     std::unique_ptr<MathTable> m_mathTable;

@@ -4,7 +4,9 @@
 #include "math/Layout.h"
 #include "math/LayoutHelpers.h"
 #include "math/MathVariant.h"
+#include "math/TexDotPatterns.h"
 
+#include <QTransform>
 #include <array>
 #include <cmath>
 
@@ -68,6 +70,27 @@ float stackedBarWidthEm(QStringView text) {
     if (text == u"\u21D1" || text == u"\u21D3" || text == u"\u21D5")
         return 0.77778f;
     return 0;
+}
+
+bool isBarStroke(QStringView text) {
+    return text == u"|" || text == u"\u2223" || text == u"\u2016" || text == u"\u2225";
+}
+
+// KaTeX's stacked bars keep the stroke of the text-size bar; Latin Modern's extender is twice as heavy.
+// The text glyph's outline, a bar's plain strokes, stretched to the stack's height.
+void addStretchedBar(Box& box, std::uint32_t glyph, const StretchedGlyph& stack, QPointF origin,
+                     const Style& style, LayoutContext& context) {
+    const GlyphInk base = context.mathFont.ink(glyph);
+    if (base.top + base.bottom <= 0) {
+        addStretched(box, stack, true, origin, style, context);
+        return;
+    }
+    const float scale = style.fontSize / context.mathFont.unitsPerEm();
+    const float stretch = (stack.ink.top + stack.ink.bottom) / (base.top + base.bottom);
+    QTransform transform;
+    transform.translate(origin.x(), origin.y() + scale * (stretch * base.top - stack.ink.top));
+    transform.scale(scale, scale * stretch);
+    box.items.push_back({PathItem{transform.map(context.mathFont.outline(glyph)), 0}, style.color});
 }
 
 // Latin Modern's \big … \Bigg variants are wider than KaTeX's: its advances for the four sizes, in em.
@@ -222,8 +245,12 @@ Box largeOperator(QStringView text, std::uint32_t glyph, const Style& style, Lay
     addStretched(box, chosen, true, QPointF(0, shift), style, context);
     box.width = context.toPx(chosen.advance, style);
     const LargeOpParameters parameters;
-    const float half = (style.displayStyle ? parameters.displayMinHeightEm : parameters.textMinHeightEm) *
-                       style.fontSize / 2;
+    // A symbol the font has no larger forms of (\mathop{\delta}) is no large operator of TeX's sizes.
+    const bool sized = context.table.variants(glyph, true).size() > 1;
+    const float half =
+        sized ? (style.displayStyle ? parameters.displayMinHeightEm : parameters.textMinHeightEm) *
+                    style.fontSize / 2
+              : 0.0f;
     box.ascent = std::max(top - shift, half + context.axisHeight(style));
     box.descent = std::max(bottom + shift, half - context.axisHeight(style));
     box.italicCorrection = context.toPx(chosen.italicCorrection, style);
@@ -354,7 +381,10 @@ Box stretchedVertically(const MathmlNode& node, const ResolvedOperator& op, std:
         if (const auto em = texSizedAdvanceEm(node.text.trimmed(), size / drawn.fontSize))
             width = *em * drawn.fontSize;
     }
-    addStretched(box, stretched, true, QPointF((width - advance) / 2, shift), drawn, context);
+    if (stacked && isBarStroke(node.text.trimmed()))
+        addStretchedBar(box, glyph, stretched, QPointF((width - advance) / 2, shift), drawn, context);
+    else
+        addStretched(box, stretched, true, QPointF((width - advance) / 2, shift), drawn, context);
     box.width = width;
     box.ascent = boxAscent;
     box.descent = height - boxAscent;
@@ -466,6 +496,8 @@ Box layoutOperator(const MathmlNode& node, const Style& style, LayoutContext& co
     const ResolvedOperator op = resolveOperator(node, context.formOf(&node));
     if (op.properties.invisible || node.text.isEmpty())
         return {};
+    if (auto dots = texDotPattern(node.text, style, context))
+        return std::move(*dots);
     const auto shaped = context.shaper.shape(node.text, variantOf(node), style.scriptLevel);
     if (shaped->mathGlyph) {
         const std::uint32_t glyph = *shaped->mathGlyph;

@@ -8,7 +8,7 @@ Box layoutStyle(const MathmlNode& node, const Style& style, LayoutContext& conte
     return layoutRow(node.children, style, context, stretch, &node);
 }
 
-// mpadded with MathML 3's values as KaTeX writes them: a signed value ("+6pt", "-1width") changes the
+// mpadded with MathML 3's values: a signed value ("+6pt", "-1width") changes the
 // content's own dimension, pseudo-units are multiples of it; lspace moves the content right, voffset up.
 Box layoutPadded(const MathmlNode& node, const Style& style, LayoutContext& context,
                  const StretchRequest* stretch) {
@@ -17,19 +17,11 @@ Box layoutPadded(const MathmlNode& node, const Style& style, LayoutContext& cont
     basis.width = inner.width;
     basis.height = inner.ascent;
     basis.depth = inner.descent;
-    // KaTeX raises \rule with height="<shift>" voffset="<shift>" where it means height="+<shift>": read
-    // such a height (and depth) as growth, or every rule would have no height.
-    const QString* voffsetText = node.attribute(Attribute::Voffset);
-    const QString* heightText = node.attribute(Attribute::Height);
-    const bool katexRaise = voffsetText && heightText && *voffsetText == *heightText;
     auto dimension = [&](Attribute attribute, float current) {
         const QString* text = node.attribute(attribute);
         auto length = text ? parseLength(*text) : std::nullopt;
         if (!length)
             return current;
-        if (katexRaise && (attribute == Attribute::Height || attribute == Attribute::Depth) &&
-            length->sign == Length::Sign::None)
-            length->sign = Length::Sign::Plus;
         LengthBasis withPercent = basis;
         withPercent.percentOf = current;
         return resolveDimension(*length, withPercent, current);
@@ -40,16 +32,7 @@ Box layoutPadded(const MathmlNode& node, const Style& style, LayoutContext& cont
     box.ascent = std::clamp(dimension(Attribute::Height, inner.ascent), 0.0f, limit);
     box.descent = std::clamp(dimension(Attribute::Depth, inner.descent), 0.0f, limit);
     const float lspace = std::clamp(dimension(Attribute::Lspace, 0), -limit, limit);
-    float voffset = std::clamp(dimension(Attribute::Voffset, 0), -limit, limit);
-    // KaTeX writes \vcenter as its class alone: TeX centres the box on the math axis.
-    const QString* className = node.attribute(Attribute::Class);
-    if (className && *className == u"vcenter")
-        voffset = context.axisHeight(style) - (inner.ascent - inner.descent) / 2;
-    // \raisebox comes as a bare voffset; TeX raises the box itself, so its height and depth follow.
-    if (voffset != 0 && !node.hasAttribute(Attribute::Height) && !node.hasAttribute(Attribute::Depth)) {
-        box.ascent = std::max(0.0f, inner.ascent + voffset);
-        box.descent = std::max(0.0f, inner.descent - voffset);
-    }
+    const float voffset = std::clamp(dimension(Attribute::Voffset, 0), -limit, limit);
 
     if (const QString* background = node.attribute(Attribute::MathBackground)) {
         if (const auto color = parseColor(*background); color && box.width > 0 && box.height() > 0)

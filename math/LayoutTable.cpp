@@ -46,44 +46,12 @@ std::optional<Line> parseLine(QStringView word) {
     return std::nullopt;
 }
 
-// KaTeX writes its array stretch and \jot as one rowspacing: 0.16em + (arraystretch − 1), plus 0.09em with
-// \jot, and 0.1em for arraystretch 0.5. TeX's rows are struts of 0.7 and 0.3 baselineskips (1.2 em) times
-// the stretch; KaTeX's HTML deepens every row, the last one too, by \jot (3 pt, 0.3 em). Recover them so
-// rows sit where KaTeX's HTML puts them.
-struct RowMetrics {
-    float strutAscent;
-    float strutDescent;
-    float jot;
-};
-
-RowMetrics rowMetrics(float rowSpacingEm, float em) {
-    float stretch = rowSpacingEm - 0.16f + 1;
-    float jot = 0;
-    if (std::abs(rowSpacingEm - 0.1f) < 0.005f) {
-        stretch = 0.5f;
-    } else if (std::abs(rowSpacingEm - 0.25f) < 0.005f) {
-        stretch = 1;
-        jot = 0.3f;
-    }
-    stretch = std::clamp(stretch, 0.0f, 10.0f);
-    return {0.84f * stretch * em, 0.36f * stretch * em, jot * em};
-}
-
-// The cells that centre the body of the full-width table KaTeX wraps around a \tag: without its
-// stylesheet they only push the columns out of line.
-bool isStylesheetCell(const MathmlNode& cell) {
-    const QString* width = cell.attribute(Attribute::Width);
-    return width && width->endsWith(u'%') && cell.children.empty();
-}
-
 } // namespace
 
 Box layoutTable(const MathmlNode& node, const Style& style, LayoutContext& context) {
-    // Cells are in text style (MathML's rule, which KaTeX's environments override cell by cell), except
-    // in the full-width table KaTeX wraps around a \tag: that one only places the number.
+    // Cells are in text style (MathML's rule), unless the table itself says displaystyle.
     Style cellStyle = style;
-    const QString* width = node.attribute(Attribute::Width);
-    cellStyle.displayStyle = style.displayStyle && width && *width == u"100%";
+    cellStyle.displayStyle = node.hasAttribute(Attribute::DisplayStyle) && style.displayStyle;
 
     // Cells by row; anything that is not an mtr is a row of its own, anything in a row that is not an mtd a
     // cell.
@@ -92,10 +60,8 @@ Box layoutTable(const MathmlNode& node, const Style& style, LayoutContext& conte
     for (const auto& child : node.children) {
         std::vector<Box> cells;
         if (child->element == Element::Mtr) {
-            for (const auto& cell : child->children) {
-                if (!isStylesheetCell(*cell))
-                    cells.push_back(layoutNode(*cell, cellStyle, context));
-            }
+            for (const auto& cell : child->children)
+                cells.push_back(layoutNode(*cell, cellStyle, context));
         } else {
             cells.push_back(layoutNode(*child, cellStyle, context));
         }
@@ -121,15 +87,11 @@ Box layoutTable(const MathmlNode& node, const Style& style, LayoutContext& conte
     std::vector<float> ascents(rows.size(), 0);
     std::vector<float> descents(rows.size(), 0);
     for (std::size_t r = 0; r < rows.size(); ++r) {
-        const RowMetrics metrics = rowMetrics(at(rowSpacing, r) / style.fontSize, style.fontSize);
-        ascents[r] = metrics.strutAscent;
-        descents[r] = metrics.strutDescent;
         for (std::size_t c = 0; c < rows[r].size(); ++c) {
             widths[c] = std::max(widths[c], rows[r][c].width);
             ascents[r] = std::max(ascents[r], rows[r][c].ascent);
             descents[r] = std::max(descents[r], rows[r][c].descent);
         }
-        descents[r] += metrics.jot;
     }
 
     // An array's outer \arraycolsep (the normaliser puts it here): room left and right of the columns that
@@ -148,9 +110,13 @@ Box layoutTable(const MathmlNode& node, const Style& style, LayoutContext& conte
         if (c + 1 < columns)
             x += at(columnSpacing, c);
     }
+    // MathML's rowspacing is the gap between one row's bottom and the next row's top.
     float height = 0;
-    for (std::size_t r = 0; r < rows.size(); ++r)
+    for (std::size_t r = 0; r < rows.size(); ++r) {
         height += ascents[r] + descents[r];
+        if (r + 1 < rows.size())
+            height += at(rowSpacing, r);
+    }
 
     Box box;
     box.width = x + frame;
@@ -179,10 +145,14 @@ Box layoutTable(const MathmlNode& node, const Style& style, LayoutContext& conte
         }
         top = baseline + descents[r];
         if (r + 1 < rows.size()) {
+            // A row line stands in the middle of the gap.
+            const float gap = at(rowSpacing, r);
+            const float lineY = top + gap / 2;
             const Line line = at(rowLines, r);
             if (line != Line::None)
                 box.items.push_back(
-                    {LineItem{QLineF(0, top, box.width, top), rule, line == Line::Dashed}, style.color});
+                    {LineItem{QLineF(0, lineY, box.width, lineY), rule, line == Line::Dashed}, style.color});
+            top += gap;
         }
     }
     for (std::size_t c = 0; c + 1 < columns; ++c) {

@@ -2,6 +2,7 @@
 #include "math/Layout.h"
 #include "math/LayoutHelpers.h"
 #include "math/MathVariant.h"
+#include "math/TexDotPatterns.h"
 
 namespace noravi::math {
 namespace {
@@ -44,6 +45,17 @@ std::optional<float> texSpaceWidth(char16_t c, const Style& style, const LayoutC
     }
 }
 
+// In typewriter text every character is as wide as the face's space, spaces too (KaTeX's \texttt).
+std::optional<float> spaceWidth(char16_t c, MathVariant variant, const Style& style,
+                                const LayoutContext& context) {
+    if ((c == 0x0020 || c == 0x00A0) && variant == MathVariant::Monospace) {
+        const FontFace& mono = context.fonts.face(FaceId::Mono);
+        if (const auto glyph = mono.glyphFor(U' '))
+            return mono.advance(*glyph) * style.fontSize / mono.unitsPerEm();
+    }
+    return texSpaceWidth(c, style, context);
+}
+
 MathVariant variantOf(const MathmlNode& node) {
     if (const QString* value = node.attribute(Attribute::MathVariant)) {
         if (const auto variant = parseMathVariant(*value))
@@ -61,6 +73,8 @@ MathVariant variantOf(const MathmlNode& node) {
 } // namespace
 
 Box layoutToken(const MathmlNode& node, const Style& style, LayoutContext& context) {
+    if (auto dots = texDotPattern(node.text, style, context))
+        return std::move(*dots);
     Box box;
     const MathVariant variant = variantOf(node);
     const QString& text = node.text;
@@ -71,7 +85,7 @@ Box layoutToken(const MathmlNode& node, const Style& style, LayoutContext& conte
 
     qsizetype i = 0;
     while (i < text.size()) {
-        if (const auto space = texSpaceWidth(text[i].unicode(), style, context)) {
+        if (const auto space = spaceWidth(text[i].unicode(), variant, style, context)) {
             float run = *space;
             ++i;
             while (i < text.size()) {
@@ -80,7 +94,7 @@ Box layoutToken(const MathmlNode& node, const Style& style, LayoutContext& conte
                     ++i;
                     break;
                 }
-                const auto more = texSpaceWidth(text[i].unicode(), style, context);
+                const auto more = spaceWidth(text[i].unicode(), variant, style, context);
                 if (!more)
                     break;
                 run += *more;
@@ -90,7 +104,7 @@ Box layoutToken(const MathmlNode& node, const Style& style, LayoutContext& conte
             continue;
         }
         qsizetype end = i;
-        while (end < text.size() && !texSpaceWidth(text[end].unicode(), style, context))
+        while (end < text.size() && !spaceWidth(text[end].unicode(), variant, style, context))
             ++end;
         auto shaped = context.shaper.shape(text.mid(i, end - i), variant, style.scriptLevel,
                                            node.element == Element::Mtext);
@@ -136,9 +150,9 @@ Box layoutSpace(const MathmlNode& node, const Style& style, LayoutContext& conte
     box.ascent = std::max(0.0f, dimension(Attribute::Height));
     box.descent = std::max(0.0f, dimension(Attribute::Depth));
     if (const QString* background = node.attribute(Attribute::MathBackground)) {
-        // KaTeX paints \rule with mathbackground="black" when no colour is set: that means the text colour.
+        // CSS's currentcolor is the text's colour (the normaliser writes it for KaTeX's uncoloured \rule).
         std::optional<QRgb> fill = style.color;
-        if (!(*background == u"black" && !style.color)) {
+        if (background->compare(u"currentcolor", Qt::CaseInsensitive) != 0) {
             if (const auto color = parseColor(*background))
                 fill = color->rgba();
         }

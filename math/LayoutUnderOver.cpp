@@ -249,10 +249,12 @@ Box layoutUnderOver(const MathmlNode& node, const Style& style, LayoutContext& c
     }
 
     const bool largeOp = baseOp.largeOp;
-    // A label over \overbrace or under \underbrace sits like a limit (TeX makes the brace an operator).
+    // A label over \overbrace or under \underbrace sits like a limit (TeX makes the brace an operator);
+    // \overline over \underline is a rule over a box.
     const bool braceBase = (baseNode.element == Element::Mover || baseNode.element == Element::Munder) &&
                            baseNode.children.size() == 2 &&
-                           horizontallyStretchy(*baseNode.children[1], context);
+                           horizontallyStretchy(*baseNode.children[1], context) &&
+                           !isBar(*baseNode.children[1]);
     const VerticalParameters p = parametersFor(largeOp, braceBase, base.stretchy, style, context);
     const float accentBaseHeight =
         context.constant(MathConstant::AccentBaseHeight, style).value_or(context.ex(style));
@@ -323,8 +325,9 @@ Box layoutUnderOver(const MathmlNode& node, const Style& style, LayoutContext& c
                 top = base.box.descent + std::max(p.underGapMin, p.underShiftMin - b.ascent);
             at.x -= italicShift;
             at.y = top + b.ascent;
-            const bool extra =
-                p.barFallback && !accentUnder && !(piece.stretchy && isHorizontalBrace(*piece.node));
+            // TeX keeps a rule's thickness of room below \underline, as above \overline.
+            const bool extra = p.barFallback && (piece.bar || !accentUnder) &&
+                               !(piece.stretchy && isHorizontalBrace(*piece.node));
             box.descent =
                 std::max(box.descent, top + b.height() + (extra ? p.underExtraDescender : p.limitExtra));
         }

@@ -2,7 +2,9 @@
 
 #include "math/AttributeValues.h"
 #include "math/Embellished.h"
+#include "math/KatexBoxIdioms.h"
 #include "math/MathmlNode.h"
+#include "math/OperatorDictionary.h"
 
 #include <QStringList>
 #include <algorithm>
@@ -60,6 +62,11 @@ void foldSurplusChildren(MathmlNode& node) {
 
 void removeAttribute(MathmlNode& node, Attribute name) {
     std::erase_if(node.attributes, [name](const auto& pair) { return pair.first == name; });
+}
+
+void setAttribute(MathmlNode& node, Attribute name, QString value) {
+    removeAttribute(node, name);
+    node.attributes.emplace_back(name, std::move(value));
 }
 
 bool isUnderOverWithBase(const MathmlNode& node) {
@@ -121,6 +128,52 @@ void unwrapTokenMarkup(MathmlNode& node) {
     }
 }
 
+bool isSingleCharacter(const QString& text) {
+    return text.size() == 1 || (text.size() == 2 && text.front().isHighSurrogate());
+}
+
+// KaTeX writes \mathop{\delta} and \mathop{+} as an <mo> holding the one symbol as markup (its \mathrel
+// of one symbol is that symbol as an <mo>, and its \mathbin, \mathopen… carry spacing attributes). TeX
+// spaces it as a large operator without limits, as it does a function name: MathML's form of that is the
+// symbol followed by U+2061.
+void operatorAtomAsFunctionName(MathmlNode& node, bool scriptBase) {
+    if (node.element != Element::Mo || !node.text.isEmpty() || !node.attributes.empty() ||
+        node.children.size() != 1)
+        return;
+    MathmlNode& symbol = *node.children.front();
+    if (!symbol.children.empty() || !isSingleCharacter(symbol.text))
+        return;
+    const bool letter = symbol.text.front().isLetter();
+    if (symbol.element == Element::Mo) {
+        if (!symbol.attributes.empty() || lookupOperator(symbol.text, OperatorForm::Prefix).largeOp)
+            return;
+    } else if (symbol.element != Element::Mi) {
+        return;
+    }
+    if (scriptBase) {
+        // With scripts it stays a symbol of its own size, whose scripts sit as on a letter.
+        symbol.element = Element::Mi;
+        if (!letter && !symbol.hasAttribute(Attribute::MathVariant))
+            symbol.attributes.emplace_back(Attribute::MathVariant, QStringLiteral("normal"));
+    } else {
+        // TeX centres an operator of one symbol on the axis (rule 13), as a large operator is; a letter
+        // keeps the italic an identifier of one letter has.
+        if (symbol.element == Element::Mi && letter && !symbol.hasAttribute(Attribute::MathVariant))
+            symbol.attributes.emplace_back(Attribute::MathVariant, QStringLiteral("italic"));
+        symbol.element = Element::Mo;
+        setAttribute(symbol, Attribute::LargeOp, QStringLiteral("true"));
+        setAttribute(symbol, Attribute::MovableLimits, QStringLiteral("false"));
+        setAttribute(symbol, Attribute::Stretchy, QStringLiteral("false"));
+        setAttribute(symbol, Attribute::Lspace, QStringLiteral("0em"));
+        setAttribute(symbol, Attribute::Rspace, QStringLiteral("0em"));
+    }
+    auto apply = std::make_unique<MathmlNode>();
+    apply->element = Element::Mo;
+    apply->text = QStringLiteral("\u2061");
+    node.element = Element::Mrow;
+    node.children.push_back(std::move(apply));
+}
+
 // KaTeX's HTML draws \xrightarrow and mhchem's arrows at least this wide (its stretchy SVG table) and pads
 // the label by 0.5 em on each side; its MathML asks for 3 em and 0.3 em instead.
 std::optional<float> katexArrowMinWidth(QStringView arrow) {
@@ -156,11 +209,6 @@ std::optional<float> katexArrowMinWidth(QStringView arrow) {
     default:
         return std::nullopt;
     }
-}
-
-void setAttribute(MathmlNode& node, Attribute name, QString value) {
-    removeAttribute(node, name);
-    node.attributes.emplace_back(name, std::move(value));
 }
 
 // The arrows of {CD} are 3 em at least in KaTeX's HTML too, with their labels padded by 0.278 em on the
@@ -235,6 +283,38 @@ void composeNegation(MathmlNode& node) {
         node.text = node.text.normalized(QString::NormalizationForm_C);
 }
 
+bool isWordSpaceText(const MathmlNode& node) {
+    return node.element == Element::Mtext && node.children.empty() && !node.text.isEmpty() &&
+           std::all_of(node.text.begin(), node.text.end(),
+                       [](QChar c) { return c == u' ' || c == u'\u00A0'; });
+}
+
+// KaTeX writes the spaces of \texttt{a b} (and of \textbf, \textit…) as <mtext> of their own without the
+// text's mathvariant; between two runs of one variant a space is that variant's (a typewriter space is as
+// wide as a typewriter letter).
+void giveSpacesTheirTextsVariant(MathmlNode& node) {
+    if (!isRowLike(node.element))
+        return;
+    auto& children = node.children;
+    for (std::size_t i = 1; i + 1 < children.size(); ++i) {
+        MathmlNode& space = *children[i];
+        if (!isWordSpaceText(space) || space.hasAttribute(Attribute::MathVariant))
+            continue;
+        std::size_t next = i + 1;
+        while (next + 1 < children.size() && isWordSpaceText(*children[next]) &&
+               !children[next]->hasAttribute(Attribute::MathVariant))
+            ++next;
+        const MathmlNode& before = *children[i - 1];
+        const MathmlNode& after = *children[next];
+        const QString* variant = before.attribute(Attribute::MathVariant);
+        const QString* afterVariant = after.attribute(Attribute::MathVariant);
+        if (before.element != Element::Mtext || after.element != Element::Mtext || !variant ||
+            !afterVariant || *variant != *afterVariant)
+            continue;
+        space.attributes.emplace_back(Attribute::MathVariant, *variant);
+    }
+}
+
 // KaTeX writes \c{C} (and Ç, which it decomposes) as a cedilla over the letter; the cedilla hangs below
 // it, and the precomposed letter is drawn by the font as it is meant to be.
 void composeCedilla(MathmlNode& node) {
@@ -297,6 +377,43 @@ std::unique_ptr<MathmlNode> makeElement(Element element, QString text = {}) {
     made->element = element;
     made->text = std::move(text);
     return made;
+}
+
+// KaTeX's \not is a relation of no width whose slash, 0.14 em to 0.64 em right of it, crosses what follows
+// (U+0338 alone is that relation in the operator dictionary);
+// its MathML puts U+0338 on the next letter (x̸) or alone before a group. As a letter's combining mark the
+// slash loses the relation's spaces and stands over the letter.
+std::unique_ptr<MathmlNode> negationSlash() {
+    auto slash = makeElement(Element::Mo, QStringLiteral("\u0338"));
+    slash->attributes.emplace_back(Attribute::Stretchy, QStringLiteral("false"));
+    auto lapped = makeElement(Element::Mpadded);
+    lapped->attributes.emplace_back(Attribute::Width, QStringLiteral("0em"));
+    // Latin Modern's U+0338 hangs 0.069 em to 0.458 em left of its origin: centred on KaTeX's slash.
+    lapped->attributes.emplace_back(Attribute::Lspace, QStringLiteral("0.6525em"));
+    lapped->children.push_back(std::move(slash));
+    return lapped;
+}
+
+void splitNegationSlash(MathmlNode& node) {
+    if (!isRowLike(node.element))
+        return;
+    auto& children = node.children;
+    for (std::size_t i = 0; i < children.size(); ++i) {
+        MathmlNode& child = *children[i];
+        if ((child.element != Element::Mi && child.element != Element::Mn) || !child.children.empty() ||
+            !child.text.endsWith(QChar(0x0338)))
+            continue;
+        const QString base = child.text.chopped(1);
+        if (!base.isEmpty() && !(base.size() == 1 || (base.size() == 2 && base.front().isHighSurrogate())))
+            continue;
+        if (base.isEmpty()) {
+            children[i] = negationSlash();
+            continue;
+        }
+        child.text = base;
+        children.insert(children.begin() + static_cast<std::ptrdiff_t>(i), negationSlash());
+        ++i;
+    }
 }
 
 // The value of a MathML list attribute for each of `count` columns (the last value repeats).
@@ -407,6 +524,44 @@ void uncrossArrayFrame(MathmlNode& node) {
     setAttribute(node, Attribute::Notation, sides.join(u' '));
 }
 
+// KaTeX's phantoms are ordinary atoms whatever they hide; MathML would space a phantom operator
+// (\vphantom{\int}) as the operator.
+void spacePhantomAsOrdinary(MathmlNode& node) {
+    if (node.element != Element::Mphantom)
+        return;
+    const MathmlNode* core = embellishedCore(node);
+    if (!core)
+        return;
+    auto& op = const_cast<MathmlNode&>(*core);
+    setAttribute(op, Attribute::Lspace, QStringLiteral("0em"));
+    setAttribute(op, Attribute::Rspace, QStringLiteral("0em"));
+}
+
+// The TeX pre-pass writes \int\limits_a^b as \mathop{\int\limits_a}\limits^b (so that KaTeX's MathML
+// sets limits at all): <mover><munder>∫ a</munder> b</mover> is one operator with two limits, which TeX
+// sets along the sign's slant.
+void foldNestedLimits(MathmlNode& node) {
+    if (node.element != Element::Mover || node.children.size() != 2 || !node.attributes.empty())
+        return;
+    MathmlNode& inner = *node.children.front();
+    if (inner.element != Element::Munder || inner.children.size() != 2 || !inner.attributes.empty())
+        return;
+    const MathmlNode& base = *inner.children.front();
+    if (base.element != Element::Mo || !lookupOperator(base.text, OperatorForm::Prefix).largeOp)
+        return;
+    auto over = std::move(node.children.back());
+    auto under = std::move(inner.children.back());
+    auto sign = std::move(inner.children.front());
+    // The nesting stands for \limits: the limits stay above and below in text style too.
+    if (!sign->hasAttribute(Attribute::MovableLimits))
+        sign->attributes.emplace_back(Attribute::MovableLimits, QStringLiteral("false"));
+    node.element = Element::Munderover;
+    node.children.clear();
+    node.children.push_back(std::move(sign));
+    node.children.push_back(std::move(under));
+    node.children.push_back(std::move(over));
+}
+
 // KaTeX's sizing commands (\tiny … \Huge) set a size relative to the formula's, not to the script they
 // stand in, and switch script styles to text style; its MathML writes only mathsize="2.488em".
 void resetScriptLevelOfSizing(MathmlNode& node) {
@@ -417,14 +572,29 @@ void resetScriptLevelOfSizing(MathmlNode& node) {
         node.attributes.emplace_back(Attribute::ScriptLevel, QStringLiteral("0"));
 }
 
-void normalizeNode(MathmlNode& node, bool outerLevel, bool inDiagram) {
+// `limitBase`: the node is the base of an under/over element (\stackrel's, \underset's) or the markup of
+// an operator (\mathrel{\mathop{:}}), whose operator atom takes the class of what holds it.
+// `scriptBase`: the node is the base of a script element.
+void normalizeNode(MathmlNode& node, bool outerLevel, bool inDiagram, bool limitBase, bool scriptBase) {
+    // Before the children are unwrapped: \mathop{:} and \mathrel{\mathop{:}} differ only in their nesting.
+    if (!limitBase)
+        operatorAtomAsFunctionName(node, scriptBase);
     const bool soleRow = node.element == Element::Math && node.children.size() == 1;
     inDiagram = inDiagram || isCommutativeDiagram(node);
-    for (auto& child : node.children)
-        normalizeNode(*child, soleRow && child->element == Element::Mrow && child->attributes.empty(),
-                      inDiagram);
+    const bool underOver = node.element == Element::Munder || node.element == Element::Mover ||
+                           node.element == Element::Munderover;
+    const bool operatorMarkup = node.element == Element::Mo && node.text.isEmpty();
+    const bool scripts =
+        node.element == Element::Msub || node.element == Element::Msup || node.element == Element::Msubsup;
+    for (std::size_t i = 0; i < node.children.size(); ++i) {
+        MathmlNode& child = *node.children[i];
+        normalizeNode(child, soleRow && child.element == Element::Mrow && child.attributes.empty(), inDiagram,
+                      (underOver && i == 0) || operatorMarkup, scripts && i == 0);
+    }
     dropNestedNewlines(node, outerLevel);
     composeNegation(node);
+    splitNegationSlash(node);
+    giveSpacesTheirTextsVariant(node);
     composeCedilla(node);
     uncrossArrayFrame(node);
     numberEquations(node);
@@ -432,16 +602,25 @@ void normalizeNode(MathmlNode& node, bool outerLevel, bool inDiagram) {
     foldArrayPadding(node);
     unwrapTokenMarkup(node);
     foldSurplusChildren(node);
+    foldNestedLimits(node);
+    spacePhantomAsOrdinary(node);
     fitKatexArrow(node, inDiagram);
     if (inDiagram)
         unspaceDiagramArrow(node);
     resetScriptLevelOfSizing(node);
+    rewriteUncolouredRule(node);
+    rewriteRaisedRule(node);
+    rewriteRaiseBox(node);
+    rewriteColorBox(node);
+    rewriteVcenter(node);
+    rewriteTagTable(node);
+    rewriteArrayRowSpacing(node);
 }
 
 } // namespace
 
 void normalizeMathml(MathmlNode& root) {
-    normalizeNode(root, true, false);
+    normalizeNode(root, true, false, false, false);
 }
 
 } // namespace noravi::math

@@ -8,7 +8,8 @@ namespace {
 
 constexpr std::u32string_view relations =
     U"=<>:≡≺≻∼⊥⪯⪰≃∣≪≫≍∥⋈⌣⊑⊒≐⌢∋∝⊢⊣≮⪇≨⋦⪉⊀⋠⋨⪹≁∤⊬⊭⋪⋬⊊⫋≯⪈≩⋧⪊⊁⋡⋩⪺≆∦⊯⋫⋭⊋⫌⊮⪵⪶≦⩽⪕≲⪅≊⋘≶⋚⪋≑≓≒∽⋍⫅⋐⊏≼⋞≾⪷"
-    U"⊲⊴⊨⊪≏≎≧⩾⪖≳⪆⋙≷⋛⪌≖≗≜≈⫆⋑⊐≽⋟≿⪸⊳⊵⊩≬⋔◀∴∍▶∵≂≅≥∈∉⊂⊃⊆⊇⊈⊉≤≠≱≰≢≉≇≄≔≕≝≞≟∷∺∻≋⊸⊶⊷⋲⋳⋹⋺⪯⪰⫃⫄≭";
+    // U+0338 alone: \not, a relation of its own before what it negates.
+    U"\u0338⊲⊴⊨⊪≏≎≧⩾⪖≳⪆⋙≷⋛⪌≖≗≜≈⫆⋑⊐≽⋟≿⪸⊳⊵⊩≬⋔◀∴∍▶∵≂≅≥∈∉⊂⊃⊆⊇⊈⊉≤≠≱≰≢≉≇≄≔≕≝≞≟∷∺∻≋⊸⊶⊷⋲⋳⋹⋺⪯⪰⫃⫄≭";
 
 // Arrows are relations; the horizontal ones stretch under and over a base, the vertical ones in a row.
 constexpr std::u32string_view horizontalArrows =

@@ -231,10 +231,42 @@ QString boldRelations(const QString& tex) {
     return out;
 }
 
+// KaTeX's \cfrac is \dfrac with TeX's \strut (8.5 pt high, 3.5 pt deep) in its numerator, which its MathML
+// leaves out: both converters get the \dfrac with the strut, which KaTeX draws as it draws the \cfrac.
+QString continuedFractionStruts(const QString& tex, int depth = 0) {
+    static const QLatin1String cfrac("\\cfrac");
+    if (!tex.contains(cfrac) || depth > 64)
+        return tex;
+    QString out;
+    qsizetype i = 0;
+    for (qsizetype at = tex.indexOf(cfrac); at >= 0; at = tex.indexOf(cfrac, i)) {
+        const qsizetype after = at + cfrac.size();
+        qsizetype slashes = 0;
+        while (at - slashes > 0 && tex[at - slashes - 1] == u'\\')
+            ++slashes;
+        const qsizetype start = skipSpaces(tex, after);
+        const qsizetype end =
+            (after < tex.size() && tex[after].isLetter()) || slashes % 2 == 1 ? -1 : argumentEnd(tex, start);
+        if (end < 0) {
+            out += tex.mid(i, after - i);
+            i = after;
+            continue;
+        }
+        const bool braced = tex[start] == u'{';
+        const QString numerator = braced ? tex.mid(start + 1, end - start - 2) : tex.mid(start, end - start);
+        out += tex.mid(i, at - i);
+        out += QLatin1String("\\dfrac{\\rule[-0.35em]{0pt}{1.2em}") +
+               continuedFractionStruts(numerator, depth + 1) + u'}';
+        i = end;
+    }
+    out += tex.mid(i);
+    return out;
+}
+
 } // namespace
 
 QString prepareTex(const QString& tex) {
-    QString out = limitsAsNestedOperators(rowGapsAsStruts(tex));
+    QString out = continuedFractionStruts(limitsAsNestedOperators(rowGapsAsStruts(tex)));
     // UTF-16 needles: a Latin-1 one is converted on every search.
     if (out.contains(u"\\boldsymbol") || out.contains(u"\\bm"))
         out = boldRelations(out);

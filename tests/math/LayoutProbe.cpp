@@ -9,6 +9,8 @@
 #include "math/tex/NativeTex.h"
 
 #include <QCoreApplication>
+#include <QFile>
+#include <map>
 
 using namespace noravi::math;
 
@@ -23,9 +25,13 @@ KatexOracle& katex() {
     return *instance;
 }
 
-TextShaper& shaper() {
-    static TextShaper* instance = new TextShaper(FontCollection::shared());
-    return *instance;
+// One shaper per collection, kept to the end like the collections (fonts must outlive the application).
+TextShaper& shaper(FontCollection& fonts) {
+    static auto* shapers = new std::map<FontCollection*, std::unique_ptr<TextShaper>>;
+    auto& found = (*shapers)[&fonts];
+    if (!found)
+        found = std::make_unique<TextShaper>(fonts);
+    return *found;
 }
 
 void collect(const Box& box, QPointF origin, Element element, const QString& text,
@@ -43,7 +49,17 @@ void collect(const Box& box, QPointF origin, Element element, const QString& tex
 
 } // namespace
 
-LayoutProbe LayoutProbe::fromTex(const QString& tex, float fontSize) {
+FontCollection& LayoutProbe::distinctConstantsFonts() {
+    static FontCollection* fonts = [] {
+        QFile file(QStringLiteral(NORAVI_DISTINCT_CONSTANTS_FONT));
+        if (!file.open(QIODevice::ReadOnly))
+            qFatal("cannot read %s", NORAVI_DISTINCT_CONSTANTS_FONT);
+        return FontCollection::withMathFont(file.readAll()).release();
+    }();
+    return *fonts;
+}
+
+LayoutProbe LayoutProbe::fromTex(const QString& tex, float fontSize, FontCollection* fonts) {
     // The layout of what KaTeX writes is measured also where the native parser does not write it yet.
     const QString source = TexToMathml::nativeSource(tex);
     const bool declined = tex::convertNatively(source).status == tex::NativeConversion::Status::Declined;
@@ -53,10 +69,10 @@ LayoutProbe LayoutProbe::fromTex(const QString& tex, float fontSize) {
         probe.m_error = QStringLiteral("Parser Error: ") + conversion.text;
         return probe;
     }
-    return fromMathml(conversion.text, fontSize);
+    return fromMathml(conversion.text, fontSize, fonts);
 }
 
-LayoutProbe LayoutProbe::fromMathml(const QString& mathml, float fontSize) {
+LayoutProbe LayoutProbe::fromMathml(const QString& mathml, float fontSize, FontCollection* fonts) {
     LayoutProbe probe;
     probe.m_fontSize = fontSize;
     ReadResult read = readMathml(mathml);
@@ -64,9 +80,17 @@ LayoutProbe LayoutProbe::fromMathml(const QString& mathml, float fontSize) {
         probe.m_error = read.error;
         return probe;
     }
-    probe.m_root = std::move(read.root);
-    normalizeMathml(*probe.m_root);
-    LayoutContext context(FontCollection::shared(), shaper());
+    normalizeMathml(*read.root);
+    return fromTree(std::move(read.root), fontSize, fonts);
+}
+
+LayoutProbe LayoutProbe::fromTree(std::unique_ptr<noravi::math::MathmlNode> root, float fontSize,
+                                  FontCollection* fonts) {
+    LayoutProbe probe;
+    probe.m_fontSize = fontSize;
+    probe.m_fonts = fonts ? fonts : &FontCollection::shared();
+    probe.m_root = std::move(root);
+    LayoutContext context(*probe.m_fonts, shaper(*probe.m_fonts));
     try {
         probe.m_box = layoutMath(*probe.m_root, fontSize, context);
     } catch (const std::exception& error) {
@@ -88,11 +112,11 @@ LayoutProbe::Found LayoutProbe::first(Element element, const QString& text) cons
 }
 
 float LayoutProbe::mathConstant(MathConstant constant) const {
-    const FontCollection& fonts = FontCollection::shared();
+    const FontCollection& fonts = m_fonts ? *m_fonts : FontCollection::shared();
     return fonts.mathTable().constant(constant).value_or(0) * m_fontSize / fonts.math().unitsPerEm();
 }
 
 float LayoutProbe::ex() const {
-    const FontCollection& fonts = FontCollection::shared();
+    const FontCollection& fonts = m_fonts ? *m_fonts : FontCollection::shared();
     return fonts.math().xHeight() * m_fontSize / fonts.math().unitsPerEm();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "math/Box.h"
+#include "math/FontCollection.h"
 #include "math/LayoutBudget.h"
 #include "math/MathTable.h"
 #include "math/MathmlNode.h"
@@ -25,8 +26,17 @@ public:
         float baseline() const { return static_cast<float>(origin.y()); }
     };
 
-    static LayoutProbe fromTex(const QString& tex, float fontSize = 100);
-    static LayoutProbe fromMathml(const QString& mathml, float fontSize = 100);
+    // `fonts` null: the program's fonts.
+    static LayoutProbe fromTex(const QString& tex, float fontSize = 100,
+                               noravi::math::FontCollection* fonts = nullptr);
+    static LayoutProbe fromMathml(const QString& mathml, float fontSize = 100,
+                                  noravi::math::FontCollection* fonts = nullptr);
+    // A tree laid out as it is, without the normaliser.
+    static LayoutProbe fromTree(std::unique_ptr<noravi::math::MathmlNode> root, float fontSize = 100,
+                                noravi::math::FontCollection* fonts = nullptr);
+    // Latin Modern Math with every MATH constant distinct from the others (tests/math/fonts): a rule that
+    // takes the wrong constant shows.
+    static noravi::math::FontCollection& distinctConstantsFonts();
 
     bool ok() const { return m_root != nullptr && m_error.isEmpty(); }
     const QString& error() const { return m_error; }
@@ -49,4 +59,5 @@ private:
     QString m_error;
     noravi::math::LayoutBudget m_spent;
     float m_fontSize = 100;
+    noravi::math::FontCollection* m_fonts = nullptr;
 };

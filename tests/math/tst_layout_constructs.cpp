@@ -49,6 +49,10 @@ private slots:
     void equationNumbersStandAQuadRightOfTheBody();
     void cedillaHangsBelowItsLetter();
     void tagStandsAQuadRightAndKeepsItsTextTight();
+    void colorBoxesPadTheirContentOnTheBaseline_data();
+    void colorBoxesPadTheirContentOnTheBaseline();
+    void raisedBoxesAndRulesMoveTheirBox_data();
+    void raisedBoxesAndRulesMoveTheirBox();
 };
 
 void LayoutConstructsTest::diagramArrowsAreThreeEmsLong_data() {
@@ -141,7 +145,7 @@ void LayoutConstructsTest::vcenterCentresOnTheAxis() {
     const LayoutProbe probe =
         probeTex(QStringLiteral("a + \\left(\\vcenter{\\hbox{$\\frac{a+b}{\\dfrac{c}{d}}$}}\\right)"));
     QVERIFY(probe.ok());
-    const auto centred = probe.first(Element::Mpadded);
+    const auto centred = probe.first(Element::Mtable);
     QVERIFY(centred);
     const float middle = (centred.top() + centred.bottom()) / 2;
     QVERIFY2(qAbs(centred.baseline() - middle - probe.mathConstant(MathConstant::AxisHeight)) < 0.5f,
@@ -233,20 +237,28 @@ void LayoutConstructsTest::barsStackToKatexSizes_data() {
     QTest::addColumn<QString>("bar");
     QTest::addColumn<float>("em");
     QTest::addColumn<float>("widthEm");
-    QTest::newRow("Big double bar") << QStringLiteral("\\Big\\|") << QStringLiteral("∥") << 1.8f << 0.556f;
+    QTest::addColumn<float>("strokeEm"); // the ink across, that of the text-size glyph
+    QTest::newRow("Big double bar") << QStringLiteral("\\Big\\|") << QStringLiteral("∥") << 1.8f << 0.556f
+                                    << 0.234f;
     QTest::newRow("vmatrix, two rows") << QStringLiteral("\\begin{vmatrix} a \\\\ b \\end{vmatrix}")
-                                       << QStringLiteral("∣") << 2.4f << 0.333f;
+                                       << QStringLiteral("∣") << 2.4f << 0.333f << 0.04f;
     QTest::newRow("vmatrix, three rows") << QStringLiteral("\\begin{vmatrix} a \\\\ b \\\\ c \\end{vmatrix}")
-                                         << QStringLiteral("∣") << 3.6f << 0.333f;
+                                         << QStringLiteral("∣") << 3.6f << 0.333f << 0.04f;
+    QTest::newRow("left and right bars")
+        << QStringLiteral("\\left|\\frac{A}{B}\\right|") << QStringLiteral("∣") << 2.4f << 0.333f << 0.04f;
+    QTest::newRow("Vmatrix") << QStringLiteral("\\begin{Vmatrix} a \\\\ b \\end{Vmatrix}")
+                             << QStringLiteral("∥") << 2.4f << 0.556f << 0.234f;
 }
 
 void LayoutConstructsTest::barsStackToKatexSizes() {
     // KaTeX stacks bars and vertical arrows from 0.6 em pieces, two at least, to cover the size asked for,
-    // where the font's own variants would come out taller, in an image wider than the glyph.
+    // where the font's own variants would come out taller, in an image wider than the glyph; its bars keep
+    // the stroke of the text-size bar, where Latin Modern's extender is twice as heavy.
     QFETCH(QString, tex);
     QFETCH(QString, bar);
     QFETCH(float, em);
     QFETCH(float, widthEm);
+    QFETCH(float, strokeEm);
     const LayoutProbe probe = probeTex(tex);
     QVERIFY(probe.ok());
     const auto found = probe.first(Element::Mo, bar);
@@ -255,6 +267,13 @@ void LayoutConstructsTest::barsStackToKatexSizes() {
              qPrintable(QString::number(found.box->height() / size)));
     QVERIFY2(qAbs(found.box->width - widthEm * size) < 0.5f,
              qPrintable(QString::number(found.box->width / size)));
+    QRectF ink;
+    for (const DrawItem& item : found.box->items)
+        if (const auto* path = std::get_if<PathItem>(&item.shape))
+            ink |= path->path.boundingRect();
+    QVERIFY2(qAbs(ink.width() - strokeEm * size) < 0.005f * size,
+             qPrintable(QString::number(ink.width() / size)));
+    QVERIFY2(ink.height() > 0.95f * found.box->height(), qPrintable(QString::number(ink.height() / size)));
 }
 
 void LayoutConstructsTest::limitBasesKeepTheirWidth_data() {
@@ -434,4 +453,52 @@ void LayoutConstructsTest::tagStandsAQuadRightAndKeepsItsTextTight() {
 }
 
 QTEST_MAIN(LayoutConstructsTest)
+void LayoutConstructsTest::colorBoxesPadTheirContentOnTheBaseline_data() {
+    QTest::addColumn<QString>("tex");
+    QTest::newRow("colorbox") << QStringLiteral("a \\colorbox{teal}{x} b");
+    QTest::newRow("fcolorbox") << QStringLiteral("a \\fcolorbox{blue}{red}{x} b");
+}
+
+// KaTeX's HTML pads the content by \fboxsep (0.3 em) on all four sides and leaves it on the baseline.
+void LayoutConstructsTest::colorBoxesPadTheirContentOnTheBaseline() {
+    QFETCH(QString, tex);
+    const LayoutProbe probe = probeTex(tex);
+    QVERIFY(probe.ok());
+    const auto box = probe.first(Element::Mpadded);
+    const auto x = probe.first(Element::Mtext, QStringLiteral("x"));
+    const auto a = probe.first(Element::Mi, QStringLiteral("a"));
+    QVERIFY(box && x && a);
+    QCOMPARE_LT(qAbs(x.baseline() - a.baseline()), tolerance * size);
+    QCOMPARE_LT(qAbs(x.top() - box.top() - 0.3f * size), tolerance * size);
+    QCOMPARE_LT(qAbs(box.bottom() - x.bottom() - 0.3f * size), tolerance * size);
+    QCOMPARE_LT(qAbs(x.left() - box.left() - 0.3f * size), tolerance * size);
+    QCOMPARE_LT(qAbs(box.right() - x.right() - 0.3f * size), tolerance * size);
+}
+
+void LayoutConstructsTest::raisedBoxesAndRulesMoveTheirBox_data() {
+    QTest::addColumn<QString>("tex");
+    QTest::addColumn<int>("element"); // what is moved
+    QTest::addColumn<float>("shiftEm");
+    QTest::newRow("rule raised") << QStringLiteral("\\rule[0.5em]{1em}{1em}") << int(Element::Mspace) << 0.5f;
+    QTest::newRow("rule lowered") << QStringLiteral("\\rule[-0.25em]{1em}{1em}") << int(Element::Mspace)
+                                  << -0.25f;
+    QTest::newRow("raisebox up") << QStringLiteral("\\raisebox{0.5em}{x}") << int(Element::Mtext) << 0.5f;
+    QTest::newRow("raisebox down") << QStringLiteral("\\raisebox{-0.25em}{x}") << int(Element::Mtext)
+                                   << -0.25f;
+}
+
+// TeX moves the box itself: the formula's height and depth are those of what was moved, where it went.
+void LayoutConstructsTest::raisedBoxesAndRulesMoveTheirBox() {
+    QFETCH(QString, tex);
+    QFETCH(int, element);
+    QFETCH(float, shiftEm);
+    const LayoutProbe probe = probeTex(tex);
+    QVERIFY2(probe.ok(), qPrintable(probe.error()));
+    const auto moved = probe.first(static_cast<Element>(element));
+    QVERIFY(moved);
+    QCOMPARE_LT(qAbs(-moved.baseline() - shiftEm * size), tolerance * size);
+    QCOMPARE_LT(qAbs(probe.box().ascent + moved.top()), tolerance * size);
+    QCOMPARE_LT(qAbs(probe.box().descent - std::max(0.0f, moved.bottom())), tolerance * size);
+}
+
 #include "tst_layout_constructs.moc"

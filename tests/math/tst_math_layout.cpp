@@ -2,6 +2,7 @@
 #include "LayoutProbe.h"
 #include "math/FontCollection.h"
 #include "math/MathTable.h"
+#include "math/MathmlReader.h"
 
 #include <QTest>
 
@@ -26,10 +27,16 @@ private slots:
     void fractionShifts_data();
     void fractionShifts();
     void fractionKeepsRuleGaps();
+    void continuedFractionNumeratorsStandOnAStrut_data();
+    void continuedFractionNumeratorsStandOnAStrut();
+    void rulesTakeTheirOwnConstant_data();
+    void rulesTakeTheirOwnConstant();
     void scriptShifts_data();
     void scriptShifts();
     void integralSubscriptsSitUnderTheSlant_data();
     void integralSubscriptsSitUnderTheSlant();
+    void integralLimitsStandAlongTheSlant_data();
+    void integralLimitsStandAlongTheSlant();
     void sizedDelimitersTakeKatexWidths_data();
     void sizedDelimitersTakeKatexWidths();
     void operatorNamesAsScripts_data();
@@ -65,8 +72,12 @@ private slots:
     void stretchyArrowCoversItsLabels();
     void scriptsOverAndUnderKeepTexGaps();
     void overbraceSpansTheBase();
+    void nestedBarsKeepTheGapsOfSingleBars_data();
+    void nestedBarsKeepTheGapsOfSingleBars();
     void sizingCommandsTakeTheFormulasSize_data();
     void sizingCommandsTakeTheFormulasSize();
+    void singleSymbolOperatorsCentreOnTheAxis_data();
+    void singleSymbolOperatorsCentreOnTheAxis();
     void spacingFollowsAtomClasses_data();
     void spacingFollowsAtomClasses();
     void kernsAndRulesTakeTheTextStylesEm_data();
@@ -79,8 +90,16 @@ private slots:
     void matrixColumnsAreCentred();
     void arraysKeepTheirOuterColumnPadding();
     void paddingPhantomsAndFrames();
+    void phantomsAreOrdinaryAtoms_data();
+    void phantomsAreOrdinaryAtoms();
+    void plainMathmlBoxesMeanWhatMathmlSays_data();
+    void elementsWithTheWrongChildCountAreRows_data();
+    void elementsWithTheWrongChildCountAreRows();
+    void plainMathmlBoxesMeanWhatMathmlSays();
     void logosRaiseTheirAAndLowerTheirE();
     void ellipsesTakeTexWidths();
+    void verticalAndDiagonalDotsStandAsTexSetsThem_data();
+    void verticalAndDiagonalDotsStandAsTexSetsThem();
     void minusoIsDrawnFromAMinusAndACircle();
     void symbolsTakeKatexAdvances_data();
     void symbolsTakeKatexAdvances();
@@ -88,6 +107,8 @@ private slots:
     void boldRelationsTakeTheBoldFace();
     void rulesArePaintedAsTheBrowserPaintsThem_data();
     void rulesArePaintedAsTheBrowserPaintsThem();
+    void rulesTakeTheTextsColourUnlessColoured_data();
+    void rulesTakeTheTextsColourUnlessColoured();
 };
 
 void MathLayoutTest::fractionShifts_data() {
@@ -116,6 +137,124 @@ void MathLayoutTest::fractionShifts() {
     QVERIFY(qAbs(denominator.baseline() - fraction.baseline() - denominatorShift) < 1);
     // Numerator and denominator are centred over each other.
     QVERIFY(qAbs((numerator.left() + numerator.right()) - (denominator.left() + denominator.right())) < 1);
+}
+
+namespace {
+
+// What a row of rulesTakeTheirOwnConstant measures, in pixels.
+enum class Measure {
+    NumeratorShift,     // the fraction's baseline to the numerator's
+    DenominatorShift,   // the fraction's baseline to the denominator's
+    FractionRule,       // the fraction bar's thickness
+    BarGap,             // from the letter to its over- or underbar
+    BarThickness,       // the bar's own thickness
+    BarExtra,           // the room beyond the bar
+    UpperLimitGap,      // from the operator's top to the upper limit's bottom
+    LowerLimitBaseline, // from the operator's bottom to the lower limit's baseline
+};
+
+float measure(const LayoutProbe& probe, Measure what) {
+    const auto fraction = probe.first(Element::Mfrac);
+    const auto a = probe.first(Element::Mi, QStringLiteral("a"));
+    const auto b = probe.first(Element::Mi, QStringLiteral("b"));
+    const auto x = probe.first(Element::Mi, QStringLiteral("x"));
+    const auto sum = probe.first(Element::Mo, QStringLiteral("∑"));
+    const auto bar = probe.first(Element::Mo, QStringLiteral("‾"));
+    const bool over = bar && x && bar.top() < x.top();
+    auto ruleHeight = [](const Box& box) {
+        for (const DrawItem& item : box.items)
+            if (const auto* rule = std::get_if<RuleItem>(&item.shape))
+                return float(rule->rect.height());
+        return -1.0f;
+    };
+    switch (what) {
+    case Measure::NumeratorShift:
+        return fraction.baseline() - a.baseline();
+    case Measure::DenominatorShift:
+        return b.baseline() - fraction.baseline();
+    case Measure::FractionRule:
+        return ruleHeight(*fraction.box);
+    case Measure::BarGap:
+        return over ? x.top() - bar.bottom() : bar.top() - x.bottom();
+    case Measure::BarThickness:
+        return ruleHeight(*bar.box);
+    case Measure::BarExtra:
+        return over ? bar.top() - (probe.box().ascent > 0 ? -probe.box().ascent : 0)
+                    : probe.box().descent - bar.bottom();
+    case Measure::UpperLimitGap:
+        return sum.top() - b.bottom();
+    case Measure::LowerLimitBaseline:
+        return a.baseline() - sum.bottom();
+    }
+    return -1;
+}
+
+} // namespace
+
+// With a font whose MATH constants all differ, each rule shows which constant it took.
+void MathLayoutTest::rulesTakeTheirOwnConstant_data() {
+    QTest::addColumn<QString>("tex");
+    QTest::addColumn<int>("what");
+    QTest::addColumn<int>("constant");
+    using C = MathConstant;
+    auto row = [](const char* name, const char* tex, Measure what, C constant) {
+        QTest::newRow(name) << QString::fromUtf8(tex) << int(what) << int(constant);
+    };
+    row("display numerator", "\\frac{a}{b}", Measure::NumeratorShift,
+        C::FractionNumeratorDisplayStyleShiftUp);
+    row("display denominator", "\\frac{a}{b}", Measure::DenominatorShift,
+        C::FractionDenominatorDisplayStyleShiftDown);
+    row("text numerator", "\\tfrac{a}{b}", Measure::NumeratorShift, C::FractionNumeratorShiftUp);
+    row("text denominator", "\\tfrac{a}{b}", Measure::DenominatorShift, C::FractionDenominatorShiftDown);
+    row("fraction bar", "\\frac{a}{b}", Measure::FractionRule, C::FractionRuleThickness);
+    row("overbar gap", "\\overline{x}", Measure::BarGap, C::OverbarVerticalGap);
+    row("overbar thickness", "\\overline{x}", Measure::BarThickness, C::OverbarRuleThickness);
+    row("overbar extra ascender", "\\overline{x}", Measure::BarExtra, C::OverbarExtraAscender);
+    row("underbar gap", "\\underline{x}", Measure::BarGap, C::UnderbarVerticalGap);
+    row("underbar thickness", "\\underline{x}", Measure::BarThickness, C::UnderbarRuleThickness);
+    row("underbar extra descender", "\\underline{x}", Measure::BarExtra, C::UnderbarExtraDescender);
+    row("upper limit gap", "\\sum_a^b", Measure::UpperLimitGap, C::UpperLimitGapMin);
+    row("lower limit drop", "\\sum_a^b", Measure::LowerLimitBaseline, C::LowerLimitBaselineDropMin);
+}
+
+void MathLayoutTest::rulesTakeTheirOwnConstant() {
+    QFETCH(QString, tex);
+    QFETCH(int, what);
+    QFETCH(int, constant);
+    constexpr float big = 1000; // the font's constants are 5 units (5 px here) apart at least
+    const LayoutProbe probe = LayoutProbe::fromTex(tex, big, &LayoutProbe::distinctConstantsFonts());
+    QVERIFY2(probe.ok(), qPrintable(probe.error()));
+    const float measured = measure(probe, static_cast<Measure>(what));
+    const float expected = probe.mathConstant(static_cast<MathConstant>(constant));
+    QVERIFY2(qAbs(measured - expected) < 2,
+             qPrintable(QStringLiteral("%1 px, the constant is %2 px").arg(measured).arg(expected)));
+}
+
+void MathLayoutTest::continuedFractionNumeratorsStandOnAStrut_data() {
+    QTest::addColumn<QString>("tex");
+    QTest::addColumn<float>("em"); // the numerator's baseline above the fraction's
+    // TeX's \strut is 0.35 em deep: the numerator stands the display gap and that depth above the bar.
+    const float strut = 0.35f * size;
+    const float overBar = constant(MathConstant::AxisHeight) +
+                          constant(MathConstant::FractionRuleThickness) / 2 +
+                          constant(MathConstant::FractionNumDisplayStyleGapMin);
+    QTest::newRow("cfrac") << "\\cfrac{1}{x}" << (overBar + strut) / size;
+    QTest::newRow("cfrac in text style") << "\\textstyle\\cfrac{1}{x}" << (overBar + strut) / size;
+    QTest::newRow("cfrac of a single token") << "\\cfrac1x" << (overBar + strut) / size;
+    QTest::newRow("dfrac has no strut")
+        << "\\dfrac{1}{x}" << constant(MathConstant::FractionNumeratorDisplayStyleShiftUp) / size;
+}
+
+void MathLayoutTest::continuedFractionNumeratorsStandOnAStrut() {
+    QFETCH(QString, tex);
+    QFETCH(float, em);
+    const LayoutProbe probe = LayoutProbe::fromTex(tex, size);
+    QVERIFY2(probe.ok(), qPrintable(probe.error()));
+    const auto fraction = probe.first(Element::Mfrac);
+    const auto one = probe.first(Element::Mn, QStringLiteral("1"));
+    QVERIFY(fraction && one);
+    QVERIFY2(qAbs(fraction.baseline() - one.baseline() - em * size) < tolerance * size,
+             qPrintable(QStringLiteral("%1 em").arg((fraction.baseline() - one.baseline()) / size)));
 }
 
 void MathLayoutTest::fractionKeepsRuleGaps() {
@@ -212,6 +351,29 @@ void MathLayoutTest::integralSubscriptsSitUnderTheSlant() {
     QVERIFY(sub && sup);
     QVERIFY2(qAbs(sup.left() - sub.left() - em * size) < 0.01f * size,
              qPrintable(QStringLiteral("%1 em").arg((sup.left() - sub.left()) / size)));
+}
+
+void MathLayoutTest::integralLimitsStandAlongTheSlant_data() {
+    QTest::addColumn<QString>("tex");
+    QTest::addColumn<float>(
+        "em"); // the upper limit's centre less the lower limit's, KaTeX's italic correction
+    QTest::newRow("display") << "\\int\\limits_a^a" << 0.44445f;
+    QTest::newRow("text") << "\\textstyle\\int\\limits_a^a" << 0.19445f;
+}
+
+// TeX sets the upper limit half the italic correction right of the centre and the lower one as far left.
+void MathLayoutTest::integralLimitsStandAlongTheSlant() {
+    QFETCH(QString, tex);
+    QFETCH(float, em);
+    const LayoutProbe probe = LayoutProbe::fromTex(tex, size);
+    QVERIFY2(probe.ok(), qPrintable(probe.error()));
+    const auto limits = probe.all(Element::Mi, QStringLiteral("a"));
+    QCOMPARE(limits.size(), std::size_t(2));
+    const auto& lower = limits[0];
+    const auto& upper = limits[1];
+    QVERIFY2(lower.baseline() > upper.baseline(), "the first a is the lower limit");
+    QVERIFY2(qAbs(upper.left() - lower.left() - em * size) < 0.01f * size,
+             qPrintable(QStringLiteral("%1 em").arg((upper.left() - lower.left()) / size)));
 }
 
 void MathLayoutTest::sizedDelimitersTakeKatexWidths_data() {
@@ -703,6 +865,7 @@ void MathLayoutTest::limitsSwitchSetsLimitsInTextStyle_data() {
     QTest::newRow("integral, sub first") << "\\textstyle\\int\\limits_{y+4-a}^x z";
     QTest::newRow("integral, sup first") << "\\textstyle\\int\\limits^x_{y+4-a} z";
     QTest::newRow("mathop") << "\\textstyle\\mathop{\\int}\\limits_{y+4-a}^{x} z";
+    QTest::newRow("sum") << "\\textstyle\\sum\\limits_{y+4-a}^x z";
 }
 
 void MathLayoutTest::limitsSwitchSetsLimitsInTextStyle() {
@@ -710,7 +873,8 @@ void MathLayoutTest::limitsSwitchSetsLimitsInTextStyle() {
     QFETCH(QString, tex);
     const LayoutProbe probe = LayoutProbe::fromTex(tex, size);
     QVERIFY2(probe.ok(), qPrintable(probe.error()));
-    const auto integral = probe.first(Element::Mo, "∫");
+    const auto integral =
+        tex.contains(u"sum") ? probe.first(Element::Mo, "∑") : probe.first(Element::Mo, "∫");
     const auto over = probe.first(Element::Mi, "x");
     const auto under = probe.first(Element::Mi, "y");
     const auto after = probe.first(Element::Mi, "z");
@@ -885,6 +1049,33 @@ void MathLayoutTest::scriptsOverAndUnderKeepTexGaps() {
     }
 }
 
+void MathLayoutTest::nestedBarsKeepTheGapsOfSingleBars_data() {
+    QTest::addColumn<QString>("nested");
+    QTest::addColumn<QString>("single");
+    QTest::addColumn<bool>("over"); // which bar of the nested pair is compared
+    QTest::newRow("overline over underline")
+        << QStringLiteral("\\overline{\\underline{x}}") << QStringLiteral("\\overline{x}") << true;
+    QTest::newRow("underline under overline")
+        << QStringLiteral("\\underline{\\overline{x}}") << QStringLiteral("\\underline{x}") << false;
+}
+
+// An overline over an underlined box stands where it stands over the letter: the underline is below.
+void MathLayoutTest::nestedBarsKeepTheGapsOfSingleBars() {
+    QFETCH(QString, nested);
+    QFETCH(QString, single);
+    QFETCH(bool, over);
+    const LayoutProbe a = LayoutProbe::fromTex(nested, size);
+    const LayoutProbe b = LayoutProbe::fromTex(single, size);
+    QVERIFY2(a.ok() && b.ok(), qPrintable(a.error() + b.error()));
+    const auto bars = a.all(Element::Mo, QStringLiteral("\u203E"));
+    const auto bar = b.first(Element::Mo, QStringLiteral("\u203E"));
+    QCOMPARE(bars.size(), std::size_t(2));
+    QVERIFY(bar);
+    // The outer element's bar is the last one in the tree.
+    const auto& outer = bars.back();
+    QCOMPARE_LT(qAbs((over ? outer.top() : outer.bottom()) - (over ? bar.top() : bar.bottom())), 0.5f);
+}
+
 void MathLayoutTest::overbraceSpansTheBase() {
     // Braces are drawn 0.548 em tall, 0.1 em from the base, with the label 0.2 em beyond them.
     const struct {
@@ -941,6 +1132,42 @@ void MathLayoutTest::sizingCommandsTakeTheFormulasSize() {
     QVERIFY2(qAbs(y.box->glyphSize - probe.em(em)) < 0.5f, qPrintable(QString::number(y.box->glyphSize)));
 }
 
+void MathLayoutTest::singleSymbolOperatorsCentreOnTheAxis_data() {
+    QTest::addColumn<QString>("tex");
+    QTest::addColumn<QString>("symbol");
+    QTest::addColumn<bool>("centred"); // else on the baseline
+    QTest::newRow("letter") << "\\mathop{\\delta}e"
+                            << "δ" << true;
+    QTest::newRow("letter in text style") << "\\textstyle a\\mathop{\\delta}e"
+                                          << "δ" << true;
+    QTest::newRow("plus") << "a\\mathop+b"
+                          << "+" << true;
+    // With scripts it stays a symbol on the baseline, its scripts set as on a letter.
+    QTest::newRow("with a subscript") << "\\mathop{\\delta}\\nolimits_1 x"
+                                      << "δ" << false;
+}
+
+// TeX's rule 13: an operator of one symbol is centred on the axis; it is no large operator of TeX's
+// sizes, so its box is the symbol's.
+void MathLayoutTest::singleSymbolOperatorsCentreOnTheAxis() {
+    QFETCH(QString, tex);
+    QFETCH(QString, symbol);
+    QFETCH(bool, centred);
+    const LayoutProbe probe = LayoutProbe::fromTex(tex, size);
+    QVERIFY2(probe.ok(), qPrintable(probe.error()));
+    auto found = probe.first(Element::Mo, symbol);
+    if (!found)
+        found = probe.first(Element::Mi, symbol);
+    QVERIFY(found);
+    const float middle = found.baseline() - (found.top() + found.bottom()) / 2;
+    const float axis = constant(MathConstant::AxisHeight);
+    if (centred)
+        QVERIFY2(qAbs(middle - axis) < tolerance * size, qPrintable(QString::number(middle / size)));
+    else
+        QCOMPARE(found.baseline(), 0.0f);
+    QCOMPARE_LT(found.box->height(), 0.9f * size);
+}
+
 void MathLayoutTest::spacingFollowsAtomClasses_data() {
     QTest::addColumn<QString>("tex");
     QTest::addColumn<QString>("left");
@@ -964,6 +1191,32 @@ void MathLayoutTest::spacingFollowsAtomClasses_data() {
     QTest::newRow("no space in scripts") << "x^{a+b}"
                                          << "a"
                                          << "+" << 0.0f;
+    // \mathop of one symbol is an operator without limits: thin spaces on both sides.
+    QTest::newRow("mathop of a letter, before") << "c\\mathop{\\delta}e"
+                                                << "c"
+                                                << "δ" << 3.0f;
+    QTest::newRow("mathop of a letter, after") << "c\\mathop{\\delta}e"
+                                               << "δ"
+                                               << "e" << 3.0f;
+    QTest::newRow("mathop of a plus") << "a\\mathop+b"
+                                      << "+"
+                                      << "b" << 3.0f;
+    QTest::newRow("mathop inside mathrel") << "f\\mathrel{\\mathop{:}}=g"
+                                           << "f"
+                                           << ":" << 5.0f;
+    QTest::newRow("mathop of a colon") << "b\\mathop:c"
+                                       << "b"
+                                       << ":" << 3.0f;
+    // \not is a relation of no width before what it negates: thick spaces on both sides.
+    QTest::newRow("not before a letter") << "ab\\not xy"
+                                         << "b"
+                                         << "x" << 10.0f;
+    QTest::newRow("not before a group") << "a\\not{bc}"
+                                        << "a"
+                                        << "b" << 10.0f;
+    QTest::newRow("not after a relation") << "a=\\not{bc}"
+                                          << "="
+                                          << "b" << 5.0f;
     QTest::newRow("thin space command") << "f\\,dx"
                                         << "f"
                                         << "d" << 3.0f;
@@ -1086,20 +1339,32 @@ void MathLayoutTest::kernsAndRulesTakeTheTextStylesEm() {
 
 void MathLayoutTest::textSpacesAreAQuarterEm_data() {
     QTest::addColumn<QString>("spaced");
+    QTest::addColumn<QString>("unspaced");
     QTest::addColumn<float>("em"); // the spaces' width
-    QTest::newRow("word space") << "\\text{x y}" << 0.25f;
-    QTest::newRow("tie and space") << "\\text{x~ y}" << 0.5f;
-    QTest::newRow("control space") << "\\text{x\\ y}" << 0.25f;
+    QTest::newRow("word space") << "\\text{x y}"
+                                << "\\text{xy}" << 0.25f;
+    QTest::newRow("tie and space") << "\\text{x~ y}"
+                                   << "\\text{xy}" << 0.5f;
+    QTest::newRow("control space") << "\\text{x\\ y}"
+                                   << "\\text{xy}" << 0.25f;
+    // A typewriter space is as wide as a typewriter letter, ties and control spaces too.
+    QTest::newRow("typewriter space") << "\\texttt{x y}"
+                                      << "\\texttt{xy}" << 0.525f;
+    QTest::newRow("typewriter ties") << "\\texttt{x~~y}"
+                                     << "\\texttt{xy}" << 1.05f;
+    QTest::newRow("typewriter control spaces") << "\\texttt{x\\ \\ y}"
+                                               << "\\texttt{xy}" << 1.05f;
 }
 
 void MathLayoutTest::textSpacesAreAQuarterEm() {
     // KaTeX's text font sets a word space of a quarter em.
     QFETCH(QString, spaced);
+    QFETCH(QString, unspaced);
     QFETCH(float, em);
     const LayoutProbe with = LayoutProbe::fromTex(spaced, size);
-    const LayoutProbe without = LayoutProbe::fromTex(QStringLiteral("\\text{xy}"), size);
+    const LayoutProbe without = LayoutProbe::fromTex(unspaced, size);
     QVERIFY2(with.ok() && without.ok(), qPrintable(with.error() + without.error()));
-    const float width = with.first(Element::Mtext).box->width - without.first(Element::Mtext).box->width;
+    const float width = with.box().width - without.box().width;
     QVERIFY2(qAbs(width - em * size) < tolerance * size,
              qPrintable(QStringLiteral("%1 em").arg(width / size)));
 }
@@ -1207,6 +1472,113 @@ void MathLayoutTest::arraysKeepTheirOuterColumnPadding() {
             tolerance);
 }
 
+// Layout reads MathML and nothing else: a value that KaTeX's MathML would use in an idiom means here what
+// MathML says (the normaliser rewrites KaTeX's idioms before layout sees them).
+void MathLayoutTest::plainMathmlBoxesMeanWhatMathmlSays_data() {
+    QTest::addColumn<QString>("mathml");
+    QTest::addColumn<int>("element"); // whose box is measured
+    QTest::addColumn<float>("ascentEm");
+    QTest::addColumn<float>("descentEm");
+    QTest::addColumn<float>("xRaiseEm"); // how far the x inside stands above the formula's baseline
+    // An equal height and voffset are a height and a shift, not a raise that grows the box.
+    QTest::newRow("height equal to voffset")
+        << QStringLiteral("<math><mpadded height=\"0.5em\" depth=\"0em\" voffset=\"0.5em\"><mi>x</mi>"
+                          "</mpadded></math>")
+        << int(Element::Mpadded) << 0.5f << 0.0f << 0.5f;
+    // A voffset moves the content and leaves the box as it was.
+    QTest::newRow("bare voffset")
+        << QStringLiteral("<math><mpadded voffset=\"0.5em\"><mspace height=\"0.6em\" depth=\"0.1em\"/>"
+                          "<mi>x</mi></mpadded></math>")
+        << int(Element::Mpadded) << 0.6f << 0.1f << 0.5f;
+    // rowspacing is the gap between two rows, whatever value it has: b's top 0.25 em under a's bottom.
+    QTest::newRow("table row spacing")
+        << QStringLiteral("<math><mtable rowspacing=\"0.25em\"><mtr><mtd><mspace height=\"0.5em\" "
+                          "depth=\"0.5em\"/></mtd></mtr><mtr><mtd><mpadded height=\"0.5em\" depth=\"0.5em\">"
+                          "<mi>x</mi></mpadded></mtd></mtr></mtable></math>")
+        << int(Element::Mpadded) << 0.5f << 0.5f << constant(MathConstant::AxisHeight) / size - 0.625f;
+    // A class is no layout instruction.
+    QTest::newRow("class") << QStringLiteral(
+                                  "<math><mpadded class=\"vcenter\"><mspace height=\"1em\" depth=\"0.2em\"/>"
+                                  "<mi>x</mi></mpadded></math>")
+                           << int(Element::Mpadded) << 1.0f << 0.2f << 0.0f;
+}
+
+void MathLayoutTest::plainMathmlBoxesMeanWhatMathmlSays() {
+    QFETCH(QString, mathml);
+    QFETCH(int, element);
+    QFETCH(float, ascentEm);
+    QFETCH(float, descentEm);
+    QFETCH(float, xRaiseEm);
+    // Laid out without the normaliser: what the tree says, as it says it.
+    ReadResult read = readMathml(mathml);
+    QVERIFY2(read.root, qPrintable(read.error));
+    const LayoutProbe probe = LayoutProbe::fromTree(std::move(read.root), size);
+    QVERIFY2(probe.ok(), qPrintable(probe.error()));
+    const auto found = probe.first(static_cast<Element>(element));
+    const auto x = probe.first(Element::Mi, QStringLiteral("x"));
+    QVERIFY(found && x);
+    QCOMPARE_LT(qAbs(found.box->ascent - probe.em(ascentEm)), 1);
+    QCOMPARE_LT(qAbs(found.box->descent - probe.em(descentEm)), 1);
+    QVERIFY2(qAbs(-x.baseline() - probe.em(xRaiseEm)) < 1, qPrintable(QString::number(-x.baseline() / size)));
+}
+
+void MathLayoutTest::phantomsAreOrdinaryAtoms_data() {
+    QTest::addColumn<QString>("tex");
+    QTest::addColumn<QString>("reference"); // the same room with an ordinary phantom
+    QTest::newRow("vphantom of an integral") << "a\\vphantom{\\int_t}b"
+                                             << "a\\vphantom{x}b";
+    QTest::newRow("phantom of a plus") << "a\\phantom{+}b"
+                                       << "a\\phantom{\\mathord{+}}b";
+    QTest::newRow("hphantom of a relation") << "a\\hphantom{=}b"
+                                            << "a\\hphantom{\\mathord{=}}b";
+}
+
+// KaTeX's \phantom, \vphantom and \hphantom are ordinary atoms: what they hide gives no spacing.
+void MathLayoutTest::phantomsAreOrdinaryAtoms() {
+    QFETCH(QString, tex);
+    QFETCH(QString, reference);
+    const LayoutProbe probe = LayoutProbe::fromTex(tex, size);
+    const LayoutProbe expected = LayoutProbe::fromTex(reference, size);
+    QVERIFY2(probe.ok() && expected.ok(), qPrintable(probe.error() + expected.error()));
+    const auto after = probe.first(Element::Mi, QStringLiteral("b"));
+    const auto expectedAfter = expected.first(Element::Mi, QStringLiteral("b"));
+    QVERIFY(after && expectedAfter);
+    // An operator's space is a sixth of an em at least; a letter's italic correction is less than 0.02 em.
+    QVERIFY2(qAbs(after.left() - expectedAfter.left()) < 0.02f * size,
+             qPrintable(QString::number((after.left() - expectedAfter.left()) / size)));
+}
+
+void MathLayoutTest::elementsWithTheWrongChildCountAreRows_data() {
+    QTest::addColumn<QString>("element");
+    QTest::addColumn<int>("children");
+    const struct {
+        const char* element;
+        int children;
+    } cases[] = {{"mfrac", 1},  {"mfrac", 3}, {"msub", 1},  {"msup", 3},       {"msubsup", 2},
+                 {"munder", 1}, {"mover", 3}, {"mroot", 1}, {"munderover", 2}, {"munderover", 4}};
+    for (const auto& c : cases)
+        QTest::addRow("%s with %d", c.element, c.children) << QString::fromLatin1(c.element) << c.children;
+}
+
+// MathML Core lays an element without the children it needs out as an mrow: side by side on the baseline.
+void MathLayoutTest::elementsWithTheWrongChildCountAreRows() {
+    QFETCH(QString, element);
+    QFETCH(int, children);
+    QString markup = QStringLiteral("<math><%1>").arg(element);
+    for (int i = 0; i < children; ++i)
+        markup += QStringLiteral("<mi>%1</mi>").arg(QChar(u'a' + i));
+    markup += QStringLiteral("</%1></math>").arg(element);
+    const LayoutProbe probe = LayoutProbe::fromMathml(markup, size);
+    QVERIFY2(probe.ok(), qPrintable(probe.error()));
+    const auto letters = probe.all(Element::Mi);
+    QCOMPARE(letters.size(), std::size_t(children));
+    for (std::size_t i = 1; i < letters.size(); ++i) {
+        QCOMPARE(letters[i].baseline(), letters[0].baseline());
+        QCOMPARE_GE(letters[i].left(), letters[i - 1].right() - 0.5f);
+    }
+    QCOMPARE(letters[0].baseline(), 0.0f);
+}
+
 void MathLayoutTest::paddingPhantomsAndFrames() {
     const LayoutProbe probe = LayoutProbe::fromMathml(
         QStringLiteral(
@@ -1270,6 +1642,42 @@ void MathLayoutTest::ellipsesTakeTexWidths() {
         for (std::size_t i = 1; i < xs.size(); ++i)
             QVERIFY2(qAbs(xs[i] - xs[i - 1] - 0.445f * size) < 0.02f * size,
                      qPrintable(QStringLiteral("%1: dots at %2 and %3").arg(tex).arg(xs[i - 1]).arg(xs[i])));
+    }
+}
+
+void MathLayoutTest::verticalAndDiagonalDotsStandAsTexSetsThem_data() {
+    QTest::addColumn<QString>("tex");
+    QTest::addColumn<int>("element");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QList<float>>("raises"); // each period's baseline above the formula's, in em
+    QTest::addColumn<float>("stepEm");        // from one period's origin to the next, across
+    QTest::newRow("vdots") << "\\vdots" << int(Element::Mi) << "⋮" << QList<float>{0.8f, 0.4f, 0.0f} << 0.0f;
+    QTest::newRow("ddots") << "\\ddots" << int(Element::Mo) << "⋱" << QList<float>{0.7f, 0.4f, 0.1f}
+                           << 0.278f + 2.0f / 18;
+}
+
+// \vdots: periods 4 pt apart upward from the baseline; \ddots: raised 7, 4 and 1 pt, 2 mu between them.
+void MathLayoutTest::verticalAndDiagonalDotsStandAsTexSetsThem() {
+    QFETCH(QString, tex);
+    QFETCH(int, element);
+    QFETCH(QString, text);
+    QFETCH(QList<float>, raises);
+    QFETCH(float, stepEm);
+    const LayoutProbe probe = LayoutProbe::fromTex(tex, size);
+    QVERIFY2(probe.ok(), qPrintable(probe.error()));
+    const auto dots = probe.first(static_cast<Element>(element), text);
+    QVERIFY(dots);
+    std::vector<QPointF> at;
+    for (const DrawItem& item : dots.box->items)
+        if (const auto* glyph = std::get_if<GlyphItem>(&item.shape))
+            at.push_back(glyph->position + QPointF(dots.left(), dots.baseline()));
+    QCOMPARE(at.size(), std::size_t(3));
+    for (std::size_t i = 0; i < at.size(); ++i) {
+        QVERIFY2(qAbs(-at[i].y() - raises[i] * size) < 0.01f * size,
+                 qPrintable(QStringLiteral("period %1 at %2 em").arg(i).arg(-at[i].y() / size)));
+        if (i > 0)
+            QVERIFY2(qAbs(at[i].x() - at[i - 1].x() - stepEm * size) < 0.01f * size,
+                     qPrintable(QStringLiteral("step %1 em").arg((at[i].x() - at[i - 1].x()) / size)));
     }
 }
 
@@ -1369,6 +1777,42 @@ void MathLayoutTest::rulesArePaintedAsTheBrowserPaintsThem() {
         QVERIFY(qAbs(rule->rect.bottom()) < tolerance);
         QVERIFY2(qAbs(rule->rect.height() - (heightEm * px + 1)) < 0.01f * px,
                  qPrintable(QString::number(rule->rect.height())));
+    }
+}
+
+void MathLayoutTest::rulesTakeTheTextsColourUnlessColoured_data() {
+    QTest::addColumn<QString>("source"); // TeX, or MathML when it starts with "<"
+    QTest::addColumn<bool>("textColour");
+    QTest::addColumn<QString>("colour"); // otherwise
+    QTest::newRow("uncoloured rule") << "\\rule{1em}{1em}" << true << QString();
+    QTest::newRow("coloured rule") << "\\color{red}{\\rule{1em}{1em}}" << false << "#ff0000";
+    QTest::newRow("black rule") << "\\color{black}{\\rule{1em}{1em}}" << true << QString();
+    // MathML's black is black, whatever the text's colour.
+    QTest::newRow("MathML black background")
+        << "<math><mspace width=\"1em\" height=\"1em\" mathbackground=\"black\"/></math>" << false
+        << "#000000";
+    QTest::newRow("MathML current colour")
+        << "<math><mspace width=\"1em\" height=\"1em\" mathbackground=\"currentcolor\"/></math>" << true
+        << QString();
+}
+
+void MathLayoutTest::rulesTakeTheTextsColourUnlessColoured() {
+    QFETCH(QString, source);
+    QFETCH(bool, textColour);
+    QFETCH(QString, colour);
+    // MathML is laid out as it is, without the normaliser.
+    const LayoutProbe probe = source.startsWith(u'<') ? LayoutProbe::fromTree(readMathml(source).root, size)
+                                                      : LayoutProbe::fromTex(source, size);
+    QVERIFY2(probe.ok(), qPrintable(probe.error()));
+    const auto space = probe.first(Element::Mspace);
+    QVERIFY(space && space.box->items.size() == 1);
+    const auto& fill = space.box->items.front().color;
+    if (textColour) {
+        // No colour of its own, or the one the formula is painted with (\color{black} sets black).
+        QVERIFY(!fill || *fill == QColor(Qt::black).rgba());
+    } else {
+        QVERIFY(fill);
+        QCOMPARE(QColor::fromRgba(*fill).name(), colour);
     }
 }
 
