@@ -148,8 +148,13 @@ void ReplyBlockModel::update() {
     }
     if (newEnd > same) {
         beginInsertRows({}, int(same), int(newEnd - 1));
-        m_blocks.insert(same, newEnd - same, ReplyBlock{});
-        std::move(next.begin() + same, next.begin() + newEnd, m_blocks.begin() + same);
+        if (m_blocks.isEmpty()) {
+            // A reply shown anew: the list is taken whole, not moved over block by block.
+            m_blocks = std::move(next);
+        } else {
+            m_blocks.insert(same, newEnd - same, ReplyBlock{});
+            std::move(next.begin() + same, next.begin() + newEnd, m_blocks.begin() + same);
+        }
         endInsertRows();
     }
     if (keptBelow > newEnd) {
