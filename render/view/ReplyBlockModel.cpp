@@ -104,9 +104,27 @@ void ReplyBlockModel::setRevealing(bool revealing) {
     emit revealingChanged();
 }
 
+void ReplyBlockModel::setWindowedAbove(int blocks) {
+    if (blocks == m_windowedAbove)
+        return;
+    m_windowedAbove = blocks;
+    setWindowed(windowedFor(m_blocks.size()));
+    emit windowedAboveChanged();
+}
+
+void ReplyBlockModel::setWindowed(bool windowed) {
+    if (windowed == m_windowed)
+        return;
+    m_windowed = windowed;
+    emit windowedChanged();
+}
+
 void ReplyBlockModel::update() {
     QList<ReplyBlock> next =
         parseBlocks(m_text, m_revealing ? ReplyText::BeingRevealed : ReplyText::Finished);
+    // Before any row goes in: a view that builds every row lets go of the model first.
+    if (windowedFor(next.size()))
+        setWindowed(true);
 
     const qsizetype oldCount = m_blocks.size();
     const qsizetype newCount = next.size();
@@ -164,6 +182,7 @@ void ReplyBlockModel::update() {
     }
     if (oldCount != newCount)
         emit countChanged();
+    setWindowed(windowedFor(newCount));
 }
 
 } // namespace noravi
