@@ -65,8 +65,10 @@ int main(int argc, char** argv) {
     opening.start();
     QElapsedTimer call;
     call.start();
+    // The call builds the conversation's rows, the reply's blocks among them: it is a stretch of its own.
+    const qint64 callCpu = UiThreadClock::threadCpuNs();
     w.state().openConversation(c->id);
-    clock->account(call.nsecsElapsed());
+    clock->account(call.nsecsElapsed(), UiThreadClock::threadCpuNs() - callCpu, "openConversation");
     bool shown = false;
     QObject::connect(w.window(), &QQuickWindow::frameSwapped, w.window(), [&] {
         if (shown)
@@ -97,8 +99,9 @@ int main(int argc, char** argv) {
     QElapsedTimer exporting;
     exporting.start();
     call.restart();
+    const qint64 exportCallCpu = UiThreadClock::threadCpuNs();
     w.state().exportConversation(c->id, dir.filePath(QStringLiteral("larga.pdf")), QStringLiteral("pdf"));
-    clock->account(call.nsecsElapsed());
+    clock->account(call.nsecsElapsed(), UiThreadClock::threadCpuNs() - exportCallCpu, "exportConversation");
     if (!QTest::qWaitFor([&] { return !ended.isEmpty(); }, 300000))
         std::printf("the export did not end within 5 minutes\n");
     std::printf("export_ms %.0f%s\n", double(exporting.elapsed()),

@@ -1,19 +1,16 @@
 #include "UiThreadClock.h"
 
 #include <QThread>
+#include <algorithm>
 #include <time.h>
 
 namespace noravi::bench {
 
-namespace {
-
-qint64 threadCpuNs() {
+qint64 UiThreadClock::threadCpuNs() {
     timespec now{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
     return qint64(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
 }
-
-} // namespace
 
 bool UiThreadClock::notify(QObject* receiver, QEvent* event) {
     // Other threads (the HTTP client's among them) deliver their own events.
@@ -45,6 +42,13 @@ bool UiThreadClock::notify(QObject* receiver, QEvent* event) {
 void UiThreadClock::account(qint64 nanoseconds) {
     if (nanoseconds > m_longestNs)
         m_longestNs = nanoseconds;
+}
+
+void UiThreadClock::account(qint64 nanoseconds, qint64 cpuNanoseconds, const char* what) {
+    if (nanoseconds > m_longestNs)
+        m_longestWhat = what;
+    account(nanoseconds);
+    m_longestCpuNs = std::max(m_longestCpuNs, cpuNanoseconds);
 }
 
 } // namespace noravi::bench

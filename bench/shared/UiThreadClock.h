@@ -22,6 +22,11 @@ public:
     }
     // Counts a stretch of work done outside event delivery, such as the call that starts an operation.
     void account(qint64 nanoseconds);
+    // The same with its processor time, for a stretch that may be the longest by either clock (a call that
+    // builds a screen): named `what` when it is the longest in wall-clock time.
+    void account(qint64 nanoseconds, qint64 cpuNanoseconds, const char* what);
+    // This thread's processor time so far, to take the processor time of such a stretch.
+    static qint64 threadCpuNs();
     qint64 longestNs() const { return m_longestNs; }
     // The same stretches in this thread's processor time: on a loaded machine the wall clock also
     // counts the time the thread waited for a core.

@@ -78,11 +78,11 @@ ReplyBlock classifyLine(QStringView r) {
         return block;
     }
     static constexpr struct {
-        const char16_t* marker;
+        QStringView marker;
         int level;
     } headings[] = {{u"### ", 3}, {u"## ", 2}, {u"# ", 1}};
     for (const auto& h : headings) {
-        const QStringView marker(h.marker);
+        const QStringView marker = h.marker;
         if (r.startsWith(marker)) {
             block.kind = ReplyBlock::Kind::Heading;
             block.headingLevel = h.level;
@@ -285,6 +285,10 @@ public:
             return;
         const QList<QStringView> lines = segment.split(u'\n');
         const qsizetype first = blocks.size();
+        // At most one block a line: a long reply's list grows once, and a reply of many short stretches
+        // of prose between formulas still grows by doubling.
+        if (blocks.capacity() < first + lines.size())
+            blocks.reserve(std::max(first + lines.size(), 2 * blocks.capacity()));
         for (qsizetype i = 0; i < lines.size(); ++i) {
             if (const qsizetype used = table(lines, i, endsText); used > 0) {
                 i += used - 1;
@@ -416,7 +420,9 @@ private:
 
     // A table starting at line i; gives how many lines it takes, 0 when none starts there.
     qsizetype table(const QList<QStringView>& lines, qsizetype i, bool endsText) {
-        if (i + 1 >= lines.size() || lines[i].startsWith(u'>'))
+        // A row needs a pipe; most lines of prose have none, and splitting them into cells is the costly
+        // part of reading a long reply.
+        if (i + 1 >= lines.size() || lines[i].startsWith(u'>') || !lines[i].contains(u'|'))
             return 0;
         bool sawPipe = false;
         const QStringList header = splitCells(lines[i], sawPipe);
@@ -451,6 +457,16 @@ private:
     }
 };
 
+// The first "$$" at or after `from`, or -1. Looks for single dollars, which the search finds much faster than
+// a pair over a long reply.
+qsizetype indexOfDollarPair(QStringView text, qsizetype from) {
+    for (qsizetype at = text.indexOf(u'$', from); at >= 0; at = text.indexOf(u'$', at + 1)) {
+        if (at + 1 < text.size() && text[at + 1] == u'$')
+            return at;
+    }
+    return -1;
+}
+
 // The first line start in [from, to) that opens a code fence.
 qsizetype nextFence(QStringView text, qsizetype from, qsizetype to, std::optional<Fence>& fence) {
     qsizetype start = from;
@@ -479,7 +495,7 @@ QList<ReplyBlock> parseBlocks(const QString& text, ReplyText state) {
     // Prose until the next "$$" or fence line, whichever comes first; the pair of "$$" and the fences are
     // read from the start, so a "$$" inside code or a fence inside a formula is only text.
     while (pos <= all.size()) {
-        const qsizetype dollars = all.indexOf(QStringView(u"$$"), pos);
+        const qsizetype dollars = indexOfDollarPair(all, pos);
         std::optional<Fence> fence;
         const qsizetype fenceAt = nextFence(all, pos, dollars < 0 ? all.size() : dollars, fence);
         if (fenceAt >= 0) {
@@ -495,7 +511,7 @@ QList<ReplyBlock> parseBlocks(const QString& text, ReplyText state) {
             break;
         }
         parser.prose(all.sliced(pos, dollars - pos), false);
-        const qsizetype close = all.indexOf(QStringView(u"$$"), dollars + 2);
+        const qsizetype close = indexOfDollarPair(all, dollars + 2);
         const QStringView source = all.sliced(dollars + 2, (close < 0 ? all.size() : close) - dollars - 2);
         const bool heldBack = close < 0 && parser.revealing() && !hasBlankLine(source);
         if (!isBlank(source) && !heldBack) {

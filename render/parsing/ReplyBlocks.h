@@ -46,6 +46,13 @@ struct ReplyBlock {
     bool operator==(const ReplyBlock&) const = default;
 };
 
+} // namespace noravi
+
+// Its members move by their bytes, so a long reply's list of blocks grows without moving each one.
+Q_DECLARE_TYPEINFO(noravi::ReplyBlock, Q_RELOCATABLE_TYPE);
+
+namespace noravi {
+
 // Whether a text is a whole reply or the part of one revealed so far.
 enum class ReplyText {
     Finished,

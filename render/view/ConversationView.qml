@@ -98,7 +98,9 @@ ListView {
         recheck: view.redraw
         highlightWords: index === view.highlightMessage ? view.highlightWords : []
         shownTop: view.contentY - y
-        shownHeight: view.height
+        // Nothing is in sight until the view has taken its opening place: the rows are built at the top
+        // before it moves to the newest message.
+        shownHeight: view.attachedToScroll ? view.height : 0
         adopted: isUser ? null : view.finishedRowFor(index)
         // Also later: a change of the list's extent can build the row before the reveal has handed over.
         onAdoptedChanged: if (adopted) view.adopt(this)

@@ -24,7 +24,7 @@ Column {
     readonly property int blockCount: blocks.count
     // A long reply builds only the blocks near the visible area: all of them at once would take seconds
     // and gigabytes for a reply of many thousand lines.
-    readonly property bool windowed: shownHeight >= 0 && blocks.count > 200
+    readonly property bool windowed: shownHeight >= 0 && blocks.windowed
 
     Accessible.role: Accessible.Document
     Accessible.name: "Respuesta"
@@ -33,6 +33,7 @@ Column {
         id: blocks
         // The cursor shows while the reply is still appearing.
         revealing: formatted.showCursor
+        windowedAbove: 200
     }
 
     Repeater {
@@ -64,13 +65,13 @@ Column {
 
             y: shownFrom
             width: formatted.width
-            height: Math.max(1, shownTo - shownFrom)
-            model: formatted.windowed ? blocks : null
+            height: placed ? Math.max(1, shownTo - shownFrom) : 1
             interactive: false
             // No current block: the list would keep the first one built wherever the reply is read.
             currentIndex: -1
-            // Blocks just outside the visible area kept built, so that a scroll shows finished blocks.
-            cacheBuffer: 400
+            // Blocks just outside the visible area kept built, so that a scroll shows finished blocks; none
+            // while nothing of the reply is in sight yet.
+            cacheBuffer: placed && formatted.shownHeight > 0 ? 400 : 0
             reuseItems: true
             Accessible.ignored: true
 
@@ -86,6 +87,26 @@ Column {
             function follow() {
                 if (Math.abs(contentY - (originY + shownFrom)) > 0.25)
                     contentY = originY + shownFrom;
+            }
+
+            // Handed the blocks, a list lays them out from its top; and a list with no block built fills
+            // from its first block down to wherever it stands, which far down a long reply builds every
+            // block on the way. So it takes the blocks once they are all there (the column of blocks has
+            // let go of them before they came), one pixel tall: it builds the first block only, moves
+            // where the reply is in sight (estimating past the blocks it has built) and grows there.
+            readonly property bool shows: formatted.windowed && blocks.count > blocks.windowedAbove
+            property bool placed: false
+            onShowsChanged: attach()
+            Component.onCompleted: attach()
+            function attach() {
+                if (!shows) {
+                    model = null;
+                    placed = false;
+                } else if (!model) {
+                    model = blocks;
+                    follow();
+                    placed = true;
+                }
             }
             onShownFromChanged: follow()
             onOriginYChanged: follow()

@@ -104,9 +104,27 @@ void ReplyBlockModel::setRevealing(bool revealing) {
     emit revealingChanged();
 }
 
+void ReplyBlockModel::setWindowedAbove(int blocks) {
+    if (blocks == m_windowedAbove)
+        return;
+    m_windowedAbove = blocks;
+    setWindowed(windowedFor(m_blocks.size()));
+    emit windowedAboveChanged();
+}
+
+void ReplyBlockModel::setWindowed(bool windowed) {
+    if (windowed == m_windowed)
+        return;
+    m_windowed = windowed;
+    emit windowedChanged();
+}
+
 void ReplyBlockModel::update() {
     QList<ReplyBlock> next =
         parseBlocks(m_text, m_revealing ? ReplyText::BeingRevealed : ReplyText::Finished);
+    // Before any row goes in: a view that builds every row lets go of the model first.
+    if (windowedFor(next.size()))
+        setWindowed(true);
 
     const qsizetype oldCount = m_blocks.size();
     const qsizetype newCount = next.size();
@@ -148,8 +166,13 @@ void ReplyBlockModel::update() {
     }
     if (newEnd > same) {
         beginInsertRows({}, int(same), int(newEnd - 1));
-        m_blocks.insert(same, newEnd - same, ReplyBlock{});
-        std::move(next.begin() + same, next.begin() + newEnd, m_blocks.begin() + same);
+        if (m_blocks.isEmpty()) {
+            // A reply shown anew: the list is taken whole, not moved over block by block.
+            m_blocks = std::move(next);
+        } else {
+            m_blocks.insert(same, newEnd - same, ReplyBlock{});
+            std::move(next.begin() + same, next.begin() + newEnd, m_blocks.begin() + same);
+        }
         endInsertRows();
     }
     if (keptBelow > newEnd) {
@@ -159,6 +182,7 @@ void ReplyBlockModel::update() {
     }
     if (oldCount != newCount)
         emit countChanged();
+    setWindowed(windowedFor(newCount));
 }
 
 } // namespace noravi

@@ -17,6 +17,11 @@ class ReplyBlockModel : public QAbstractListModel {
     Q_PROPERTY(int count READ rowCount NOTIFY countChanged)
     // The text is the part of a reply revealed so far (see ReplyText::BeingRevealed).
     Q_PROPERTY(bool revealing READ revealing WRITE setRevealing NOTIFY revealingChanged)
+    // Whether the reply has more blocks than `windowedAbove` (never when that is negative), for a view that
+    // then builds only the blocks in sight. It turns true before the rows of such a reply go in and false
+    // only once they are gone, so a view that builds every row is never handed them.
+    Q_PROPERTY(bool windowed READ windowed NOTIFY windowedChanged)
+    Q_PROPERTY(int windowedAbove READ windowedAbove WRITE setWindowedAbove NOTIFY windowedAboveChanged)
 public:
     enum Role {
         // "spacer", "heading", "bullet", "numbered", "paragraph", "formula", "table", "code", "rule"
@@ -43,6 +48,9 @@ public:
     void setText(const QString& text);
     bool revealing() const { return m_revealing; }
     void setRevealing(bool revealing);
+    bool windowed() const { return m_windowed; }
+    int windowedAbove() const { return m_windowedAbove; }
+    void setWindowedAbove(int blocks);
 
     const QList<ReplyBlock>& blocks() const { return m_blocks; }
 
@@ -52,12 +60,18 @@ signals:
     void textChanged();
     void countChanged();
     void revealingChanged();
+    void windowedChanged();
+    void windowedAboveChanged();
 
 private:
     void update();
+    bool windowedFor(qsizetype blocks) const { return m_windowedAbove >= 0 && blocks > m_windowedAbove; }
+    void setWindowed(bool windowed);
 
     QString m_text;
     bool m_revealing = false;
+    bool m_windowed = false;
+    int m_windowedAbove = -1;
     QList<ReplyBlock> m_blocks;
 };
 

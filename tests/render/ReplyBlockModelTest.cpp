@@ -65,6 +65,8 @@ private slots:
     void revealTouchesNothingAboveTheLastBlock();
     void exposesRolesForTheDelegates();
     void aRevealedTableKeepsItsRowAndGrowsDownwards();
+    void windowedTurnsBeforeTheRowsComeAndAfterTheyGo_data();
+    void windowedTurnsBeforeTheRowsComeAndAfterTheyGo();
 };
 
 void ReplyBlockModelTest::updatesOnlyTheRowsThatChanged_data() {
@@ -209,6 +211,49 @@ void ReplyBlockModelTest::aRevealedTableKeepsItsRowAndGrowsDownwards() {
     QCOMPARE(tableRows.rowCount(), 4);
     model.setRevealing(false);
     QCOMPARE(rowsOf(model).size(), noravi::parseBlocks(reply).size());
+}
+
+void ReplyBlockModelTest::windowedTurnsBeforeTheRowsComeAndAfterTheyGo_data() {
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<QString>("after");
+    QTest::addColumn<QStringList>("notifications");
+
+    QTest::newRow("short to long") << "a\nb"
+                                   << "a\nb\nc\nd" << QStringList{"windowed true", "inserted 2-3"};
+    QTest::newRow("long to short") << "a\nb\nc\nd"
+                                   << "a" << QStringList{"removed 1-3", "windowed false"};
+    QTest::newRow("another reply, long")
+        << "# a\n# b"
+        << "a\nb\nc\nd" << QStringList{"windowed true", "removed 0-1", "inserted 0-3"};
+    QTest::newRow("long to long") << "a\nb\nc\nd"
+                                  << "a\nb\nc\nd\ne" << QStringList{"inserted 4-4"};
+    QTest::newRow("short to short") << "a"
+                                    << "a\nb" << QStringList{"inserted 1-1"};
+}
+
+// A reply of more blocks than the limit is for a view that builds only the blocks in sight: a view that
+// builds every row is told before such rows go in, and is given the model back only once they are gone.
+void ReplyBlockModelTest::windowedTurnsBeforeTheRowsComeAndAfterTheyGo() {
+    QFETCH(QString, before);
+    QFETCH(QString, after);
+    QFETCH(QStringList, notifications);
+
+    ReplyBlockModel model;
+    model.setWindowedAbove(3);
+    model.setText(before);
+    ChangeLog log(&model);
+    connect(&model, &ReplyBlockModel::windowedChanged, &log,
+            [&] { log.entries << QStringLiteral("windowed %1").arg(model.windowed() ? "true" : "false"); });
+    model.setText(after);
+    QCOMPARE(log.take(), notifications);
+    QCOMPARE(model.windowed(), model.rowCount() > 3);
+
+    // Without a limit the model is never windowed; with one set later it is at once.
+    ReplyBlockModel unlimited;
+    unlimited.setText(after);
+    QVERIFY(!unlimited.windowed());
+    unlimited.setWindowedAbove(3);
+    QCOMPARE(unlimited.windowed(), unlimited.rowCount() > 3);
 }
 
 QTEST_GUILESS_MAIN(ReplyBlockModelTest)
