@@ -99,7 +99,12 @@ QString variant(const Node& node, const BuildOptions& options) {
 }
 
 MathmlNode buildOrd(const Node& node, const BuildOptions& options) {
-    MathmlNode text = makeText(node.text, node.mode);
+    // A typewriter font keeps the ligatures' characters as typed.
+    const bool isLigature =
+        node.text == u"--" || node.text == u"---" || node.text == u"``" || node.text == u"''";
+    const bool typewriter = options.fontFamily.mid(4, 2) == u"tt" || options.font.mid(4, 2) == u"tt";
+    MathmlNode text =
+        isLigature && typewriter ? MathmlNode::textNode(node.text) : makeText(node.text, node.mode);
     const char* type;
     const char* defaultVariant;
     if (node.kind == NodeKind::MathOrd) {
@@ -335,6 +340,13 @@ MathmlNode buildGroup(const Node* node, const BuildOptions& options) {
         return buildMathChoice(*node, options);
     case NodeKind::HtmlMathml:
         return buildExpressionRow(node->body, options);
+    case NodeKind::Verb: {
+        QString text = node->text;
+        text.replace(u' ', node->star ? QChar(0x2423) : QChar(0xa0));
+        MathmlNode verb = MathmlNode::element("mtext", {MathmlNode::textNode(text)});
+        verb.setAttribute("mathvariant", QStringLiteral("monospace"));
+        return verb;
+    }
     case NodeKind::Cr: {
         MathmlNode space = MathmlNode::element("mspace");
         space.setAttribute("linebreak", QStringLiteral("newline"));

@@ -81,6 +81,8 @@ MathmlNode buildLeftRight(const Node& node, const BuildOptions& options) {
     if (node.rightDelim != u".") {
         MathmlNode right = MathmlNode::element("mo", {makeText(node.rightDelim, node.mode)});
         right.setAttribute("fence", QStringLiteral("true"));
+        if (!node.rightColor.isEmpty())
+            right.setAttribute("mathcolor", node.rightColor);
         inner.push_back(std::move(right));
     }
     return makeRow(std::move(inner));

@@ -138,8 +138,7 @@ NodePtr left(TexParser& parser, const Token& token, QStringView) {
     parser.expect(u"\\right", false);
     const Token right = parser.fetch();
     parser.consume();
-    if (!parser.currentColor.isEmpty())
-        throw Decline{};
+    node->rightColor = parser.currentColor;
     node->rightDelim = delimiter(parser, right);
     return node;
 }
@@ -605,6 +604,30 @@ NodePtr boxed(TexParser& parser, const Token&, QStringView) {
     return node;
 }
 
+// $…$ and \(…\) in text: math in text style, up to the closing delimiter.
+NodePtr mathInText(TexParser& parser, const Token& token, QStringView) {
+    const Mode outer = parser.mode();
+    parser.switchMode(Mode::Math);
+    const QStringView close = token.text == u"$" ? QStringView(u"$") : QStringView(u"\\)");
+    NodeList body = parser.parseExpression(false, close);
+    parser.expect(close);
+    parser.switchMode(outer);
+    auto node = makeNode(NodeKind::Styling, parser.mode());
+    node->size = StyleSize::Text;
+    node->body = std::move(body);
+    return node;
+}
+
+// A closing \) or \] without its opening.
+NodePtr mismatchedClose(TexParser&, const Token& token, QStringView) {
+    throw parseError(QStringLiteral("Mismatched %1").arg(token.text));
+}
+
+// \verb without a closing delimiter on its line (the lexer takes a whole \verb|…| as one token).
+NodePtr unclosedVerb(TexParser&, const Token&, QStringView) {
+    throw parseError(QStringLiteral("\\verb ended by end of line instead of matching delimiter"));
+}
+
 using Table = std::unordered_map<std::u16string_view, FunctionSpec>;
 
 Table makeTable() {
@@ -683,6 +706,9 @@ Table makeTable() {
     add({u"\\angl"}, {frameBox, false, false});
     add({u"\\colorbox", u"\\fcolorbox"}, {colorBox, true, false});
     add({u"\\overbrace", u"\\underbrace"}, {horizBrace, false, false});
+    add({u"$", u"\\("}, {mathInText, true, false});
+    add({u"\\)", u"\\]"}, {mismatchedClose, true, false});
+    add({u"\\verb"}, {unclosedVerb, true, false});
     add({u"\\xleftarrow",        u"\\xrightarrow",        u"\\xLeftarrow",
          u"\\xRightarrow",       u"\\xleftrightarrow",    u"\\xLeftrightarrow",
          u"\\xhookleftarrow",    u"\\xhookrightarrow",    u"\\xmapsto",

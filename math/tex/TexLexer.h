@@ -18,11 +18,13 @@ struct Token {
 class TexLexer {
 public:
     explicit TexLexer(QStringView input) : m_input(input) {}
-    // Throws ParseError on a character KaTeX's lexer refuses; Decline on \verb.
+    // Throws ParseError on a character KaTeX's lexer refuses. \verb with its delimited text is one token.
     Token lex();
     QStringView input() const { return m_input; }
 
 private:
+    // Where a \verb token starting at `pos` ends (after its closing delimiter), or 0 if none starts there.
+    qsizetype verbatimEnd(qsizetype pos) const;
     QStringView m_input;
     qsizetype m_pos = 0;
 };

@@ -47,6 +47,7 @@ enum class NodeKind {
     HtmlMathml, // \html@mathml: only its MathML side, in `body`
     Cr,         // \\ outside an environment; `limits` when a height (`width`/`unit`) follows it
     Internal,   // \relax: dropped from its expression
+    Verb,       // \verb: `text` the verbatim text, `star` when spaces show
 };
 
 enum class StyleSize { Auto, Display, Text, Script, ScriptScript };
@@ -71,6 +72,8 @@ struct Node {
     // Fractions: the numerator is `base`, the denominator `sub`.
     bool hasBarLine = true;
     QString leftDelim, rightDelim;
+    // \right's colour: the \color in force where it stands.
+    QString rightColor;
     StyleSize size = StyleSize::Auto;
     // Operators.
     bool limits = false;
@@ -107,6 +110,8 @@ struct Node {
     bool smashDepth = false;
     // \\colorbox and \\fcolorbox.
     QString backgroundColor, borderColor;
+    // The starred form of a command (\verb*).
+    bool star = false;
     // Set by a script around an operator (KaTeX wraps the operator's name then).
     bool parentIsSupSub = false;
 

@@ -3,6 +3,7 @@
 #include "math/tex/ChemistryTex.h"
 #include "math/tex/PrepassMacros.h"
 #include "math/tex/TexDots.h"
+#include "math/tex/UnicodeScripts.h"
 
 #include <QRegularExpression>
 #include <algorithm>
@@ -137,13 +138,29 @@ bool isTextAccent(QStringView text) {
     return false;
 }
 
-// Unicode sub- and superscript characters, which KaTeX turns into scripts.
-bool isUnicodeScript(QStringView text) {
-    if (text.size() != 1)
-        return false;
-    const char16_t c = text[0].unicode();
-    return c == 0xb2 || c == 0xb3 || c == 0xb9 || (c >= 0x2070 && c <= 0x209f) ||
-           (c >= 0x1d00 && c <= 0x1dbf) || (c >= 0x02b0 && c <= 0x02ff) || c == 0x2c7c;
+// KaTeX's formLigatures: -- and --- become dashes, `` and '' quotes. Like KaTeX it reads the text of any
+// node beside them.
+void formLigatures(NodeList& body) {
+    const auto ligature = [&body](size_t at, size_t count, QString text) {
+        auto node = makeNode(NodeKind::TextOrd, Mode::Text);
+        node->text = std::move(text);
+        node->start = body[at]->start;
+        node->end = body[at + count - 1]->end;
+        body.erase(body.begin() + static_cast<std::ptrdiff_t>(at),
+                   body.begin() + static_cast<std::ptrdiff_t>(at + count));
+        body.insert(body.begin() + static_cast<std::ptrdiff_t>(at), std::move(node));
+    };
+    for (size_t i = 0; i + 1 < body.size(); ++i) {
+        const QString v = body[i]->text;
+        if (v == u"-" && body[i + 1]->text == u"-") {
+            if (i + 2 < body.size() && body[i + 2]->text == u"-")
+                ligature(i, 3, QStringLiteral("---"));
+            else
+                ligature(i, 2, QStringLiteral("--"));
+        }
+        if ((v == u"'" || v == u"`") && body[i + 1]->text == v)
+            ligature(i, 2, v + v);
+    }
 }
 
 } // namespace
@@ -324,16 +341,8 @@ NodeList TexParser::parseExpression(bool breakOnInfix, QStringView breakOnTokenT
         if (atom->kind != NodeKind::Internal)
             body.push_back(std::move(atom));
     }
-    if (m_mode == Mode::Text) {
-        // Ligatures (-- --- `` '') are formed from neighbouring characters: not reproduced.
-        for (size_t i = 0; i + 1 < body.size(); ++i) {
-            const Node& a = *body[i];
-            const Node& b = *body[i + 1];
-            if (a.kind == NodeKind::TextOrd && b.kind == NodeKind::TextOrd && a.text == b.text &&
-                (a.text == u"-" || a.text == u"'" || a.text == u"`"))
-                throw Decline{};
-        }
-    }
+    if (m_mode == Mode::Text)
+        formLigatures(body);
     return body;
 }
 
@@ -383,8 +392,24 @@ NodePtr TexParser::parseAtom(QStringView breakOnTokenText) {
             if (fetch().text == u"^")
                 primes->body.push_back(handleSupSubscript(u"superscript"));
             sup = std::move(primes);
-        } else if (isUnicodeScript(lex.text)) {
-            throw Decline{};
+        } else if (const UnicodeScript* script =
+                       lex.text.size() == 1 ? findUnicodeScript(lex.text[0]) : nullptr) {
+            // A run of them is one script, parsed on its own; it replaces a script already there.
+            const bool isSub = script->subscript;
+            QString text(QChar(script->meaning));
+            consume();
+            for (;;) {
+                const QStringView next = fetch().text;
+                const UnicodeScript* more = next.size() == 1 ? findUnicodeScript(next[0]) : nullptr;
+                if (!more || more->subscript != isSub)
+                    break;
+                consume();
+                text += QChar(more->meaning);
+            }
+            TexParser inner(text);
+            auto group = makeNode(NodeKind::OrdGroup, Mode::Math);
+            group->body = inner.parse();
+            (isSub ? sub : sup) = std::move(group);
         } else {
             break;
         }
@@ -456,7 +481,8 @@ NodePtr TexParser::parseFunction(QStringView breakOnTokenText, QStringView name)
     const Token token = fetch();
     // KaTeX's switches into math are refused inside math. A reveal shows the first "$" of a display
     // formula's closing "$$" for a step: KaTeX must not be loaded for that.
-    if (m_mode == Mode::Math && (token.text == u"$" || token.text == u"\\(")) {
+    if (m_mode == Mode::Math &&
+        (token.text == u"$" || token.text == u"\\(" || token.text == u"\\)" || token.text == u"\\]")) {
         if (!name.isEmpty() && name != u"atom")
             throw Decline{};
         fail(QStringLiteral("Can't use function '%1' in math mode").arg(token.text), token);
@@ -494,6 +520,16 @@ NodePtr TexParser::parseSymbol() {
     const QStringView raw = nucleus.text;
     if (raw == u"EOF" || raw == u"^" || raw == u"_" || raw == u"}" || raw == u"&")
         return nullptr;
+    if (raw.size() > 5 && raw.startsWith(u"\\verb") && !raw[5].isLetter()) {
+        consume();
+        auto verb = makeNode(NodeKind::Verb, Mode::Text);
+        QStringView body = raw.mid(5);
+        verb->star = body.startsWith(u'*');
+        if (verb->star)
+            body = body.mid(1);
+        verb->text = body.mid(1, body.size() - 2).toString();
+        return verb;
+    }
     QString text = raw.toString();
     if (const char16_t* parts = decomposition(text[0].unicode()); parts && !findSymbol(m_mode, text.left(1)))
         text = QString::fromUtf16(parts) + text.mid(1);

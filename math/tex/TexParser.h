@@ -21,6 +21,7 @@ public:
 
     // For the command handlers.
     Mode mode() const { return m_mode; }
+    void switchMode(Mode mode) { m_mode = mode; }
     QStringView input() const { return m_lexer.input(); }
     const Token& fetch();
     // The next token's text without expanding a macro there, as KaTeX peeks before raw arguments.

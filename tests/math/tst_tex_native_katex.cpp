@@ -83,6 +83,8 @@ private slots:
     void halfTypedFormulasAreNative();
     void macrosMatchKatex_data();
     void macrosMatchKatex();
+    void constructsMatchKatex_data();
+    void constructsMatchKatex();
     void everyKatexMacroMatchesKatex_data();
     void everyKatexMacroMatchesKatex();
     void scriptAfterASpaceHasAnEmptyBase_data();
@@ -450,7 +452,7 @@ void TexNativeKatexTest::macrosMatchKatex_data() {
          true},
         {"\\underleftarrow{AB} \\underrightarrow{x} \\underleftrightarrow{AB} \\undergroup{AB} \\utilde{AB}",
          true},
-        {"\\phase{78.2^\\circ} \\angl{n} \\fbox{caja $x$} \\fbox{caja}", false},
+        {"\\phase{78.2^\\circ} \\angl{n} \\fbox{caja $x$} \\fbox{caja}", true},
         {"\\phase{78.2^\\circ} \\angl{n} \\fbox{caja} \\text{\\fbox{a}}", true},
         {"\\colorbox{red}{rojo} \\fcolorbox{blue}{#ff0}{borde} \\text{\\colorbox{red}{a}} \\colorbox{zz1}{a}",
          true},
@@ -469,7 +471,7 @@ void TexNativeKatexTest::macrosMatchKatex_data() {
         {"\\boxed{\\text{IMC} = \\frac{\\text{peso (kg)}}{\\text{talla (m)}^2}}", true},
         {"37^\\circ\\mathrm{C} \\quad \\Delta G^{\\circ\\prime}", true},
         {"\\ce{ATP + H2O -> ADP + P_i} \\quad \\Delta G^{\\circ\\prime}", true},
-        {"\\text{for $a$}", false},
+        {"\\text{for $a$}", true},
     };
     for (const auto& row : cases)
         QTest::newRow(row.tex) << QString::fromUtf8(row.tex) << row.native;
@@ -480,6 +482,42 @@ void TexNativeKatexTest::macrosMatchKatex() {
     QFETCH(bool, native);
     QCOMPARE(tex::convertNatively(tex).status != Status::Declined, native);
     compare(tex);
+}
+
+// Text ligatures, \\verb, math in text, Unicode scripts, environments, infix fractions, macro definitions,
+// tags and the rest of KaTeX's commands: KaTeX's tree or KaTeX's error, natively.
+void TexNativeKatexTest::constructsMatchKatex_data() {
+    QTest::addColumn<QString>("tex");
+    for (const char* tex : {
+             // Ligatures of text, kept as typed in a typewriter font.
+             "\\text{a--b---c----d `x' ``y'' '''}",
+             "\\text{-{-}-} \\texttt{--``''} \\text{\\tt ---} \\mathtt{--} -- ``",
+             // \\verb: any delimiter, spaces shown by the star, errors of an unclosed one.
+             "\\verb|a b| \\verb*|a b| \\verb!x^2! \\verb \\x \\text{\\verb+y+}",
+             "x^\\verb|a|",
+             "\\verb|a",
+             "\\verb*",
+             "\\verb",
+             // Math inside text.
+             "\\text{for $a < b$ and \\(c\\)} \\textbf{$x^2$} \\text{$\\text{in $y$}$}",
+             "\\text{$a} b",
+             "\\text{\\)}",
+             "a \\)",
+             "\\text{$}",
+             // Unicode sub- and superscripts.
+             "x² + H₂O + eⁱᵖ + x²₃ + x_1² + x^2³ + x₊₋",
+             "²x",
+             // \\color in force at \\right.
+             "\\left( a \\color{red} b \\right) c \\left[ \\color{blue} \\left( x \\right) \\right]",
+         })
+        QTest::newRow(tex) << QString::fromUtf8(tex);
+}
+
+void TexNativeKatexTest::constructsMatchKatex() {
+    QFETCH(QString, tex);
+    const int declined = m_declined;
+    compare(tex);
+    QCOMPARE(m_declined, declined);
 }
 
 // Each of KaTeX's macros the parser expands, with arguments to take, in math and in text: KaTeX's tree, its
