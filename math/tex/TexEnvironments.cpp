@@ -49,9 +49,14 @@ NodePtr parseArray(TexParser& parser, const ArraySettings& settings) {
     const QString outerColor = parser.currentColor;
     // KaTeX defines \cr as \\\relax inside an array.
     ++parser.arrayDepth;
+    // The array is a group, and each cell one inside it.
+    parser.macros().beginGroup();
+    parser.macros().beginGroup();
     for (;;) {
         auto cell = makeNode(NodeKind::OrdGroup, parser.mode());
         cell->body = parser.parseExpression(false, u"\\\\");
+        parser.macros().endGroup();
+        parser.macros().beginGroup();
         parser.currentColor = outerColor;
         auto styling = makeNode(NodeKind::Styling, parser.mode());
         styling->size = settings.cellStyle;
@@ -81,6 +86,8 @@ NodePtr parseArray(TexParser& parser, const ArraySettings& settings) {
             parser.fail(QStringLiteral("Expected & or \\\\ or \\cr or \\end"), next);
         }
     }
+    parser.macros().endGroup();
+    parser.macros().endGroup();
     --parser.arrayDepth;
     return array;
 }

@@ -1,4 +1,5 @@
 // The commands the native parser reads, with KaTeX's argument handling for each.
+#include "math/tex/TexDefinitions.h"
 #include "math/tex/TexParser.h"
 
 #include <QRegularExpression>
@@ -709,6 +710,7 @@ Table makeTable() {
     add({u"$", u"\\("}, {mathInText, true, false});
     add({u"\\)", u"\\]"}, {mismatchedClose, true, false});
     add({u"\\verb"}, {unclosedVerb, true, false});
+    addDefinitionFunctions(add);
     add({u"\\xleftarrow",        u"\\xrightarrow",        u"\\xLeftarrow",
          u"\\xRightarrow",       u"\\xleftrightarrow",    u"\\xLeftrightarrow",
          u"\\xhookleftarrow",    u"\\xhookrightarrow",    u"\\xmapsto",

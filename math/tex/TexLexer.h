@@ -11,6 +11,9 @@ struct Token {
     QStringView text;
     qsizetype start = 0;
     qsizetype end = 0;
+    // From \let and \noexpand: not expanded again (and, for \noexpand, read as \relax).
+    bool noexpand = false;
+    bool treatAsRelax = false;
 };
 
 // KaTeX's lexer: whitespace runs, control words (eating the spaces after them), control symbols, and

@@ -58,8 +58,6 @@ const TexMacro ownMacros[] = {
      u"\\allowbreak\\mathchoice{\\mkern18mu}{\\mkern8mu}{\\mkern8mu}{\\mkern8mu}({\\rm mod}\\mkern6mu#1)"},
     {u"\\bmod", u"\\mathchoice{\\mskip1mu}{\\mskip1mu}{\\mskip5mu}{\\mskip5mu}\\mathbin{\\rm "
                 u"mod}\\mathchoice{\\mskip1mu}{\\mskip1mu}{\\mskip5mu}{\\mskip5mu}"},
-    // \hspace* is \@hspacer, which needs \rule.
-    {u"\\hspace", u"\\hskip #1\\relax"},
     {u"\\enspace", u"\\kern.5em "},
     {u"\\enskip", u"\\hskip.5em\\relax"},
     {u"\\thinspace", u"\\,"},
@@ -200,14 +198,231 @@ const Token& TexParser::fetch() {
         m_next = popToken();
         while (expandMacro(m_next))
             m_next = popToken();
+        if (m_next.treatAsRelax)
+            m_next.text = u"\\relax";
         m_hasNext = true;
     }
     return m_next;
 }
 
-bool TexParser::expandMacro(const Token& token) {
-    if (!token.text.startsWith(u'\\'))
+Token TexParser::expandNextToken() {
+    const Token token = fetch();
+    consume();
+    return token;
+}
+
+std::vector<Token> TexParser::expandTokens(const std::vector<Token>& tokens) {
+    std::vector<Token> output;
+    const size_t base = m_stack.size();
+    m_stack.insert(m_stack.end(), tokens.rbegin(), tokens.rend());
+    while (m_stack.size() > base) {
+        Token token = m_stack.back();
+        m_stack.pop_back();
+        const MacroDefinition* definition = m_macros.empty() ? nullptr : m_macros.get(token.text);
+        if (definition && definition->unexpandable) {
+            output.push_back(token);
+            continue;
+        }
+        if (expandMacro(token))
+            continue;
+        if (token.text.startsWith(u'\\') && !token.noexpand && !isDefined(token.text))
+            throw parseError(QStringLiteral("Undefined control sequence: %1").arg(token.text));
+        token.noexpand = token.treatAsRelax = false;
+        output.push_back(token);
+    }
+    return output;
+}
+
+void TexParser::expandDefinition(const Token& token, const MacroDefinition& definition) {
+    if (++m_expansionCount > maxExpansions)
+        throw Decline{tooManyExpansions()};
+    if (!definition.delimiters.empty()) {
+        for (const QString& delimiter : definition.delimiters.front()) {
+            const Token next = popToken();
+            if (next.text != delimiter)
+                fail(QStringLiteral("Use of the macro doesn't match its definition"), next);
+        }
+    }
+    std::vector<std::vector<Token>> arguments;
+    for (int i = 0; i < definition.numArgs; ++i) {
+        Token start, end;
+        const size_t at = static_cast<size_t>(i) + 1;
+        arguments.push_back(consumeDelimitedArg(at < definition.delimiters.size() ? definition.delimiters[at]
+                                                                                  : std::vector<QString>{},
+                                                start, end));
+    }
+    std::vector<Token> expansion;
+    const std::vector<Token>& body = definition.tokens;
+    for (size_t i = 0; i < body.size(); ++i) {
+        if (definition.numArgs == 0 || body[i].text != u"#") {
+            expansion.push_back(body[i]);
+            continue;
+        }
+        if (i + 1 == body.size())
+            fail(QStringLiteral("Incomplete placeholder at end of macro body"), body[i]);
+        const Token& next = body[++i];
+        const int index = next.text.size() == 1 ? next.text[0].unicode() - u'0' : 0;
+        if (next.text == u"#")
+            expansion.push_back(next);
+        else if (index >= 1 && index <= definition.numArgs)
+            expansion.insert(expansion.end(), arguments[index - 1].begin(), arguments[index - 1].end());
+        else if (index >= 1 && index <= 9)
+            throw Decline{}; // KaTeX fails on a number past the arguments without a message of its own
+        else
+            fail(QStringLiteral("Not a valid argument number"), next);
+    }
+    (void)token;
+    m_stack.insert(m_stack.end(), expansion.rbegin(), expansion.rend());
+}
+
+bool TexParser::expandFunctionMacro(const Token& token) {
+    const QStringView name = token.text;
+    const auto arguments = [this](int count) {
+        std::vector<std::vector<Token>> result;
+        for (int i = 0; i < count; ++i) {
+            Token start, end;
+            result.push_back(consumeDelimitedArg({}, start, end));
+        }
+        return result;
+    };
+    const auto push = [this](const std::vector<Token>& tokens) {
+        m_stack.insert(m_stack.end(), tokens.rbegin(), tokens.rend());
+    };
+    const auto count = [this] {
+        if (++m_expansionCount > maxExpansions)
+            throw Decline{tooManyExpansions()};
+    };
+    if (name == u"\\@firstoftwo" || name == u"\\@secondoftwo") {
+        count();
+        const auto args = arguments(2);
+        push(args[name == u"\\@firstoftwo" ? 0 : 1]);
+    } else if (name == u"\\@ifnextchar") {
+        count();
+        const auto args = arguments(3);
+        skipSpaceTokens();
+        const bool matches = args[0].size() == 1 && args[0][0].text == futureToken().text;
+        push(args[matches ? 1 : 2]);
+    } else if (name == u"\\TextOrMath") {
+        count();
+        const auto args = arguments(2);
+        push(args[m_mode == Mode::Text ? 0 : 1]);
+    } else if (name == u"\\noexpand") {
+        count();
+        Token next = popToken();
+        if (isExpandable(next.text))
+            next.noexpand = next.treatAsRelax = true;
+        m_stack.push_back(next);
+    } else if (name == u"\\expandafter") {
+        count();
+        const Token first = popToken();
+        const Token next = popToken();
+        if (!expandMacro(next)) {
+            if (next.text.startsWith(u'\\') && !isDefined(next.text))
+                throw parseError(QStringLiteral("Undefined control sequence: %1").arg(next.text));
+            m_stack.push_back(next);
+        }
+        m_stack.push_back(first);
+    } else if (name == u"\\newcommand" || name == u"\\renewcommand" || name == u"\\providecommand") {
+        count();
+        newCommand(name != u"\\newcommand", name != u"\\renewcommand");
+    } else {
         return false;
+    }
+    return true;
+}
+
+void TexParser::newCommand(bool existsOk, bool nonexistsOk) {
+    Token start, end;
+    std::vector<Token> argument = consumeDelimitedArg({}, start, end);
+    if (argument.size() != 1)
+        throw parseError(QStringLiteral("\\newcommand's first argument must be a macro name"));
+    const QString name = argument.front().text.toString();
+    const bool exists = isDefined(name);
+    if (exists && !existsOk)
+        throw parseError(
+            QStringLiteral("\\newcommand{%1} attempting to redefine %1; use \\renewcommand").arg(name));
+    if (!exists && !nonexistsOk)
+        throw parseError(
+            QStringLiteral("\\renewcommand{%1} when command %1 does not yet exist; use \\newcommand")
+                .arg(name));
+    int numArgs = 0;
+    argument = consumeDelimitedArg({}, start, end);
+    if (argument.size() == 1 && argument.front().text == u"[") {
+        QString count;
+        for (Token token = expandNextToken(); token.text != u"]" && token.text != u"EOF";
+             token = expandNextToken())
+            count += token.text;
+        static const QRegularExpression number(QStringLiteral(R"(^\s*[0-9]+\s*$)"));
+        if (!number.match(count).hasMatch())
+            throw parseError(QStringLiteral("Invalid number of arguments: %1").arg(count));
+        numArgs = count.trimmed().toInt();
+        argument = consumeDelimitedArg({}, start, end);
+    }
+    MacroDefinition definition;
+    definition.tokens = std::move(argument);
+    definition.numArgs = numArgs;
+    m_macros.set(name, std::move(definition));
+}
+
+bool TexParser::isBuiltinMacro(QStringView name) const {
+    static constexpr QStringView functionMacros[] = {
+        u"\\@firstoftwo",    u"\\@secondoftwo", u"\\@ifnextchar", u"\\TextOrMath",
+        u"\\noexpand",       u"\\expandafter",  u"\\newcommand",  u"\\renewcommand",
+        u"\\providecommand", u"\\ce",           u"\\pu"};
+    if (std::find(std::begin(functionMacros), std::end(functionMacros), name) != std::end(functionMacros))
+        return true;
+    if (isDotsMacro(name))
+        return true;
+    for (std::span<const TexMacro> table : {prepassMacros(), std::span<const TexMacro>(ownMacros)})
+        for (const TexMacro& candidate : table)
+            if (name == QStringView(candidate.name))
+                return true;
+    return katexMacro(name) != nullptr;
+}
+
+bool TexParser::isDefined(QStringView name) const {
+    if (m_macros.has(name) || isBuiltinMacro(name) || findFunction(name) ||
+        findSymbol(Mode::Math, name, true) || findSymbol(Mode::Text, name, true) || isKnownCommand(name))
+        return true;
+    return name == u"^" || name == u"_" || name == u"\\limits" || name == u"\\nolimits";
+}
+
+bool TexParser::isExpandable(QStringView name) const {
+    if (const MacroDefinition* definition = m_macros.empty() ? nullptr : m_macros.get(name))
+        return !definition->unexpandable;
+    return isBuiltinMacro(name) || findFunction(name);
+}
+
+QStringView TexParser::keep(QString text) {
+    m_expansions.push_back(std::move(text));
+    return m_expansions.back();
+}
+
+bool TexParser::expandMacro(const Token& token) {
+    if (token.noexpand)
+        return false;
+    if (!m_macros.empty()) {
+        if (const MacroDefinition* definition = m_macros.get(token.text)) {
+            // Copied: the expansion may redefine the macro.
+            expandDefinition(token, MacroDefinition(*definition));
+            return true;
+        }
+    }
+    if (!token.text.startsWith(u'\\')) {
+        // KaTeX's macros named by one character (©, ≠…).
+        const TexMacro* macro =
+            token.text.size() == 1 && token.text[0].unicode() >= 0x80 && !findFunction(token.text)
+                ? katexMacro(token.text)
+                : nullptr;
+        if (!macro)
+            return false;
+        if (++m_expansionCount > maxExpansions)
+            throw Decline{tooManyExpansions()};
+        pushExpansion(macro->expansion);
+        return true;
+    }
+    if (expandFunctionMacro(token))
+        return true;
     if (token.text == u"\\ce" || token.text == u"\\pu") {
         expandChemistry(token.text == u"\\pu");
         return true;
@@ -451,8 +666,10 @@ NodePtr TexParser::parseGroup(QStringView name, QStringView breakOnTokenText) {
     if (first.text == u"{") {
         consume();
         const QString outerColor = currentColor;
+        m_macros.beginGroup();
         NodeList expression = parseExpression(false, u"}");
         expect(u"}");
+        m_macros.endGroup();
         currentColor = outerColor;
         result = makeNode(NodeKind::OrdGroup, m_mode);
         result->body = std::move(expression);
@@ -596,13 +813,25 @@ NodePtr TexParser::parseSymbol() {
 }
 
 std::vector<Token> TexParser::consumeArg(QStringView closing, Token& start, Token& end) {
+    if (closing.isEmpty())
+        return consumeDelimitedArg({}, start, end);
+    return consumeDelimitedArg({closing.toString()}, start, end);
+}
+
+void TexParser::skipSpaceTokens() {
+    while (futureToken().text == u" ")
+        m_stack.pop_back();
+}
+
+std::vector<Token> TexParser::consumeDelimitedArg(const std::vector<QString>& delimiters, Token& start,
+                                                  Token& end) {
     std::vector<Token> tokens;
-    const bool delimited = !closing.isEmpty();
+    const bool delimited = !delimiters.empty();
     if (!delimited)
-        while (futureToken().text == u" ")
-            m_stack.pop_back();
+        skipSpaceTokens();
     start = futureToken();
     int depth = 0;
+    size_t match = 0;
     Token token;
     do {
         token = popToken();
@@ -614,12 +843,19 @@ std::vector<Token> TexParser::consumeArg(QStringView closing, Token& start, Toke
                 fail(QStringLiteral("Extra }"), token);
         } else if (token.text == u"EOF") {
             fail(QStringLiteral("Unexpected end of input in a macro argument, expected '%1'")
-                     .arg(delimited ? closing : QStringView(u"}")),
+                     .arg(delimited ? delimiters[match] : QStringLiteral("}")),
                  token);
         }
-        if (delimited && depth == 0 && token.text == closing) {
-            tokens.pop_back();
-            break;
+        if (delimited) {
+            const QString& next = delimiters[match];
+            if ((depth == 0 || (depth == 1 && next == u"{")) && token.text == next) {
+                if (++match == delimiters.size()) {
+                    tokens.erase(tokens.end() - static_cast<std::ptrdiff_t>(match), tokens.end());
+                    break;
+                }
+            } else {
+                match = 0;
+            }
         }
     } while (depth != 0 || delimited);
     if (start.text == u"{" && !tokens.empty() && tokens.back().text == u"}") {
@@ -650,8 +886,10 @@ NodePtr TexParser::parseTokensAsGroup(const std::vector<Token>& tokens, const To
     m_stack.insert(m_stack.end(), tokens.rbegin(), tokens.rend());
     const QString outerColor = currentColor;
     enterLevel();
+    m_macros.beginGroup();
     NodeList expression = parseExpression(false, u"EOF");
     expect(u"EOF");
+    m_macros.endGroup();
     --m_depth;
     currentColor = outerColor;
     auto group = makeNode(NodeKind::OrdGroup, m_mode);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "math/tex/MacroNamespace.h"
 #include "math/tex/TexErrors.h"
 #include "math/tex/TexLexer.h"
 #include "math/tex/TexNode.h"
@@ -60,16 +61,45 @@ public:
 
     [[noreturn]] void fail(const QString& message, const Token& token) const;
 
+    // A function named by the next token, or null.
+    NodePtr parseFunction(QStringView breakOnTokenText, QStringView name);
+    // Gives the token fetched next another name (\\global turns \\def into \\gdef).
+    void renameNext(QStringView text) { m_next.text = text; }
+    // KaTeX's gullet, for the commands that read tokens before expansion (\def, \let, \newcommand).
+    Token popToken();
+    Token futureToken();
+    void pushToken(const Token& token) { m_stack.push_back(token); }
+    // Spaces on the token stack, unexpanded.
+    void skipSpaceTokens();
+    // A balanced argument as tokens in reading order, ended by the `delimiters` if any.
+    std::vector<Token> consumeDelimitedArg(const std::vector<QString>& delimiters, Token& start, Token& end);
+    // The next token after expansion, taken.
+    Token expandNextToken();
+    // Every expandable token of `tokens` expanded (\edef).
+    std::vector<Token> expandTokens(const std::vector<Token>& tokens);
+    MacroNamespace& macros() { return m_macros; }
+    // KaTeX's isDefined: a macro, function or symbol of that name.
+    bool isDefined(QStringView name) const;
+    // KaTeX's own macros (as TeX or as functions), the pre-pass's and the parser's.
+    bool isBuiltinMacro(QStringView name) const;
+    // KaTeX's isExpandable: a macro that expands, or a function.
+    bool isExpandable(QStringView name) const;
+    // Tokens that stay alive as long as the parser, for text a command makes up.
+    QStringView keep(QString text);
+
 private:
     // One level of nesting deeper; declines past the depth or the stack the parser may take.
     void enterLevel();
     NodePtr parseAtom(QStringView breakOnTokenText);
     NodePtr handleSupSubscript(QStringView name);
-    NodePtr parseFunction(QStringView breakOnTokenText, QStringView name);
     NodePtr parseSymbol();
-    Token popToken();
-    Token futureToken();
     std::vector<Token> consumeArg(QStringView closing, Token& start, Token& end);
+    // KaTeX's macros written as functions (\@ifnextchar, \newcommand…): true when `token` named one.
+    bool expandFunctionMacro(const Token& token);
+    // \\newcommand and its kin: the name, an optional [number of arguments], the replacement.
+    void newCommand(bool existsOk, bool nonexistsOk);
+    // The formula's own macro `definition` for `token`, with its arguments.
+    void expandDefinition(const Token& token, const MacroDefinition& definition);
     // Parses the tokens an argument was read as, up to `end`, into a group in the current mode.
     NodePtr parseTokensAsGroup(const std::vector<Token>& tokens, const Token& end);
     // Replaces a macro by its expansion if `token` names one the native parser expands: KaTeX's \pmod and
@@ -91,6 +121,7 @@ private:
     int m_expansionCount = 0;
     // The TeX of expanded macros, which their tokens point into.
     std::deque<QString> m_expansions;
+    MacroNamespace m_macros;
 };
 
 // The function table: a handler reads its own arguments.

@@ -328,7 +328,7 @@ void TexNativeKatexTest::macrosMatchKatex_data() {
         {"\\kern x", true},
         {"\\kern{2}", true},
         {"\\mskip", true},
-        {"\\hspace*{1em}", false},
+        {"\\hspace*{1em}", true},
         {"\\hspace{1zz}", false},
         // \pmod and \bmod pick their spacing by style.
         {"a \\equiv b \\pmod{n}", true},
@@ -472,6 +472,12 @@ void TexNativeKatexTest::macrosMatchKatex_data() {
         {"37^\\circ\\mathrm{C} \\quad \\Delta G^{\\circ\\prime}", true},
         {"\\ce{ATP + H2O -> ADP + P_i} \\quad \\Delta G^{\\circ\\prime}", true},
         {"\\text{for $a$}", true},
+        // Errors after a definition's expansion, and loops: KaTeX words them.
+        {"{\\def\\a{x}\\a} \\a", false},
+        {"\\def\\a#1{#1##} \\a x", false},
+        {"\\def\\a{\\a} \\a", false},
+        {"\\def\\a#1.{#1} \\a x", false},
+        {"\\def\\a#1{#3} \\a x", false},
     };
     for (const auto& row : cases)
         QTest::newRow(row.tex) << QString::fromUtf8(row.tex) << row.native;
@@ -507,6 +513,31 @@ void TexNativeKatexTest::constructsMatchKatex_data() {
              // Unicode sub- and superscripts.
              "x² + H₂O + eⁱᵖ + x²₃ + x_1² + x^2³ + x₊₋",
              "²x",
+             // Macro definitions: scoped to their group unless global, with delimited parameters.
+             "\\def\\a{x} \\a \\def\\b#1#2{#2#1} \\b12 \\def\\c#1.{[#1]} \\c ab. \\def\\d#1#{(#1)} \\d x{y}",
+             "{\\gdef\\a{x}} \\a {\\global\\def\\b{y}} \\b {\\global\\long\\def\\c{z}} \\c",
+             "\\def\\a{1} \\edef\\b{\\a\\a} \\def\\a{2} \\b \\xdef\\c{\\a} \\c",
+             "\\def\\a{x} \\let\\b\\a \\def\\a{y} \\b\\a \\let\\c=\\frac \\c12 \\let\\d= +\\d",
+             "\\futurelet\\a b c \\a {\\global\\let\\e=x} \\e",
+             "\\def\\a#1#1{}",
+             "\\def\\a#2{}",
+             "\\def\\a",
+             "\\def{}",
+             "\\global x",
+             "\\newcommand\\a{x} \\newcommand{\\b}[2]{#2#1} \\a \\b12 \\renewcommand\\a{y} \\a "
+             "\\providecommand\\a{z} "
+             "\\providecommand\\c{w} \\a\\c",
+             "\\newcommand\\frac{x}",
+             "\\renewcommand\\zzz{x}",
+             "\\newcommand{ab}{x}",
+             "\\newcommand\\a[x]{y}",
+             "\\text{\\def\\a{x}\\a} \\newcommand\\f[1]{\\text{#1}} \\f{a b}",
+             "\\def\\x{\\y} \\def\\y{z} \\noexpand\\x \\expandafter\\frac\\x1",
+             "\\@ifnextchar[{a}{b}[ \\@ifnextchar[{a}{b}x \\@firstoftwo12\\@secondoftwo34 "
+             "\\text{\\TextOrMath{t}{m}} "
+             "\\TextOrMath{t}{m}",
+             // \\hspace* is a rule then the space.
+             "a\\hspace*{1em}b \\hspace{2em} c",
              // \\color in force at \\right.
              "\\left( a \\color{red} b \\right) c \\left[ \\color{blue} \\left( x \\right) \\right]",
          })
