@@ -340,6 +340,20 @@ MathmlNode buildGroup(const Node* node, const BuildOptions& options) {
         return buildMathChoice(*node, options);
     case NodeKind::HtmlMathml:
         return buildExpressionRow(node->body, options);
+    case NodeKind::Tag: {
+        // The formula and its tag in a full-width table, padded to centre the formula.
+        const auto pad = [] {
+            MathmlNode cell = MathmlNode::element("mtd");
+            cell.setAttribute("width", QStringLiteral("50%"));
+            return cell;
+        };
+        MathmlNode row = MathmlNode::element(
+            "mtr", {pad(), MathmlNode::element("mtd", {buildExpressionRow(node->body, options)}), pad(),
+                    MathmlNode::element("mtd", {buildExpressionRow(node->tag, options)})});
+        MathmlNode table = MathmlNode::element("mtable", {std::move(row)});
+        table.setAttribute("width", QStringLiteral("100%"));
+        return table;
+    }
     case NodeKind::Verb: {
         QString text = node->text;
         text.replace(u' ', node->star ? QChar(0x2423) : QChar(0xa0));

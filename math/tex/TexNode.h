@@ -96,8 +96,8 @@ struct Node {
     bool addJot = false;
     QString colSeparation;
     std::vector<std::vector<bool>> hLinesBeforeRow; // per row boundary: each line, dashed or not
-    // align and gather: every row numbered (an empty number cell in MathML).
-    bool numberedRows = false;
+    // Numbered environments: per row, whether it has a number (an empty number cell in MathML).
+    std::vector<bool> rowTags;
     // A whole-formula tag.
     NodeList tag;
     // Where a symbol came from, for delimiter errors.

@@ -322,6 +322,11 @@ bool TexParser::expandFunctionMacro(const Token& token) {
             m_stack.push_back(next);
         }
         m_stack.push_back(first);
+    } else if (name == u"\\tag@literal") {
+        count();
+        if (m_macros.get(u"\\df@tag"))
+            throw parseError(QStringLiteral("Multiple \\tag"));
+        pushExpansion(u"\\gdef\\df@tag{\\text{#1}}", arguments(1));
     } else if (name == u"\\newcommand" || name == u"\\renewcommand" || name == u"\\providecommand") {
         count();
         newCommand(name != u"\\newcommand", name != u"\\renewcommand");
@@ -365,10 +370,10 @@ void TexParser::newCommand(bool existsOk, bool nonexistsOk) {
 }
 
 bool TexParser::isBuiltinMacro(QStringView name) const {
-    static constexpr QStringView functionMacros[] = {
-        u"\\@firstoftwo",    u"\\@secondoftwo", u"\\@ifnextchar", u"\\TextOrMath",
-        u"\\noexpand",       u"\\expandafter",  u"\\newcommand",  u"\\renewcommand",
-        u"\\providecommand", u"\\ce",           u"\\pu"};
+    static constexpr QStringView functionMacros[] = {u"\\@firstoftwo", u"\\@secondoftwo", u"\\@ifnextchar",
+                                                     u"\\TextOrMath",  u"\\noexpand",     u"\\expandafter",
+                                                     u"\\newcommand",  u"\\renewcommand", u"\\providecommand",
+                                                     u"\\ce",          u"\\pu",           u"\\tag@literal"};
     if (std::find(std::begin(functionMacros), std::end(functionMacros), name) != std::end(functionMacros))
         return true;
     if (isDotsMacro(name))
@@ -530,7 +535,18 @@ void TexParser::expect(QStringView text, bool consumeIt) {
 NodeList TexParser::parse() {
     NodeList body = parseExpression(false);
     expect(u"EOF");
-    return body;
+    if (!m_macros.get(u"\\df@tag"))
+        return body;
+    // \tag: the formula and its tag, which \df@tag holds (KaTeX's subparse of it).
+    auto tag = makeNode(NodeKind::Tag, Mode::Text);
+    tag->body = std::move(body);
+    m_stack.push_back({QStringView(u"}"), m_lexer.input().size(), m_lexer.input().size()});
+    m_stack.push_back({QStringView(u"\\df@tag"), m_lexer.input().size(), m_lexer.input().size()});
+    tag->tag = parseExpression(false);
+    expect(u"}");
+    NodeList tagged;
+    tagged.push_back(std::move(tag));
+    return tagged;
 }
 
 NodeList TexParser::parseExpression(bool breakOnInfix, QStringView breakOnTokenText) {
@@ -866,13 +882,15 @@ std::vector<Token> TexParser::consumeDelimitedArg(const std::vector<QString>& de
     return tokens;
 }
 
-NodePtr TexParser::parseArgument(bool textMode) {
+NodePtr TexParser::parseArgument(bool textMode, Token* range) {
     if (m_hasNext) {
         m_stack.push_back(m_next);
         m_hasNext = false;
     }
     Token start, end;
     const std::vector<Token> tokens = consumeArg({}, start, end);
+    if (range)
+        *range = Token{{}, start.start, end.end};
     const Mode outer = m_mode;
     if (textMode)
         m_mode = Mode::Text;

@@ -34,8 +34,8 @@ public:
     // A group as a primitive argument or a script: `{…}` or one symbol or command.
     NodePtr parseGroup(QStringView name, QStringView breakOnTokenText = {});
     // A mandatory argument, read as raw tokens then parsed (KaTeX 0.16's argument scanning); `textMode`
-    // parses it in text mode.
-    NodePtr parseArgument(bool textMode = false);
+    // parses it in text mode; `range` receives where it lies.
+    NodePtr parseArgument(bool textMode = false, Token* range = nullptr);
     // An optional `[…]` argument, or null.
     NodePtr parseOptionalArgument();
     // The tokens of a mandatory argument joined (colour names), and where the argument lies.

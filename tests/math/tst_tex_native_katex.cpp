@@ -478,6 +478,7 @@ void TexNativeKatexTest::macrosMatchKatex_data() {
         {"\\def\\a{\\a} \\a", false},
         {"\\def\\a#1.{#1} \\a x", false},
         {"\\def\\a#1{#3} \\a x", false},
+        {"\\tag", false},
     };
     for (const auto& row : cases)
         QTest::newRow(row.tex) << QString::fromUtf8(row.tex) << row.native;
@@ -536,6 +537,39 @@ void TexNativeKatexTest::constructsMatchKatex_data() {
              "\\@ifnextchar[{a}{b}[ \\@ifnextchar[{a}{b}x \\@firstoftwo12\\@secondoftwo34 "
              "\\text{\\TextOrMath{t}{m}} "
              "\\TextOrMath{t}{m}",
+             // Environments: alignat's pairs of columns, equation's one cell, starred matrices, small arrays.
+             "\\begin{alignedat}{2} a &= 1 & b &= 2 \\\\ c &= 3 \\end{alignedat} \\begin{alignat*}{1} x &= y "
+             "\\end{alignat*}",
+             "\\begin{alignat}{2} a &= 1 & b &= 2 \\\\ c &= 3 \\nonumber \\end{alignat}",
+             "\\begin{alignedat}{1} a &= 1 & b &= 2 \\end{alignedat}",
+             "\\begin{alignedat}{1} a &= 1 & b \\end{alignedat}",
+             "\\begin{equation} a = b \\end{equation} \\begin{equation*} c \\end{equation*}",
+             "\\begin{equation} a & b \\end{equation}",
+             "\\begin{equation} a \\\\ b \\end{equation}",
+             "\\begin{split} a &= b & c \\end{split}",
+             "\\begin{matrix*}[r] a & -1 \\\\ -1 & d \\end{matrix*} \\begin{bmatrix*} 1 \\end{bmatrix*} "
+             "\\begin{Vmatrix*}[l] x \\end{Vmatrix*}",
+             "\\begin{pmatrix*}[x] a \\end{pmatrix*}",
+             "\\begin{pmatrix*}[l a \\end{pmatrix*}",
+             "\\begin{smallmatrix} a & b \\\\ c & d \\end{smallmatrix} \\begin{subarray}{l} a \\\\ bb "
+             "\\end{subarray}",
+             "\\begin{subarray}{r} a \\end{subarray}",
+             "\\begin{subarray}{ll} a \\end{subarray}",
+             "\\begin{subarray}{c} a & b \\end{subarray}",
+             "\\begin{array}{cx} a \\end{array}",
+             "\\def\\arraystretch{1.5} \\begin{matrix} a \\\\ b \\end{matrix} {\\def\\arraystretch{0.5} "
+             "\\begin{array}{c} a \\end{array}} \\begin{cases} a \\end{cases}",
+             "\\def\\arraystretch{x} \\begin{matrix} a \\end{matrix}",
+             "\\begin{foo} a \\end{foo}",
+             // Numbers: every row of align and gather unless \\nonumber; \\tag numbers a row or the formula.
+             "\\begin{align} a &= 1 \\\\ b &= 2 \\nonumber \\\\ c &= 3 \\tag{x} \\\\ d \\notag \\end{align}",
+             "\\begin{align*} a &= 1 \\tag{1} \\\\ b &= 2 \\end{align*} \\begin{gather} a \\\\ b \\notag "
+             "\\end{gather}",
+             "\\tag{1} x = y",
+             "x \\tag*{A} + \\frac12",
+             "\\tag{$\\alpha$} \\begin{aligned} a \\end{aligned}",
+             "\\tag1 \\tag2 x",
+             "\\begin{align} a \\tag1 \\tag2 \\end{align}",
              // \\hspace* is a rule then the space.
              "a\\hspace*{1em}b \\hspace{2em} c",
              // \\color in force at \\right.
@@ -600,13 +634,9 @@ void TexNativeKatexTest::scriptAfterASpaceHasAnEmptyBase() {
     QCOMPARE(testing::comparableMathml(native.text), testing::comparableMathml(katex.text));
 }
 
-// The student corpus is what replies write: it all goes native except what math/tex/README.md lists as
-// left to KaTeX (chemistry, and macros the native parser does not reproduce).
+// The student corpus is what replies write: it all goes native.
 void TexNativeKatexTest::studentFormulasAreNative() {
-    static const QRegularExpression leftToKatex(QStringLiteral(R"(\\tag\b)"));
     for (const QString& tex : studentFormulas()) {
-        if (tex.contains(leftToKatex))
-            continue;
         QVERIFY2(tex::convertNatively(tex).status == Status::Converted, qPrintable(tex));
     }
 }
