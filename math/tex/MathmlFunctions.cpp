@@ -35,7 +35,11 @@ StyleSize adjustStyle(StyleSize size, StyleSize style) {
     }
 }
 
-MathmlNode fence(const QString& text) {
+MathmlNode fence(QString text) {
+    // KaTeX drops the first backslash (\\{ is {).
+    const qsizetype backslash = text.indexOf(u'\\');
+    if (backslash >= 0)
+        text.remove(backslash, 1);
     MathmlNode node = MathmlNode::element("mo", {MathmlNode::textNode(text)});
     node.setAttribute("fence", QStringLiteral("true"));
     return node;
@@ -48,6 +52,8 @@ MathmlNode buildGenFrac(const Node& node, const BuildOptions& options) {
         "mfrac", {buildGroup(node.base.get(), options), buildGroup(node.sub.get(), options)});
     if (!node.hasBarLine)
         frac.setAttribute("linethickness", QStringLiteral("0px"));
+    else if (!node.unit.isEmpty())
+        frac.setAttribute("linethickness", makeEm(calculateSize(node.width, node.unit, options)));
     const StyleSize style = adjustStyle(node.size, options.style);
     if (styleSize(style) != styleSize(options.style)) {
         frac = MathmlNode::element("mstyle", {std::move(frac)});
@@ -58,9 +64,11 @@ MathmlNode buildGenFrac(const Node& node, const BuildOptions& options) {
     if (node.leftDelim.isEmpty() && node.rightDelim.isEmpty())
         return frac;
     std::vector<MathmlNode> row;
-    row.push_back(fence(node.leftDelim));
+    if (!node.leftDelim.isEmpty())
+        row.push_back(fence(node.leftDelim));
     row.push_back(std::move(frac));
-    row.push_back(fence(node.rightDelim));
+    if (!node.rightDelim.isEmpty())
+        row.push_back(fence(node.rightDelim));
     return makeRow(std::move(row));
 }
 

@@ -45,6 +45,64 @@ NodePtr genFrac(TexParser& parser, const Token& token, QStringView) {
     return node;
 }
 
+// \over, \choose, \atop, \brace, \brack and \above: a marker the expression around it is split at.
+NodePtr infix(TexParser& parser, const Token& token, QStringView) {
+    auto node = makeNode(NodeKind::Infix, parser.mode());
+    const QStringView name = token.text;
+    node->text = name == u"\\over"     ? QStringLiteral("\\frac")
+                 : name == u"\\choose" ? QStringLiteral("\\binom")
+                 : name == u"\\atop"   ? QStringLiteral("\\\\atopfrac")
+                 : name == u"\\brace"  ? QStringLiteral("\\\\bracefrac")
+                 : name == u"\\brack"  ? QStringLiteral("\\\\brackfrac")
+                                       : QStringLiteral("\\\\abovefrac");
+    node->start = token.start;
+    node->end = token.end;
+    if (name == u"\\above")
+        parser.parseSize(*node);
+    return node;
+}
+
+// \genfrac{left}{right}{bar}{style}{numerator}{denominator}.
+NodePtr generalFraction(TexParser& parser, const Token&, QStringView) {
+    const NodePtr left = normalizeArgument(parser.parseArgument());
+    const NodePtr right = normalizeArgument(parser.parseArgument());
+    auto node = makeNode(NodeKind::GenFrac, parser.mode());
+    bool blank = false;
+    parser.parseSize(*node, &blank);
+    const NodePtr style = parser.parseArgument(true);
+    node->base = parser.parseArgument();
+    node->sub = parser.parseArgument();
+    // An empty delimiter or "." is none.
+    const auto delimiterOf = [](const Node& delim, SymbolGroup family) {
+        if (delim.kind != NodeKind::Atom || delim.family != family || delim.text == u".")
+            return QString();
+        return delim.text;
+    };
+    node->leftDelim = delimiterOf(*left, SymbolGroup::open);
+    node->rightDelim = delimiterOf(*right, SymbolGroup::close);
+    if (blank) {
+        // An empty size is the usual bar.
+        node->unit.clear();
+        node->hasBarLine = true;
+    } else {
+        node->hasBarLine = node->width > 0;
+    }
+    const Node* styleDigit = style->body.empty() ? nullptr : style->body.front().get();
+    if (styleDigit) {
+        if (styleDigit->kind != NodeKind::TextOrd)
+            throw Decline{};
+        static constexpr StyleSize styles[] = {StyleSize::Display, StyleSize::Text, StyleSize::Script,
+                                               StyleSize::ScriptScript};
+        bool ok = false;
+        const int index = styleDigit->text.toInt(&ok);
+        // Any other number is KaTeX's undefined style.
+        if (!ok || index < 0 || index > 3)
+            throw Decline{};
+        node->size = styles[index];
+    }
+    return node;
+}
+
 NodePtr sqrt(TexParser& parser, const Token&, QStringView) {
     auto node = makeNode(NodeKind::Sqrt, parser.mode());
     node->index = parser.parseOptionalArgument();
@@ -639,6 +697,8 @@ Table makeTable() {
     };
     add({u"\\frac", u"\\dfrac", u"\\tfrac", u"\\binom", u"\\dbinom", u"\\tbinom"}, {genFrac, false, true});
     add({u"\\cfrac"}, {genFrac, false, false});
+    add({u"\\over", u"\\choose", u"\\atop", u"\\brace", u"\\brack", u"\\above"}, {infix, false, false});
+    add({u"\\genfrac"}, {generalFraction, false, true});
     add({u"\\sqrt"}, {sqrt, false, false});
     add({u"\\left"}, {left, false, false});
     add({u"\\middle"}, {middle, false, false});
@@ -724,6 +784,38 @@ Table makeTable() {
 }
 
 } // namespace
+
+bool isInfix(QStringView name) {
+    return name == u"\\over" || name == u"\\choose" || name == u"\\atop" || name == u"\\brace" ||
+           name == u"\\brack" || name == u"\\above";
+}
+
+NodePtr infixFraction(const Node& infix, NodePtr numerator, NodePtr denominator, Mode mode) {
+    auto node = makeNode(NodeKind::GenFrac, mode);
+    node->base = std::move(numerator);
+    node->sub = std::move(denominator);
+    const QString& name = infix.text;
+    if (name == u"\\binom") {
+        node->hasBarLine = false;
+        node->leftDelim = QStringLiteral("(");
+        node->rightDelim = QStringLiteral(")");
+    } else if (name == u"\\\\atopfrac") {
+        node->hasBarLine = false;
+    } else if (name == u"\\\\bracefrac") {
+        node->hasBarLine = false;
+        node->leftDelim = QStringLiteral("\\{");
+        node->rightDelim = QStringLiteral("\\}");
+    } else if (name == u"\\\\brackfrac") {
+        node->hasBarLine = false;
+        node->leftDelim = QStringLiteral("[");
+        node->rightDelim = QStringLiteral("]");
+    } else if (name == u"\\\\abovefrac") {
+        node->width = infix.width;
+        node->unit = infix.unit;
+        node->hasBarLine = infix.width > 0;
+    }
+    return node;
+}
 
 const FunctionSpec* findFunction(QStringView name) {
     static const Table table = makeTable();

@@ -47,6 +47,7 @@ enum class NodeKind {
     HtmlMathml, // \html@mathml: only its MathML side, in `body`
     Cr,         // \\ outside an environment; `limits` when a height (`width`/`unit`) follows it
     Internal,   // \relax: dropped from its expression
+    Infix,      // \over and its kin: `text` the fraction command, `width`/`unit` \above's bar
     Verb,       // \verb: `text` the verbatim text, `star` when spaces show
 };
 
@@ -69,7 +70,7 @@ struct Node {
     SymbolGroup family = SymbolGroup::mathord;
     NodeList body;
     NodePtr base, sup, sub, index;
-    // Fractions: the numerator is `base`, the denominator `sub`.
+    // Fractions: the numerator is `base`, the denominator `sub`; `width`/`unit` a bar's thickness if given.
     bool hasBarLine = true;
     QString leftDelim, rightDelim;
     // \right's colour: the \color in force where it stands.

@@ -559,13 +559,8 @@ NodeList TexParser::parseExpression(bool breakOnInfix, QStringView breakOnTokenT
             break;
         if (!breakOnTokenText.isEmpty() && lex.text == breakOnTokenText)
             break;
-        // Infix fractions rebuild the expression around them: KaTeX's business.
-        static constexpr QStringView infixFractions[] = {u"\\over",  u"\\choose", u"\\atop",
-                                                         u"\\brace", u"\\brack",  u"\\above"};
-        if (std::find(std::begin(infixFractions), std::end(infixFractions), lex.text) !=
-            std::end(infixFractions))
-            throw Decline{};
-        (void)breakOnInfix;
+        if (breakOnInfix && isInfix(lex.text))
+            break;
         NodePtr atom = parseAtom(breakOnTokenText);
         if (!atom)
             break;
@@ -574,7 +569,37 @@ NodeList TexParser::parseExpression(bool breakOnInfix, QStringView breakOnTokenT
     }
     if (m_mode == Mode::Text)
         formLigatures(body);
-    return body;
+    return handleInfixNodes(std::move(body));
+}
+
+NodeList TexParser::handleInfixNodes(NodeList body) {
+    size_t overIndex = body.size();
+    for (size_t i = 0; i < body.size(); ++i) {
+        if (body[i]->kind != NodeKind::Infix)
+            continue;
+        if (overIndex != body.size())
+            fail(QStringLiteral("only one infix operator per group"), {{}, body[i]->start, body[i]->end});
+        overIndex = i;
+    }
+    if (overIndex == body.size())
+        return body;
+    // Each side is a group, or the one group it consists of.
+    const auto side = [this](NodeList nodes) {
+        if (nodes.size() == 1 && nodes.front()->kind == NodeKind::OrdGroup)
+            return std::move(nodes.front());
+        auto group = makeNode(NodeKind::OrdGroup, m_mode);
+        group->body = std::move(nodes);
+        return group;
+    };
+    NodeList numerator, denominator;
+    for (size_t i = 0; i < overIndex; ++i)
+        numerator.push_back(std::move(body[i]));
+    for (size_t i = overIndex + 1; i < body.size(); ++i)
+        denominator.push_back(std::move(body[i]));
+    NodeList result;
+    result.push_back(
+        infixFraction(*body[overIndex], side(std::move(numerator)), side(std::move(denominator)), m_mode));
+    return result;
 }
 
 NodePtr TexParser::parseAtom(QStringView breakOnTokenText) {
@@ -948,7 +973,7 @@ QString TexParser::parseStringArgument(qsizetype& from, qsizetype& to) {
     return text;
 }
 
-void TexParser::parseSize(Node& kern) {
+void TexParser::parseSize(Node& kern, bool* blank) {
     consumeSpaces();
     QString text;
     Token first, last;
@@ -976,8 +1001,11 @@ void TexParser::parseSize(Node& kern) {
         for (const Token& token : tokens)
             text += token.text;
         // As \above{} wants: an empty size is none.
-        if (text.isEmpty())
+        if (text.isEmpty()) {
             text = QStringLiteral("0pt");
+            if (blank)
+                *blank = true;
+        }
     }
     readSize(text, Token{{}, first.start, last.end}, kern);
 }

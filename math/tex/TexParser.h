@@ -44,7 +44,7 @@ public:
     NodePtr parsePrimitive(QStringView func);
     // KaTeX's parseSizeGroup for a mandatory size: braced, or as many tokens as read like a size; the
     // number and unit go to `kern`.
-    void parseSize(Node& kern);
+    void parseSize(Node& kern, bool* blank = nullptr);
     // KaTeX's parseSizeGroup for an optional size, `[…]`: false when there is none.
     bool parseOptionalSize(Node& target);
     // Whether a macro expanded: its TeX is not the source, so error positions would not be KaTeX's.
@@ -91,6 +91,8 @@ private:
     // One level of nesting deeper; declines past the depth or the stack the parser may take.
     void enterLevel();
     NodePtr parseAtom(QStringView breakOnTokenText);
+    // KaTeX's handleInfixNodes: an expression with \over in it becomes the fraction of its two sides.
+    NodeList handleInfixNodes(NodeList body);
     NodePtr handleSupSubscript(QStringView name);
     NodePtr parseSymbol();
     std::vector<Token> consumeArg(QStringView closing, Token& start, Token& end);
@@ -132,6 +134,10 @@ struct FunctionSpec {
     bool allowedInArgument = false;
 };
 const FunctionSpec* findFunction(QStringView name);
+
+// The infix fraction commands (\over, \choose…), and the fraction one makes of the expression it splits.
+bool isInfix(QStringView name);
+NodePtr infixFraction(const Node& infix, NodePtr numerator, NodePtr denominator, Mode mode);
 
 // \begin{…}…\end{…} (TexEnvironments.cpp).
 NodePtr beginEnvironment(TexParser& parser, const Token& token, QStringView breakOnTokenText);

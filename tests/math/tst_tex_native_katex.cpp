@@ -514,6 +514,18 @@ void TexNativeKatexTest::constructsMatchKatex_data() {
              // Unicode sub- and superscripts.
              "x² + H₂O + eⁱᵖ + x²₃ + x_1² + x^2³ + x₊₋",
              "²x",
+             // Infix fractions split their group; \\genfrac names its delimiters, bar and style.
+             "a \\over b + {1 \\choose 2} + {x \\atop y} + {a \\brace b} + {a \\brack b} + {a \\above 2pt b}",
+             "\\displaystyle 1 \\over 2 \\textstyle x \\over y \\color{red} a \\over b {\\scriptstyle c "
+             "\\over d}",
+             "x^{1 \\over 2}_{a \\above{} b} \\left( a \\over b \\right) \\frac{a \\over b}{c}",
+             "a \\over b \\over c",
+             "{a \\choose b \\atop c}",
+             "\\over",
+             "a \\above b",
+             "\\genfrac(){1pt}{0}{a}{b} \\genfrac[.}{}{1}{a}{b} \\genfrac{}{}{0pt}{2}{a}{b} "
+             "\\genfrac\\langle\\rangle{}{3}ab",
+             "\\genfrac(){}{}{a}{b} \\genfrac ( ) {2pt} 1 a b",
              // Macro definitions: scoped to their group unless global, with delimited parameters.
              "\\def\\a{x} \\a \\def\\b#1#2{#2#1} \\b12 \\def\\c#1.{[#1]} \\c ab. \\def\\d#1#{(#1)} \\d x{y}",
              "{\\gdef\\a{x}} \\a {\\global\\def\\b{y}} \\b {\\global\\long\\def\\c{z}} \\c",
