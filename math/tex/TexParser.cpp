@@ -205,6 +205,22 @@ const Token& TexParser::fetch() {
     return m_next;
 }
 
+QStringView TexParser::dotsLookahead() {
+    Token next = popToken();
+    if (expandMacro(next))
+        return futureToken().text;
+    m_stack.push_back(next);
+    // A KaTeX macro the parser reads as a function: KaTeX would see the start of its expansion.
+    if (const TexMacro* macro = next.noexpand ? nullptr : katexMacro(next.text)) {
+        TexLexer lexer(macro->expansion);
+        const Token first = lexer.lex();
+        if (first.text == u"#")
+            throw Decline{};
+        return first.text;
+    }
+    return next.text;
+}
+
 Token TexParser::expandNextToken() {
     const Token token = fetch();
     consume();
@@ -439,12 +455,11 @@ bool TexParser::expandMacro(const Token& token) {
         return true;
     }
     if (isDotsMacro(token.text)) {
-        // In text KaTeX's expansion meets text-mode symbols and errors of its own.
-        if (m_mode == Mode::Text)
-            throw Decline{};
         if (++m_expansionCount > maxExpansions)
             throw Decline{tooManyExpansions()};
-        pushExpansion(dotsExpansion(token.text, futureToken().text));
+        // \dots judges the next token after expanding it once; the others the next token as it is.
+        const QStringView next = token.text == u"\\dots" ? dotsLookahead() : futureToken().text;
+        pushExpansion(dotsExpansion(token.text, next));
         return true;
     }
     // The pre-pass's macros are KaTeX's user macros, which take precedence over its own; the parser's own

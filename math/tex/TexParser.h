@@ -96,6 +96,8 @@ private:
     NodePtr handleSupSubscript(QStringView name);
     NodePtr parseSymbol();
     std::vector<Token> consumeArg(QStringView closing, Token& start, Token& end);
+    // The token amsmath's \\dots judges: the next one after one expansion, as KaTeX expands it.
+    QStringView dotsLookahead();
     // KaTeX's macros written as functions (\@ifnextchar, \newcommand…): true when `token` named one.
     bool expandFunctionMacro(const Token& token);
     // \\newcommand and its kin: the name, an optional [number of arguments], the replacement.

@@ -398,10 +398,13 @@ void TexNativeKatexTest::macrosMatchKatex_data() {
         {"\\dots\\int f \\dots\\sum \\dots = \\dots\\times \\dots\\alpha \\dots\\mathrel{x}", true},
         {"\\dotsc, \\dotsb \\dotsm \\dotsi \\dotsx \\dotso; \\dotsc;", true},
         {"x^\\cdots + x^{\\dots}", true},
-        {"\\dots\\frac12", false},
-        {"\\dots\\, \\dots\\dfrac12", false},
-        {"\\dots~ \\dots\\not=", false},
-        {"\\text{\\dots}", false},
+        {"\\dots\\frac12", true},
+        {"\\dots\\, \\dots\\dfrac12", true},
+        {"\\dots~ \\dots\\not=", true},
+        {"\\text{\\dots}", true},
+        {"\\begin{array}{l} a \\dots \\\\ \\dots \\end{array} \\dots\\implies \\dots\\quad "
+         "\\dots\\def\\a{+}\\a \\dots\\ce{A}",
+         true},
         // A line break outside an environment; text accents with their argument, in text and in math.
         {"a+{b\\\\c}+d", true},
         {"a \\\\ b \\\\", true},
