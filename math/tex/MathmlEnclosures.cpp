@@ -16,6 +16,9 @@ QString stretchyCharacter(QStringView label) {
     };
     static const Entry entries[] = {
         {u"\\widehat", u"^"},
+        // KaTeX has no character for the line segments: its MathML writes JavaScript's "undefined".
+        {u"\\overlinesegment", u"undefined"},
+        {u"\\underlinesegment", u"undefined"},
         {u"\\widecheck", u"\u02C7"},
         {u"\\widetilde", u"~"},
         {u"\\utilde", u"~"},

@@ -305,10 +305,10 @@ NodePtr namedOperator(TexParser& parser, const Token& token, QStringView) {
     return node;
 }
 
-NodePtr operatorName(TexParser& parser, const Token&, QStringView) {
-    if (parser.peekUnexpanded() == u"*")
-        throw Decline{};
+// \operatorname is KaTeX's macro choosing between these by a star: \operatornamewithlimits takes \limits.
+NodePtr operatorName(TexParser& parser, const Token& token, QStringView) {
     auto node = makeNode(NodeKind::OperatorName, parser.mode());
+    node->alwaysHandleSupSub = token.text == u"\\operatornamewithlimits";
     node->body = ordArgument(parser.parseArgument());
     return node;
 }
@@ -725,14 +725,14 @@ Table makeTable() {
          u"\\sec",    u"\\sin",    u"\\sinh",   u"\\sh",    u"\\tan",    u"\\tanh", u"\\tg",  u"\\th",
          u"\\det",    u"\\gcd",    u"\\inf",    u"\\lim",   u"\\max",    u"\\min",  u"\\Pr",  u"\\sup"},
         {namedOperator, false, false});
-    add({u"\\operatorname"}, {operatorName, false, false});
+    add({u"\\operatorname@", u"\\operatornamewithlimits"}, {operatorName, false, false});
     add({u"\\acute", u"\\grave", u"\\ddot", u"\\tilde", u"\\bar", u"\\breve", u"\\check", u"\\hat", u"\\vec",
          u"\\dot", u"\\mathring"},
         {accent, false, false});
     add({u"\\widecheck", u"\\widehat", u"\\widetilde", u"\\overrightarrow", u"\\overleftarrow",
          u"\\Overrightarrow", u"\\overleftrightarrow", u"\\overgroup", u"\\overleftharpoon",
          u"\\overrightharpoon", u"\\underleftarrow", u"\\underrightarrow", u"\\underleftrightarrow",
-         u"\\undergroup", u"\\utilde"},
+         u"\\undergroup", u"\\utilde", u"\\overlinesegment", u"\\underlinesegment"},
         {stretchyAccent, false, false});
     add({u"\\,", u"\\:", u"\\>", u"\\;", u"\\!", u"\\quad", u"\\qquad", u"\\negmedspace", u"\\negthickspace"},
         {kern, true, false});

@@ -587,6 +587,8 @@ void TexNativeKatexTest::constructsMatchKatex_data() {
              "\\begin{align} a \\tag1 \\tag2 \\end{align}",
              // \\hspace* is a rule then the space.
              "a\\hspace*{1em}b \\hspace{2em} c",
+             // Stretchy accents: the line segments.
+             "\\overlinesegment{AB} + \\underlinesegment{x}^2",
              // \\color in force at \\right.
              "\\left( a \\color{red} b \\right) c \\left[ \\color{blue} \\left( x \\right) \\right]",
          })
