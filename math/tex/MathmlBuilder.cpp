@@ -340,6 +340,19 @@ MathmlNode buildGroup(const Node* node, const BuildOptions& options) {
         return buildMathChoice(*node, options);
     case NodeKind::HtmlMathml:
         return buildExpressionRow(node->body, options);
+    case NodeKind::Pmb: {
+        MathmlNode style = MathmlNode::element("mstyle", buildExpression(node->body, options));
+        style.setAttribute("style", QStringLiteral("text-shadow: 0.02em 0.01em 0.04px"));
+        return style;
+    }
+    case NodeKind::VCenter: {
+        // MathML cannot centre on the axis: KaTeX leaves a class for the renderer.
+        MathmlNode padded = MathmlNode::element("mpadded", {buildGroup(node->base.get(), options)});
+        padded.setAttribute("class", QStringLiteral("vcenter"));
+        return padded;
+    }
+    case NodeKind::HBox:
+        return MathmlNode::element("mrow", buildExpression(node->body, options));
     case NodeKind::Tag: {
         // The formula and its tag in a full-width table, padded to centre the formula.
         const auto pad = [] {

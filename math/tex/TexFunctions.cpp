@@ -687,6 +687,25 @@ NodePtr unclosedVerb(TexParser&, const Token&, QStringView) {
     throw parseError(QStringLiteral("\\verb ended by end of line instead of matching delimiter"));
 }
 
+// \pmb: poor man's bold, the body with a slight shadow.
+NodePtr poorMansBold(TexParser& parser, const Token&, QStringView) {
+    auto node = makeNode(NodeKind::Pmb, parser.mode());
+    node->body = ordArgument(parser.parseArgument());
+    return node;
+}
+
+NodePtr vcenter(TexParser& parser, const Token&, QStringView) {
+    auto node = makeNode(NodeKind::VCenter, parser.mode());
+    node->base = parser.parseArgument();
+    return node;
+}
+
+NodePtr hbox(TexParser& parser, const Token&, QStringView) {
+    auto node = makeNode(NodeKind::HBox, parser.mode());
+    node->body = ordArgument(parser.parseArgument(true));
+    return node;
+}
+
 using Table = std::unordered_map<std::u16string_view, FunctionSpec>;
 
 Table makeTable() {
@@ -771,6 +790,9 @@ Table makeTable() {
     add({u"\\)", u"\\]"}, {mismatchedClose, true, false});
     add({u"\\verb"}, {unclosedVerb, true, false});
     addDefinitionFunctions(add);
+    add({u"\\pmb"}, {poorMansBold, true, false});
+    add({u"\\vcenter"}, {vcenter, false, false});
+    add({u"\\hbox"}, {hbox, true, false});
     add({u"\\xleftarrow",        u"\\xrightarrow",        u"\\xLeftarrow",
          u"\\xRightarrow",       u"\\xleftrightarrow",    u"\\xLeftrightarrow",
          u"\\xhookleftarrow",    u"\\xhookrightarrow",    u"\\xmapsto",

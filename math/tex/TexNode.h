@@ -47,6 +47,9 @@ enum class NodeKind {
     HtmlMathml, // \html@mathml: only its MathML side, in `body`
     Cr,         // \\ outside an environment; `limits` when a height (`width`/`unit`) follows it
     Internal,   // \relax: dropped from its expression
+    Pmb,        // \pmb: `body` thickened by a shadow
+    VCenter,    // \vcenter: `base` centred on the axis
+    HBox,       // \hbox: `body` in text
     Infix,      // \over and its kin: `text` the fraction command, `width`/`unit` \above's bar
     Verb,       // \verb: `text` the verbatim text, `star` when spaces show
 };
