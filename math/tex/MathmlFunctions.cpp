@@ -123,6 +123,9 @@ MathmlNode buildDelimSizing(const Node& node) {
 }
 
 MathmlNode buildText(const Node& node, const BuildOptions& options) {
+    // Text without a command (KaTeX's own, for an unsupported command) keeps the fonts in force.
+    if (node.text.isEmpty())
+        return buildExpressionRow(node.body, options);
     BuildOptions inner = options;
     const QString& name = node.text;
     if (name == u"\\textrm" || name == u"\\textnormal" || name == u"\\textsf" || name == u"\\texttt") {

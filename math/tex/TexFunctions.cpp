@@ -1,6 +1,7 @@
 // The commands the native parser reads, with KaTeX's argument handling for each.
 #include "math/tex/TexDefinitions.h"
 #include "math/tex/TexParser.h"
+#include "math/tex/TexUntrusted.h"
 
 #include <QRegularExpression>
 #include <array>
@@ -790,6 +791,7 @@ Table makeTable() {
     add({u"\\)", u"\\]"}, {mismatchedClose, true, false});
     add({u"\\verb"}, {unclosedVerb, true, false});
     addDefinitionFunctions(add);
+    addUntrustedFunctions(add);
     add({u"\\pmb"}, {poorMansBold, true, false});
     add({u"\\vcenter"}, {vcenter, false, false});
     add({u"\\hbox"}, {hbox, true, false});

@@ -117,7 +117,7 @@ Token TexLexer::lex() {
         while (p < size && isCombining(m_input[p].unicode()))
             ++p;
         m_pos = p;
-        if (c == '%' && p == pos + 1) {
+        if (c == '%' && p == pos + 1 && m_percentIsComment) {
             // A comment runs to the end of the line.
             const qsizetype newline = m_input.indexOf(u'\n', m_pos);
             m_pos = newline < 0 ? size : newline + 1;

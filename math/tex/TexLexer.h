@@ -24,12 +24,15 @@ public:
     // Throws ParseError on a character KaTeX's lexer refuses. \verb with its delimited text is one token.
     Token lex();
     QStringView input() const { return m_input; }
+    // KaTeX's catcode of %: a comment, or (in a URL) a character.
+    void setPercentIsComment(bool comment) { m_percentIsComment = comment; }
 
 private:
     // Where a \verb token starting at `pos` ends (after its closing delimiter), or 0 if none starts there.
     qsizetype verbatimEnd(qsizetype pos) const;
     QStringView m_input;
     qsizetype m_pos = 0;
+    bool m_percentIsComment = true;
 };
 
 } // namespace noravi::math::tex

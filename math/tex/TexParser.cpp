@@ -1060,6 +1060,56 @@ void TexParser::readSize(const QString& text, const Token& range, Node& kern) {
     kern.unit = unit;
 }
 
+bool TexParser::scanArgument(bool optional) {
+    if (m_hasNext) {
+        m_stack.push_back(m_next);
+        m_hasNext = false;
+    }
+    Token start, end;
+    std::vector<Token> tokens;
+    if (optional) {
+        skipSpaceTokens();
+        if (futureToken().text != u"[")
+            return false;
+        m_stack.pop_back();
+        tokens = consumeArg(u"]", start, end);
+    } else {
+        tokens = consumeArg({}, start, end);
+    }
+    m_stack.push_back({QStringView(u"EOF"), end.start, end.end});
+    m_stack.insert(m_stack.end(), tokens.rbegin(), tokens.rend());
+    return true;
+}
+
+std::optional<QString> TexParser::parseStringGroup(bool optional) {
+    if (!scanArgument(optional))
+        return std::nullopt;
+    QString text;
+    while (fetch().text != u"EOF") {
+        text += m_next.text;
+        consume();
+    }
+    consume();
+    return text;
+}
+
+std::optional<QString> TexParser::parseUrlGroup(bool optional) {
+    m_lexer.setPercentIsComment(false);
+    std::optional<QString> text;
+    try {
+        text = parseStringGroup(optional);
+    } catch (...) {
+        m_lexer.setPercentIsComment(true);
+        throw;
+    }
+    m_lexer.setPercentIsComment(true);
+    if (text) {
+        static const QRegularExpression escaped(QStringLiteral(R"(\\([#$%&~_^{}]))"));
+        text->replace(escaped, QStringLiteral("\\1"));
+    }
+    return text;
+}
+
 NodePtr TexParser::parsePrimitive(QStringView func) {
     const QString name = QStringLiteral("argument to '%1'").arg(func);
     NodePtr group = parseGroup(name);

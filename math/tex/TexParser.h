@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <optional>
 #include <vector>
 
 namespace noravi::math::tex {
@@ -40,6 +41,11 @@ public:
     NodePtr parseOptionalArgument();
     // The tokens of a mandatory argument joined (colour names), and where the argument lies.
     QString parseStringArgument(qsizetype& start, qsizetype& end);
+    // KaTeX's parseStringGroup: the argument's tokens, expanded, as one string; none when optional and
+    // absent.
+    std::optional<QString> parseStringGroup(bool optional);
+    // KaTeX's parseUrlGroup: the same with % read as a character, and \# \$ \% \& \~ \_ \^ \{ \} unescaped.
+    std::optional<QString> parseUrlGroup(bool optional);
     // A primitive argument that must exist.
     NodePtr parsePrimitive(QStringView func);
     // KaTeX's parseSizeGroup for a mandatory size: braced, or as many tokens as read like a size; the
@@ -98,6 +104,9 @@ private:
     std::vector<Token> consumeArg(QStringView closing, Token& start, Token& end);
     // The token amsmath's \\dots judges: the next one after one expansion, as KaTeX expands it.
     QStringView dotsLookahead();
+    // KaTeX's scanArgument: the argument's tokens, then an EOF, pushed to be read next; false when optional
+    // and absent.
+    bool scanArgument(bool optional);
     // KaTeX's macros written as functions (\@ifnextchar, \newcommand…): true when `token` named one.
     bool expandFunctionMacro(const Token& token);
     // \\newcommand and its kin: the name, an optional [number of arguments], the replacement.

@@ -482,6 +482,8 @@ void TexNativeKatexTest::macrosMatchKatex_data() {
         {"\\def\\a#1.{#1} \\a x", false},
         {"\\def\\a#1{#3} \\a x", false},
         {"\\tag", false},
+        {"\\text{\\includegraphics{a}}", false},
+        {"\\text{\\vcenter{a}}", false},
     };
     for (const auto& row : cases)
         QTest::newRow(row.tex) << QString::fromUtf8(row.tex) << row.native;
@@ -587,6 +589,22 @@ void TexNativeKatexTest::constructsMatchKatex_data() {
              "\\begin{align} a \\tag1 \\tag2 \\end{align}",
              // \\hspace* is a rule then the space.
              "a\\hspace*{1em}b \\hspace{2em} c",
+             // Commands that need trust stand as their names in KaTeX's error colour, their arguments read.
+             "\\htmlId{a}{x^2} \\htmlClass{b}{y} \\htmlStyle{color:red;}{z} \\htmlData{k=v, l = w}{t}",
+             "\\htmlData{kv}{t}",
+             "\\href{https://a.b/c%20d#x}{enlace} + \\url{https://a.b/~c\\_d%} \\text{\\url{x}}",
+             "\\mathbf{\\href{u}{v}}",
+             "\\includegraphics[height=0.8em, totalheight=0.9em, width=9, alt=logo]{a.png} "
+             "\\includegraphics{b}",
+             "\\includegraphics[size=1em]{a.png}",
+             "\\includegraphics[width=x]{a.png}",
+             "\\includegraphics[width=1zz]{a.png}",
+             // \\pmb, \\vcenter, \\hbox, \\operatorname*.
+             "\\pmb{\\mu} \\pmb{=} \\text{\\pmb{a}} \\left(\\vcenter{\\hbox{$\\frac{a}{b}$}}\\right) "
+             "\\hbox{a $b$}",
+             "\\operatorname*{asin}_y x + \\operatorname*{asin}\\limits_y x + "
+             "\\operatorname*{arg\\,max}\\nolimits_a "
+             "\\limsup_{x} \\operatornamewithlimits{f}^2",
              // Stretchy accents: the line segments.
              "\\overlinesegment{AB} + \\underlinesegment{x}^2",
              // \\color in force at \\right.
