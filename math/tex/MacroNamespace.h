@@ -4,6 +4,7 @@
 
 #include <QHash>
 #include <QString>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -13,11 +14,21 @@ namespace noravi::math::tex {
 // number of arguments and, for \def, the tokens that delimit them (one list before each argument and one
 // after the last).
 struct MacroDefinition {
+    // While \bra@ket's and \bra@set's argument expands, | and \| stand for the middle of the bracket:
+    // `single` for |, `doubled` for \| and ||. \bra@set gives them back their meanings after the first.
+    struct Braket {
+        std::vector<Token> single, doubled;
+        bool once = false;
+        bool isDouble = false;
+        std::shared_ptr<const MacroDefinition> oldBar, oldDoubleBar;
+    };
+
     std::vector<Token> tokens;
     int numArgs = 0;
     std::vector<std::vector<QString>> delimiters;
     // \let to something that does not expand (a function or a character): \edef leaves it as it is.
     bool unexpandable = false;
+    std::shared_ptr<const Braket> braket;
 };
 
 // KaTeX's Namespace for the formula's own macros: definitions are local to the group they are made in

@@ -260,6 +260,9 @@ MathmlNode buildAccent(const Node& node, const BuildOptions& options) {
 // most likely has beside its neighbours.
 MathmlNode buildMClass(const Node& node, const BuildOptions& options) {
     std::vector<MathmlNode> inner = buildExpression(node.body, options);
+    // \mathinner: a padded row, whatever its content.
+    if (node.mclass == u"minner")
+        return MathmlNode::element("mpadded", std::move(inner));
     const bool ord = node.mclass == u"mord";
     const char* type = ord ? "mi" : "mo";
     MathmlNode result;

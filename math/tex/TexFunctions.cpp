@@ -770,7 +770,8 @@ Table makeTable() {
         table.emplace(std::u16string_view(name.utf16(), name.size()), FunctionSpec{sizing, true, false});
     add({u"\\mathchoice"}, {mathChoice, false, false});
     add({u"\\rm", u"\\sf", u"\\tt", u"\\bf", u"\\it", u"\\cal"}, {oldFont, true, false});
-    add({u"\\mathord", u"\\mathbin", u"\\mathrel", u"\\mathopen", u"\\mathclose", u"\\mathpunct"},
+    add({u"\\mathord", u"\\mathbin", u"\\mathrel", u"\\mathopen", u"\\mathclose", u"\\mathpunct",
+         u"\\mathinner"},
         {mathClass, false, false});
     add({u"\\boxed"}, {boxed, false, false});
     add({u"\\smash"}, {smash, false, false});

@@ -252,6 +252,10 @@ std::vector<Token> TexParser::expandTokens(const std::vector<Token>& tokens) {
 void TexParser::expandDefinition(const Token& token, const MacroDefinition& definition) {
     if (++m_expansionCount > maxExpansions)
         throw Decline{tooManyExpansions()};
+    if (definition.braket) {
+        expandBraketBar(*definition.braket);
+        return;
+    }
     if (!definition.delimiters.empty()) {
         for (const QString& delimiter : definition.delimiters.front()) {
             const Token next = popToken();
@@ -289,6 +293,67 @@ void TexParser::expandDefinition(const Token& token, const MacroDefinition& defi
     }
     (void)token;
     m_stack.insert(m_stack.end(), expansion.rbegin(), expansion.rend());
+}
+
+void TexParser::expandBraketBar(const MacroDefinition::Braket& braket) {
+    const auto restore = [this](const QString& name, const std::shared_ptr<const MacroDefinition>& old) {
+        m_macros.set(name, old ? std::optional<MacroDefinition>(*old) : std::nullopt);
+    };
+    // Kept: restoring the bar's old meaning destroys the definition `braket` belongs to.
+    const std::vector<Token> single = braket.single;
+    const std::vector<Token> doubled = braket.doubled;
+    bool isDouble = braket.isDouble;
+    if (braket.once) {
+        const bool hasDouble = !doubled.empty();
+        const std::shared_ptr<const MacroDefinition> oldBar = braket.oldBar;
+        const std::shared_ptr<const MacroDefinition> oldDoubleBar = braket.oldDoubleBar;
+        restore(QStringLiteral("|"), oldBar);
+        if (hasDouble)
+            restore(QStringLiteral("\\|"), oldDoubleBar);
+    }
+    if (!isDouble && !doubled.empty() && futureToken().text == u"|") {
+        popToken();
+        isDouble = true;
+    }
+    const std::vector<Token>& tokens = isDouble ? doubled : single;
+    m_stack.insert(m_stack.end(), tokens.rbegin(), tokens.rend());
+}
+
+void TexParser::expandBraket(bool once) {
+    std::vector<std::vector<Token>> parts;
+    for (int i = 0; i < 4; ++i) {
+        Token start, end;
+        parts.push_back(consumeDelimitedArg({}, start, end));
+    }
+    const auto current = [this](QStringView name) {
+        const MacroDefinition* definition = m_macros.get(name);
+        return definition ? std::make_shared<const MacroDefinition>(*definition) : nullptr;
+    };
+    auto braket = std::make_shared<MacroDefinition::Braket>();
+    braket->single = parts[1];
+    braket->doubled = parts[2];
+    braket->once = once;
+    braket->oldBar = current(u"|");
+    braket->oldDoubleBar = current(u"\\|");
+    m_macros.beginGroup();
+    MacroDefinition bar;
+    bar.braket = braket;
+    m_macros.set(QStringLiteral("|"), bar);
+    if (!parts[2].empty()) {
+        auto doubleBraket = std::make_shared<MacroDefinition::Braket>(*braket);
+        doubleBraket->isDouble = true;
+        MacroDefinition doubleBar;
+        doubleBar.braket = doubleBraket;
+        m_macros.set(QStringLiteral("\\|"), doubleBar);
+    }
+    Token start, end;
+    std::vector<Token> body = parts[0];
+    const std::vector<Token> argument = consumeDelimitedArg({}, start, end);
+    body.insert(body.end(), argument.begin(), argument.end());
+    body.insert(body.end(), parts[3].begin(), parts[3].end());
+    const std::vector<Token> expanded = expandTokens(body);
+    m_macros.endGroup();
+    m_stack.insert(m_stack.end(), expanded.rbegin(), expanded.rend());
 }
 
 bool TexParser::expandFunctionMacro(const Token& token) {
@@ -338,6 +403,9 @@ bool TexParser::expandFunctionMacro(const Token& token) {
             m_stack.push_back(next);
         }
         m_stack.push_back(first);
+    } else if (name == u"\\bra@ket" || name == u"\\bra@set") {
+        count();
+        expandBraket(name == u"\\bra@set");
     } else if (name == u"\\tag@literal") {
         count();
         if (m_macros.get(u"\\df@tag"))

@@ -107,6 +107,9 @@ private:
     // KaTeX's scanArgument: the argument's tokens, then an EOF, pushed to be read next; false when optional
     // and absent.
     bool scanArgument(bool optional);
+    // KaTeX's braketHelper (\bra@ket, \bra@set): the bracket around its argument, | and \| its middle.
+    void expandBraket(bool once);
+    void expandBraketBar(const MacroDefinition::Braket& braket);
     // KaTeX's macros written as functions (\@ifnextchar, \newcommand…): true when `token` named one.
     bool expandFunctionMacro(const Token& token);
     // \\newcommand and its kin: the name, an optional [number of arguments], the replacement.

@@ -605,6 +605,10 @@ void TexNativeKatexTest::constructsMatchKatex_data() {
              "\\operatorname*{asin}_y x + \\operatorname*{asin}\\limits_y x + "
              "\\operatorname*{arg\\,max}\\nolimits_a "
              "\\limsup_{x} \\operatornamewithlimits{f}^2",
+             // Brackets of braket.sty: | and \\| are their middle, \\Set's only the first.
+             "\\Set{ x | x<\\frac 1 2 } \\set{x | y | z} \\Braket{ \\phi | \\frac{a}{b} | \\psi } "
+             "\\Braket{a||b}",
+             "\\Set{a \\| b | c} \\bra{x}\\ket{y}\\braket{x|y}\\Bra{x}\\Ket{y} \\def\\a{|}\\Braket{\\a}",
              // Stretchy accents: the line segments.
              "\\overlinesegment{AB} + \\underlinesegment{x}^2",
              // \\color in force at \\right.
