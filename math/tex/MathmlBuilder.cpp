@@ -340,6 +340,21 @@ MathmlNode buildGroup(const Node* node, const BuildOptions& options) {
         return buildMathChoice(*node, options);
     case NodeKind::HtmlMathml:
         return buildExpressionRow(node->body, options);
+    case NodeKind::CdLabel: {
+        // Beside the arrow without taking width, raised as KaTeX guesses (the arrow is 1.8 em tall).
+        MathmlNode label = MathmlNode::element(
+            "mpadded", {MathmlNode::element("mrow", {buildGroup(node->base.get(), options)})});
+        label.setAttribute("width", QStringLiteral("0"));
+        if (node->text == u"left")
+            label.setAttribute("lspace", QStringLiteral("-1width"));
+        label.setAttribute("voffset", QStringLiteral("0.7em"));
+        MathmlNode style = MathmlNode::element("mstyle", {std::move(label)});
+        style.setAttribute("displaystyle", QStringLiteral("false"));
+        style.setAttribute("scriptlevel", QStringLiteral("1"));
+        return style;
+    }
+    case NodeKind::CdParent:
+        return MathmlNode::element("mrow", {buildGroup(node->base.get(), options)});
     case NodeKind::Pmb: {
         MathmlNode style = MathmlNode::element("mstyle", buildExpression(node->body, options));
         style.setAttribute("style", QStringLiteral("text-shadow: 0.02em 0.01em 0.04px"));

@@ -417,7 +417,7 @@ NodePtr beginEnvironment(TexParser& parser, const Token&, QStringView) {
     else if (name == u"array" || name == u"darray")
         result = arrayEnvironment(parser, name);
     else if (name == u"CD")
-        throw Decline{QStringLiteral("No such environment: CD")};
+        result = commutativeDiagram(parser);
     else
         parser.fail(QStringLiteral("No such environment: %1").arg(name), nameRange);
     parser.expect(u"\\end", false);

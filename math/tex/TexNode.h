@@ -47,6 +47,8 @@ enum class NodeKind {
     HtmlMathml, // \html@mathml: only its MathML side, in `body`
     Cr,         // \\ outside an environment; `limits` when a height (`width`/`unit`) follows it
     Internal,   // \relax: dropped from its expression
+    CdLabel,    // a label beside a vertical arrow of {CD}: `text` left or right, `base` the label
+    CdParent,   // a vertical arrow of {CD} with its labels, in `base`
     Pmb,        // \pmb: `body` thickened by a shadow
     VCenter,    // \vcenter: `base` centred on the axis
     HBox,       // \hbox: `body` in text

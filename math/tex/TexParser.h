@@ -155,6 +155,8 @@ NodePtr infixFraction(const Node& infix, NodePtr numerator, NodePtr denominator,
 
 // \begin{…}…\end{…} (TexEnvironments.cpp).
 NodePtr beginEnvironment(TexParser& parser, const Token& token, QStringView breakOnTokenText);
+// The body of {CD} (TexDiagram.cpp).
+NodePtr commutativeDiagram(TexParser& parser);
 
 // Whether KaTeX knows the control sequence at all (as a function, macro or symbol).
 bool isKnownCommand(QStringView name);

@@ -605,6 +605,14 @@ void TexNativeKatexTest::constructsMatchKatex_data() {
              "\\operatorname*{asin}_y x + \\operatorname*{asin}\\limits_y x + "
              "\\operatorname*{arg\\,max}\\nolimits_a "
              "\\limsup_{x} \\operatornamewithlimits{f}^2",
+             // {CD}: cells, horizontal arrows with labels above and below, vertical arrows with labels
+             // beside.
+             "\\begin{CD} A @<a<< B @>>b> C \\\\ @| @AcAA @VVdV \\\\ D @= E @>>> F \\end{CD}",
+             "\\begin{CD} A @>{x^2}>{\\text{y}}> B @. C \\cr @VfVgV \\\\ X \\\\ \\end{CD}",
+             "\\begin{CD} A @>a B \\end{CD}",
+             "\\begin{CD} A @>a@>b> B \\end{CD}",
+             "\\begin{CD} A @x B \\end{CD}",
+             "\\begin{CD} A & B \\end{CD}",
              // Brackets of braket.sty: | and \\| are their middle, \\Set's only the first.
              "\\Set{ x | x<\\frac 1 2 } \\set{x | y | z} \\Braket{ \\phi | \\frac{a}{b} | \\psi } "
              "\\Braket{a||b}",

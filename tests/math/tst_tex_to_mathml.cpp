@@ -105,7 +105,7 @@ void TexToMathmlTest::hostileInputEndsInAResult_data() {
     QTest::newRow("20000 characters")
         << QString(QStringLiteral("a+").repeated(10000)) + u'b' << true << QString();
     QTest::newRow("self-expanding macro")
-        << "\\def\\a{\\a}\\a" << false << QStringLiteral("Undefined control sequence: \\def");
+        << "\\def\\a{\\a}\\a" << false << QStringLiteral("Too many expansions");
     QTest::newRow("many expansions") << QStringLiteral("\\bmod ").repeated(1100) << false
                                      << QStringLiteral("Too many expansions");
     QTest::newRow("too long") << QString(QStringLiteral("x").repeated(TexToMathml::maxTexLength + 1)) << false
