@@ -287,12 +287,33 @@ NodePtr color(TexParser& parser, const Token&, QStringView breakOn) {
     return node;
 }
 
+// The big operators' characters, which KaTeX reads as their commands.
+QString operatorCommand(QStringView name) {
+    struct Entry {
+        char16_t character;
+        const char16_t* command;
+    };
+    static constexpr Entry entries[] = {
+        {u'\u220F', u"\\prod"},      {u'\u2210', u"\\coprod"},   {u'\u2211', u"\\sum"},
+        {u'\u22c0', u"\\bigwedge"},  {u'\u22c1', u"\\bigvee"},   {u'\u22c2', u"\\bigcap"},
+        {u'\u22c3', u"\\bigcup"},    {u'\u2a00', u"\\bigodot"},  {u'\u2a01', u"\\bigoplus"},
+        {u'\u2a02', u"\\bigotimes"}, {u'\u2a04', u"\\biguplus"}, {u'\u2a06', u"\\bigsqcup"},
+        {u'\u222b', u"\\int"},       {u'\u222c', u"\\iint"},     {u'\u222d', u"\\iiint"},
+        {u'\u222e', u"\\oint"},      {u'\u222f', u"\\oiint"},    {u'\u2230', u"\\oiiint"}};
+    if (name.size() == 1)
+        for (const Entry& entry : entries)
+            if (entry.character == name[0].unicode())
+                return QString::fromUtf16(entry.command);
+    return name.toString();
+}
+
 NodePtr bigOperator(TexParser& parser, const Token& token, QStringView) {
     auto node = makeNode(NodeKind::Op, parser.mode());
-    node->text = commandName(token);
+    node->text = operatorCommand(token.text);
+    const QStringView name = node->text;
     node->symbol = true;
-    node->limits = !token.text.endsWith(u"int");
-    if (token.text == u"\\intop" || token.text == u"\\smallint")
+    node->limits = !name.endsWith(u"int");
+    if (name == u"\\intop" || name == u"\\smallint")
         node->limits = true;
     return node;
 }
@@ -632,6 +653,49 @@ NodePtr oldFont(TexParser& parser, const Token& token, QStringView breakOn) {
     return node;
 }
 
+// \@binrel{x}{y}: y as an atom of x's class (binary, relation or ordinary).
+NodePtr binaryOrRelation(TexParser& parser, const Token&, QStringView) {
+    const NodePtr classArgument = parser.parseArgument();
+    NodePtr body = parser.parseArgument();
+    const Node* first = classArgument->kind == NodeKind::OrdGroup && !classArgument->body.empty()
+                            ? classArgument->body.front().get()
+                            : classArgument.get();
+    auto node = makeNode(NodeKind::MClass, parser.mode());
+    node->mclass = first->kind == NodeKind::Atom && first->family == SymbolGroup::bin ? QStringLiteral("mbin")
+                   : first->kind == NodeKind::Atom && first->family == SymbolGroup::rel
+                       ? QStringLiteral("mrel")
+                       : QStringLiteral("mord");
+    const Node* base = baseElement(body.get());
+    node->symbol =
+        base->kind == NodeKind::MathOrd || base->kind == NodeKind::TextOrd || base->kind == NodeKind::Atom;
+    node->body = ordArgument(std::move(body));
+    return node;
+}
+
+// \@char{number}, which KaTeX's \char expands to: the character of that code point.
+NodePtr character(TexParser& parser, const Token&, QStringView) {
+    const NodePtr argument = parser.parseArgument();
+    QString number;
+    for (const NodePtr& digit : argument->body) {
+        if (digit->kind != NodeKind::TextOrd)
+            throw Decline{};
+        number += digit->text;
+    }
+    // JavaScript's parseInt: the digits the text starts with.
+    static const QRegularExpression leading(QStringLiteral(R"(^\s*([-+]?\d+))"));
+    const QRegularExpressionMatch match = leading.match(number);
+    bool ok = false;
+    const qlonglong code = match.hasMatch() ? match.captured(1).toLongLong(&ok) : 0;
+    if (!ok)
+        throw parseError(QStringLiteral("\\@char has non-numeric argument %1").arg(number));
+    if (code < 0 || code >= 0x10ffff)
+        throw parseError(QStringLiteral("\\@char with invalid code point %1").arg(number));
+    auto node = makeNode(NodeKind::TextOrd, parser.mode());
+    const char32_t point = static_cast<char32_t>(code);
+    node->text = QString::fromUcs4(&point, 1);
+    return node;
+}
+
 // \mathbin and its kin: the argument set as an atom of that class.
 NodePtr mathClass(TexParser& parser, const Token& token, QStringView) {
     auto node = makeNode(NodeKind::MClass, parser.mode());
@@ -649,7 +713,11 @@ NodePtr boxed(TexParser& parser, const Token&, QStringView) {
     parser.noteMacro();
     auto display = makeNode(NodeKind::Styling, Mode::Math);
     display->size = StyleSize::Display;
+    // Math even in text, inside its dollars.
+    const Mode outer = parser.mode();
+    parser.switchMode(Mode::Math);
     display->body.push_back(parser.parseArgument());
+    parser.switchMode(outer);
     auto math = makeNode(NodeKind::Styling, Mode::Text);
     math->size = StyleSize::Text;
     math->body.push_back(std::move(display));
@@ -737,7 +805,10 @@ Table makeTable() {
     add({u"\\color"}, {color, true, false});
     add({u"\\coprod", u"\\bigvee", u"\\bigwedge",  u"\\biguplus", u"\\bigcap",  u"\\bigcup",   u"\\intop",
          u"\\prod",   u"\\sum",    u"\\bigotimes", u"\\bigoplus", u"\\bigodot", u"\\bigsqcup", u"\\smallint",
-         u"\\int",    u"\\iint",   u"\\iiint",     u"\\oint",     u"\\oiint",   u"\\oiiint"},
+         u"\\int",    u"\\iint",   u"\\iiint",     u"\\oint",     u"\\oiint",   u"\\oiiint",   u"\u220F",
+         u"\u2210",   u"\u2211",   u"\u22c0",      u"\u22c1",     u"\u22c2",    u"\u22c3",     u"\u2a00",
+         u"\u2a01",   u"\u2a02",   u"\u2a04",      u"\u2a06",     u"\u222b",    u"\u222c",     u"\u222d",
+         u"\u222e",   u"\u222f",   u"\u2230"},
         {bigOperator, false, false});
     add({u"\\arcsin", u"\\arccos", u"\\arctan", u"\\arctg", u"\\arcctg", u"\\arg",  u"\\ch",  u"\\cos",
          u"\\cosec",  u"\\cosh",   u"\\cot",    u"\\cotg",  u"\\coth",   u"\\csc",  u"\\ctg", u"\\cth",
@@ -773,12 +844,14 @@ Table makeTable() {
     add({u"\\mathord", u"\\mathbin", u"\\mathrel", u"\\mathopen", u"\\mathclose", u"\\mathpunct",
          u"\\mathinner"},
         {mathClass, false, false});
-    add({u"\\boxed"}, {boxed, false, false});
-    add({u"\\smash"}, {smash, false, false});
+    add({u"\\boxed"}, {boxed, true, false});
+    add({u"\\smash"}, {smash, true, false});
+    add({u"\\@binrel"}, {binaryOrRelation, false, false});
+    add({u"\\@char"}, {character, true, false});
     add({u"\\begin"}, {beginEnvironment, false, false});
     add({u"\\neq", u"\\ne", u"\\notin"}, {charRelation, false, false});
     add({u"\\not"}, {negation, false, false});
-    add({u"\\\\"}, {lineBreak, false, false});
+    add({u"\\\\"}, {lineBreak, true, false});
     add({u"\\stackrel", u"\\overset", u"\\underset"}, {stacked, false, false});
     add({u"\\boldsymbol", u"\\bm"}, {boldSymbol, false, false});
     add({u"\\cancel", u"\\bcancel", u"\\xcancel", u"\\sout", u"\\overline"}, {enclose, false, false});

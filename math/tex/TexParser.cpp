@@ -67,6 +67,10 @@ const TexMacro ownMacros[] = {
     {u"\\llap", u"\\mathllap{\\textrm{#1}}"},
     {u"\\rlap", u"\\mathrlap{\\textrm{#1}}"},
     {u"\\clap", u"\\mathclap{\\textrm{#1}}"},
+    // mhchem's, for its dashed bonds.
+    {u"\\tripledash",
+     u"{\\vphantom{-}\\raisebox{2.56mu}{$\\mkern2mu\\tiny\\text{-}\\mkern1mu\\text{-}\\mkern1mu\\text{-}"
+     u"\\mkern2mu$}}"},
 };
 
 // KaTeX's macros whose expansion is TeX, sorted by name.
@@ -406,6 +410,9 @@ bool TexParser::expandFunctionMacro(const Token& token) {
     } else if (name == u"\\bra@ket" || name == u"\\bra@set") {
         count();
         expandBraket(name == u"\\bra@set");
+    } else if (name == u"\\char") {
+        count();
+        pushExpansion(keep(QStringLiteral("\\@char{%1}").arg(characterCode())));
     } else if (name == u"\\tag@literal") {
         count();
         if (m_macros.get(u"\\df@tag"))
@@ -418,6 +425,40 @@ bool TexParser::expandFunctionMacro(const Token& token) {
         return false;
     }
     return true;
+}
+
+qlonglong TexParser::characterCode() {
+    Token token = popToken();
+    int base = 10;
+    if (token.text == u"'") {
+        base = 8;
+        token = popToken();
+    } else if (token.text == u"\"") {
+        base = 16;
+        token = popToken();
+    } else if (token.text == u"`") {
+        token = popToken();
+        if (token.text.startsWith(u'\\') && token.text.size() > 1)
+            return token.text[1].unicode();
+        if (token.text == u"EOF")
+            throw parseError(QStringLiteral("\\char` missing argument"));
+        return token.text[0].unicode();
+    }
+    const auto digit = [base](QStringView text) {
+        if (text.size() != 1)
+            return -1;
+        const int value = QStringView(u"0123456789abcdef").indexOf(text[0].toLower());
+        return value >= 0 && value < base ? value : -1;
+    };
+    qlonglong number = digit(token.text);
+    if (number < 0)
+        throw parseError(QStringLiteral("Invalid base-%1 digit %2").arg(base).arg(token.text));
+    for (int next = digit(futureToken().text); next >= 0; next = digit(futureToken().text)) {
+        // Past any code point it is an error anyway; the bound keeps the number from overflowing.
+        number = std::min<qlonglong>(number * base + next, 0x7fffffff);
+        popToken();
+    }
+    return number;
 }
 
 void TexParser::newCommand(bool existsOk, bool nonexistsOk) {

@@ -107,6 +107,8 @@ private:
     // KaTeX's scanArgument: the argument's tokens, then an EOF, pushed to be read next; false when optional
     // and absent.
     bool scanArgument(bool optional);
+    // KaTeX's \\char: the code after it, decimal, octal ('), hexadecimal (") or a character's (`).
+    qlonglong characterCode();
     // KaTeX's braketHelper (\bra@ket, \bra@set): the bracket around its argument, | and \| its middle.
     void expandBraket(bool once);
     void expandBraketBar(const MacroDefinition::Braket& braket);

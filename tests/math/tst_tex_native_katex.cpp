@@ -85,6 +85,8 @@ private slots:
     void macrosMatchKatex();
     void constructsMatchKatex_data();
     void constructsMatchKatex();
+    void everyKnownCommandMatchesKatex_data();
+    void everyKnownCommandMatchesKatex();
     void everyKatexMacroMatchesKatex_data();
     void everyKatexMacroMatchesKatex();
     void scriptAfterASpaceHasAnEmptyBase_data();
@@ -268,7 +270,7 @@ void TexNativeKatexTest::macrosMatchKatex_data() {
         {"\\ce{C6H5-CHO}", true},
         {"\\ce{X=Y#Z}", true},
         {"\\ce{A\\bond{-}B\\bond{->}C\\bond{...}D}", true},
-        {"\\ce{A\\bond{~}B}", false},
+        {"\\ce{A\\bond{~}B}", true},
         {"\\ce{x Na(NH4)HPO4 ->[\\Delta] (NaPO3)_x + x NH3 ^ + x H2O}", true},
         {"\\ce{H+ + OH- <=> H2O}", true},
         {"\\ce{NO_x}", true},
@@ -349,7 +351,7 @@ void TexNativeKatexTest::macrosMatchKatex_data() {
         {"\\boxed{\\frac12} + \\boxed{\\ce{H2O}}", true},
         {"\\boxed{\\sum_{i=1}^n i}", true},
         {"x^\\boxed{1}", false},
-        {"\\text{\\boxed{x}}", false},
+        {"\\text{\\boxed{x}}", true},
         {"\\boxed", false},
         {"\\boxed{x^}", false},
         {"\\pmod{x^}", true},
@@ -418,7 +420,7 @@ void TexNativeKatexTest::macrosMatchKatex_data() {
         {"\\begin{aligned} a &= b \\\\[1em] \\hline c \\end{aligned}", true},
         {"x \\boldsymbol{\\to} y \\boldsymbol{+} z \\bm{=} \\boldsymbol{{+}x}", true},
         {"x^\\\\", false},
-        {"\\text{a\\\\b}", false},
+        {"\\text{a\\\\b}", true},
         {"\\text{\\'{a} \\'e \\~n \\^{o} \\`a \\\"u \\c{c} \\v{s} \\H{o} \\u{a} \\={a} \\.{z} \\r{a}}", true},
         {"\\text{\\'\\i \\^\\j \\textcircled{a}}", true},
         {"\\'a + \\~{n}^2 + \\text{\\'{}}", true},
@@ -652,6 +654,28 @@ void TexNativeKatexTest::everyKatexMacroMatchesKatex_data() {
 
 void TexNativeKatexTest::everyKatexMacroMatchesKatex() {
     QFETCH(QString, tex);
+    compare(tex);
+}
+
+// Every name KaTeX knows, with arguments to take, in math and in text: where KaTeX renders it, the native
+// parser gives KaTeX's tree; where KaTeX refuses it, KaTeX's error or its words for it.
+void TexNativeKatexTest::everyKnownCommandMatchesKatex_data() {
+    static constexpr const char16_t* names[] = {
+#include "math/tex/KnownCommands.inc"
+    };
+    QTest::addColumn<QString>("tex");
+    for (const char16_t* name : names) {
+        const QString command = QString::fromUtf16(name);
+        QTest::addRow("%s", qPrintable(command)) << command + QStringLiteral("{x}{1}{a} b");
+        QTest::addRow("%s in text", qPrintable(command)) << QStringLiteral("\\text{%1{x}{1} b}").arg(command);
+    }
+}
+
+void TexNativeKatexTest::everyKnownCommandMatchesKatex() {
+    QFETCH(QString, tex);
+    const tex::NativeConversion native = tex::convertNatively(TexToMathml::nativeSource(tex));
+    if (native.status == Status::Declined)
+        QVERIFY2(!katexOf(tex).ok, qPrintable(QStringLiteral("declined: %1").arg(native.text)));
     compare(tex);
 }
 
