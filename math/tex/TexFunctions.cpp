@@ -260,13 +260,12 @@ NodePtr styling(TexParser& parser, const Token& token, QStringView breakOn) {
 }
 
 QString colorArgument(TexParser& parser) {
-    qsizetype start = 0;
-    qsizetype end = 0;
-    const QString text = parser.parseStringArgument(start, end);
+    Token range;
+    const QString text = parser.parseStringGroup(false, &range).value_or(QString());
     static const QRegularExpression pattern(QStringLiteral("^(#[a-f0-9]{3}|#?[a-f0-9]{6}|[a-z]+)$"),
                                             QRegularExpression::CaseInsensitiveOption);
     if (!pattern.match(text).hasMatch())
-        throw parseError(QStringLiteral("Invalid color: '%1'").arg(text), parser.input(), {{}, start, end});
+        parser.fail(QStringLiteral("Invalid color: '%1'").arg(text), range);
     static const QRegularExpression bareHex(QStringLiteral("^[0-9a-f]{6}$"),
                                             QRegularExpression::CaseInsensitiveOption);
     return bareHex.match(text).hasMatch() ? QLatin1Char('#') + text : text;

@@ -828,18 +828,18 @@ NodePtr TexParser::parseGroup(QStringView name, QStringView breakOnTokenText) {
     enterLevel();
     const Token first = fetch();
     NodePtr result;
-    if (first.text == u"{") {
+    if (first.text == u"{" || first.text == u"\\begingroup") {
         consume();
+        // \begingroup…\endgroup is a group like a braced one, and builds the same MathML.
+        const QStringView groupEnd = first.text == u"{" ? QStringView(u"}") : QStringView(u"\\endgroup");
         const QString outerColor = currentColor;
         m_macros.beginGroup();
-        NodeList expression = parseExpression(false, u"}");
-        expect(u"}");
+        NodeList expression = parseExpression(false, groupEnd);
+        expect(groupEnd);
         m_macros.endGroup();
         currentColor = outerColor;
         result = makeNode(NodeKind::OrdGroup, m_mode);
         result->body = std::move(expression);
-    } else if (first.text == u"\\begingroup") {
-        throw Decline{};
     } else {
         result = parseFunction(breakOnTokenText, name);
         if (!result)
@@ -1079,24 +1079,6 @@ NodePtr TexParser::parseOptionalArgument() {
     return parseTokensAsGroup(tokens, end);
 }
 
-QString TexParser::parseStringArgument(qsizetype& from, qsizetype& to) {
-    if (m_hasNext) {
-        m_stack.push_back(m_next);
-        m_hasNext = false;
-    }
-    Token start, end;
-    std::vector<Token> tokens = consumeArg({}, start, end);
-    QString text;
-    for (const Token& token : tokens) {
-        if (token.text.startsWith(u'\\'))
-            throw Decline{};
-        text += token.text;
-    }
-    from = start.start;
-    to = end.end;
-    return text;
-}
-
 void TexParser::parseSize(Node& kern, bool* blank) {
     consumeSpaces();
     QString text;
@@ -1169,7 +1151,7 @@ void TexParser::readSize(const QString& text, const Token& range, Node& kern) {
     kern.unit = unit;
 }
 
-bool TexParser::scanArgument(bool optional) {
+bool TexParser::scanArgument(bool optional, Token* range) {
     if (m_hasNext) {
         m_stack.push_back(m_next);
         m_hasNext = false;
@@ -1185,13 +1167,15 @@ bool TexParser::scanArgument(bool optional) {
     } else {
         tokens = consumeArg({}, start, end);
     }
+    if (range)
+        *range = Token{{}, start.start, end.end};
     m_stack.push_back({QStringView(u"EOF"), end.start, end.end});
     m_stack.insert(m_stack.end(), tokens.rbegin(), tokens.rend());
     return true;
 }
 
-std::optional<QString> TexParser::parseStringGroup(bool optional) {
-    if (!scanArgument(optional))
+std::optional<QString> TexParser::parseStringGroup(bool optional, Token* range) {
+    if (!scanArgument(optional, range))
         return std::nullopt;
     QString text;
     while (fetch().text != u"EOF") {

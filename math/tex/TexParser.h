@@ -39,11 +39,9 @@ public:
     NodePtr parseArgument(bool textMode = false, Token* range = nullptr);
     // An optional `[…]` argument, or null.
     NodePtr parseOptionalArgument();
-    // The tokens of a mandatory argument joined (colour names), and where the argument lies.
-    QString parseStringArgument(qsizetype& start, qsizetype& end);
     // KaTeX's parseStringGroup: the argument's tokens, expanded, as one string; none when optional and
     // absent.
-    std::optional<QString> parseStringGroup(bool optional);
+    std::optional<QString> parseStringGroup(bool optional, Token* range = nullptr);
     // KaTeX's parseUrlGroup: the same with % read as a character, and \# \$ \% \& \~ \_ \^ \{ \} unescaped.
     std::optional<QString> parseUrlGroup(bool optional);
     // A primitive argument that must exist.
@@ -106,7 +104,7 @@ private:
     QStringView dotsLookahead();
     // KaTeX's scanArgument: the argument's tokens, then an EOF, pushed to be read next; false when optional
     // and absent.
-    bool scanArgument(bool optional);
+    bool scanArgument(bool optional, Token* range = nullptr);
     // KaTeX's \\char: the code after it, decimal, octal ('), hexadecimal (") or a character's (`).
     qlonglong characterCode();
     // KaTeX's braketHelper (\bra@ket, \bra@set): the bracket around its argument, | and \| its middle.

@@ -621,6 +621,12 @@ void TexNativeKatexTest::constructsMatchKatex_data() {
              "\\Set{a \\| b | c} \\bra{x}\\ket{y}\\braket{x|y}\\Bra{x}\\Ket{y} \\def\\a{|}\\Braket{\\a}",
              // Stretchy accents: the line segments.
              "\\overlinesegment{AB} + \\underlinesegment{x}^2",
+             // Semi-simple groups; colours read after expansion.
+             "\\begingroup \\def\\a{x} \\a^2 \\endgroup \\def\\b{y} \\b",
+             "\\begingroup a",
+             "a \\endgroup",
+             "\\def\\c{red} \\color{\\c} x \\textcolor{\\c}{y} \\colorbox{\\c}{z}",
+             "\\color{\\alpha} x",
              // \\color in force at \\right.
              "\\left( a \\color{red} b \\right) c \\left[ \\color{blue} \\left( x \\right) \\right]",
          })
