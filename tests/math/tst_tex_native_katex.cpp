@@ -621,6 +621,13 @@ void TexNativeKatexTest::constructsMatchKatex_data() {
              "\\Set{a \\| b | c} \\bra{x}\\ket{y}\\braket{x|y}\\Bra{x}\\Ket{y} \\def\\a{|}\\Braket{\\a}",
              // Stretchy accents: the line segments.
              "\\overlinesegment{AB} + \\underlinesegment{x}^2",
+             // \\char in every base, and characters KaTeX reads as commands.
+             "\\char\"41 \\char`a \\char'101 \\char65 \\char`\\% \\char\"1D400 \\text{\\char\"263A}",
+             "\\char\"G",
+             "\\char`",
+             "\\char\"110000",
+             "∑_{i} ∫_0^1 ∏ ⋃ ⨁ \\coloneqq \\lBrace \\ulcorner © ≟ \\@binrel{+}{x} \\@binrel{a}{=}",
+             "\\text{a \\\\ b \\newline c}",
              // Semi-simple groups; colours read after expansion.
              "\\begingroup \\def\\a{x} \\a^2 \\endgroup \\def\\b{y} \\b",
              "\\begingroup a",
