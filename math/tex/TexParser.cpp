@@ -949,7 +949,8 @@ NodePtr TexParser::parseSymbol() {
     } else if (!text.isEmpty() && text[0].unicode() >= 0x80) {
         // Characters outside the BMP are split or rewritten by KaTeX; the names it reads as commands (∑)
         // are its functions.
-        if (text[0].isSurrogate() || findSymbol(m_mode, text, true) || isKnownCommand(text))
+        if ((text[0].isSurrogate() && !QStringView(text).left(2).isValidUtf16()) ||
+            findSymbol(m_mode, text, true) || isKnownCommand(text))
             throw Decline{};
         // KaTeX renders any other character as text, as LaTeX needs \text for it.
         node = makeNode(NodeKind::TextOrd, Mode::Text);

@@ -628,6 +628,8 @@ void TexNativeKatexTest::constructsMatchKatex_data() {
              "\\char\"110000",
              "∑_{i} ∫_0^1 ∏ ⋃ ⨁ \\coloneqq \\lBrace \\ulcorner © ≟ \\@binrel{+}{x} \\@binrel{a}{=}",
              "\\text{a \\\\ b \\newline c}",
+             // Characters outside KaTeX's tables, in math and in text.
+             "\U0001F600 + x^\U0001F600 + \\text{\U0001F600 \U00020BB7} + \\mathbf{\U0001F600}",
              // Semi-simple groups; colours read after expansion.
              "\\begingroup \\def\\a{x} \\a^2 \\endgroup \\def\\b{y} \\b",
              "\\begingroup a",
