@@ -888,10 +888,15 @@ NodePtr TexParser::parseFunction(QStringView breakOnTokenText, QStringView name)
     // KaTeX refuses these with its own message; it gives it.
     if (!name.isEmpty() && name != u"atom" && !spec->allowedInArgument)
         throw Decline{};
-    if (m_mode == Mode::Text && !spec->allowedInText)
-        throw Decline{parseError(QStringLiteral("Can't use function '%1' in text mode").arg(token.text),
-                                 m_lexer.input(), token)
-                          .message};
+    if (m_mode == Mode::Text && !spec->allowedInText) {
+        const ParseError error = parseError(
+            QStringLiteral("Can't use function '%1' in text mode").arg(token.text), input(), token);
+        // What the parser reads as a function may be a macro to KaTeX, which refuses a command of its
+        // expansion.
+        if (katexMacro(token.text))
+            throw Decline{error.message};
+        throw error;
+    }
     return spec->handler(*this, token, breakOnTokenText);
 }
 

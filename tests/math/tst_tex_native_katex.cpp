@@ -464,7 +464,7 @@ void TexNativeKatexTest::macrosMatchKatex_data() {
         {"\\rule{1em}{0.5em}\\rule[-2pt]{1ex}{2ex} x^{\\rule[3pt]{4mu}{1em}} "
          "\\textcolor{blue}{\\rule{1em}{2em}}",
          true},
-        {"\\text{a \\rule{2pt}{1em} b}", false},
+        {"\\text{a \\rule{2pt}{1em} b}", true},
         {"\\rule{1em} + \\rule[1zz]{1em}{1em}", true},
         {"{\\tiny a+b}a+b{\\Huge a+b} \\large x \\normalsize y", true},
         {"\\normalsize x {\\scriptstyle \\small y \\kern1em z \\mkern9mu w} \\text{\\footnotesize t "
@@ -484,8 +484,8 @@ void TexNativeKatexTest::macrosMatchKatex_data() {
         {"\\def\\a#1.{#1} \\a x", false},
         {"\\def\\a#1{#3} \\a x", false},
         {"\\tag", false},
-        {"\\text{\\includegraphics{a}}", false},
-        {"\\text{\\vcenter{a}}", false},
+        {"\\text{\\includegraphics{a}}", true},
+        {"\\text{\\vcenter{a}}", true},
     };
     for (const auto& row : cases)
         QTest::newRow(row.tex) << QString::fromUtf8(row.tex) << row.native;
