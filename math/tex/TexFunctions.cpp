@@ -707,30 +707,6 @@ NodePtr mathClass(TexParser& parser, const Token& token, QStringView) {
     return node;
 }
 
-// \boxed{x} is \fbox{$\displaystyle{x}$}: a box around a text box holding display-style math.
-NodePtr boxed(TexParser& parser, const Token&, QStringView) {
-    parser.noteMacro();
-    auto display = makeNode(NodeKind::Styling, Mode::Math);
-    display->size = StyleSize::Display;
-    // Math even in text, inside its dollars.
-    const Mode outer = parser.mode();
-    parser.switchMode(Mode::Math);
-    display->body.push_back(parser.parseArgument());
-    parser.switchMode(outer);
-    auto math = makeNode(NodeKind::Styling, Mode::Text);
-    math->size = StyleSize::Text;
-    math->body.push_back(std::move(display));
-    auto text = makeNode(NodeKind::OrdGroup, Mode::Text);
-    text->body.push_back(std::move(math));
-    auto hbox = makeNode(NodeKind::Styling, Mode::Text);
-    hbox->size = StyleSize::Text;
-    hbox->body.push_back(std::move(text));
-    auto node = makeNode(NodeKind::Enclose, parser.mode());
-    node->text = QStringLiteral("\\fbox");
-    node->base = std::move(hbox);
-    return node;
-}
-
 // $…$ and \(…\) in text: math in text style, up to the closing delimiter.
 NodePtr mathInText(TexParser& parser, const Token& token, QStringView) {
     const Mode outer = parser.mode();
@@ -843,7 +819,6 @@ Table makeTable() {
     add({u"\\mathord", u"\\mathbin", u"\\mathrel", u"\\mathopen", u"\\mathclose", u"\\mathpunct",
          u"\\mathinner"},
         {mathClass, false, false});
-    add({u"\\boxed"}, {boxed, true, false});
     add({u"\\smash"}, {smash, true, false});
     add({u"\\@binrel"}, {binaryOrRelation, false, false});
     add({u"\\@char"}, {character, true, false});

@@ -179,7 +179,11 @@ TexParser::TexParser(QStringView input) : m_lexer(input), m_stackBase(stackPosit
 }
 
 void TexParser::fail(const QString& message, const Token& token) const {
-    throw parseError(message, m_lexer.input(), token);
+    const ParseError error = parseError(message, m_lexer.input(), token);
+    // KaTeX expands what it defines as a macro before reading it: an error there points into the expansion.
+    if (findFunction(token.text) && katexMacro(token.text))
+        throw Decline{error.message};
+    throw error;
 }
 
 Token TexParser::popToken() {
@@ -401,6 +405,9 @@ bool TexParser::expandFunctionMacro(const Token& token) {
         count();
         const Token first = popToken();
         const Token next = popToken();
+        // What KaTeX would expand here the parser may read as a function.
+        if (!next.noexpand && findFunction(next.text) && katexMacro(next.text))
+            throw Decline{};
         if (!expandMacro(next)) {
             if (next.text.startsWith(u'\\') && !isDefined(next.text))
                 throw parseError(QStringLiteral("Undefined control sequence: %1").arg(next.text));
@@ -495,10 +502,10 @@ void TexParser::newCommand(bool existsOk, bool nonexistsOk) {
 }
 
 bool TexParser::isBuiltinMacro(QStringView name) const {
-    static constexpr QStringView functionMacros[] = {u"\\@firstoftwo", u"\\@secondoftwo", u"\\@ifnextchar",
-                                                     u"\\TextOrMath",  u"\\noexpand",     u"\\expandafter",
-                                                     u"\\newcommand",  u"\\renewcommand", u"\\providecommand",
-                                                     u"\\ce",          u"\\pu",           u"\\tag@literal"};
+    static constexpr QStringView functionMacros[] = {
+        u"\\@firstoftwo", u"\\@secondoftwo", u"\\@ifnextchar",  u"\\TextOrMath",     u"\\noexpand",
+        u"\\expandafter", u"\\newcommand",   u"\\renewcommand", u"\\providecommand", u"\\ce",
+        u"\\pu",          u"\\tag@literal",  u"\\bra@ket",      u"\\bra@set",        u"\\char"};
     if (std::find(std::begin(functionMacros), std::end(functionMacros), name) != std::end(functionMacros))
         return true;
     if (isDotsMacro(name))
@@ -520,7 +527,44 @@ bool TexParser::isDefined(QStringView name) const {
 bool TexParser::isExpandable(QStringView name) const {
     if (const MacroDefinition* definition = m_macros.empty() ? nullptr : m_macros.get(name))
         return !definition->unexpandable;
-    return isBuiltinMacro(name) || findFunction(name);
+    // KaTeX's primitives are the functions that do not expand.
+    static constexpr QStringView primitives[] = {u"\\mathord",
+                                                 u"\\mathbin",
+                                                 u"\\mathrel",
+                                                 u"\\mathopen",
+                                                 u"\\mathclose",
+                                                 u"\\mathpunct",
+                                                 u"\\mathinner",
+                                                 u"\\def",
+                                                 u"\\gdef",
+                                                 u"\\edef",
+                                                 u"\\xdef",
+                                                 u"\\let",
+                                                 u"\\\\globallet",
+                                                 u"\\futurelet",
+                                                 u"\\\\globalfuture",
+                                                 u"\\right",
+                                                 u"\\left",
+                                                 u"\\middle",
+                                                 u"\\hbox",
+                                                 u"\\kern",
+                                                 u"\\mkern",
+                                                 u"\\hskip",
+                                                 u"\\mskip",
+                                                 u"\\mathchoice",
+                                                 u"\\mathop",
+                                                 u"\\displaystyle",
+                                                 u"\\textstyle",
+                                                 u"\\scriptstyle",
+                                                 u"\\scriptscriptstyle"};
+    // \end is KaTeX's function too; the parser reads it with its environment.
+    if (findFunction(name) || name == u"\\end")
+        return std::find(std::begin(primitives), std::end(primitives), name) == std::end(primitives);
+    return isBuiltinMacro(name);
+}
+
+bool isKatexMacro(QStringView name) {
+    return katexMacro(name) != nullptr;
 }
 
 QStringView TexParser::keep(QString text) {

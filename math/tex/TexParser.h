@@ -158,6 +158,9 @@ NodePtr beginEnvironment(TexParser& parser, const Token& token, QStringView brea
 // The body of {CD} (TexDiagram.cpp).
 NodePtr commutativeDiagram(TexParser& parser);
 
+// Whether KaTeX defines the name as a macro (which the parser may read as a function).
+bool isKatexMacro(QStringView name);
+
 // Whether KaTeX knows the control sequence at all (as a function, macro or symbol).
 bool isKnownCommand(QStringView name);
 

@@ -484,6 +484,17 @@ void TexNativeKatexTest::macrosMatchKatex_data() {
         {"\\def\\a#1.{#1} \\a x", false},
         {"\\def\\a#1{#3} \\a x", false},
         {"\\tag", false},
+        // Where KaTeX expands what the parser reads as a function (\\qquad, \\,, \\not, ~, \\boxed), an error
+        // points into the expansion; \\noexpand leaves KaTeX's primitives and expands \\end and \\char.
+        {"\\mkern\\qquad", false},
+        {"\\kern~", false},
+        {"\\kern\\boxed", false},
+        {"\\global\\,", false},
+        {"\\expandafter\\mathbb\\not\\in", false},
+        {"\\noexpand\\middle|", false},
+        {"\\noexpand\\char`", true},
+        {"\\noexpand\\frac12 \\noexpand\\char65", true},
+        {"\\begin{array}{c} \\noexpand\\end\\expandafter\\cr x \\end{array}", true},
         {"\\text{\\includegraphics{a}}", true},
         {"\\text{\\vcenter{a}}", true},
     };
