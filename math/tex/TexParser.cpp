@@ -557,8 +557,8 @@ bool TexParser::isExpandable(QStringView name) const {
                                                  u"\\textstyle",
                                                  u"\\scriptstyle",
                                                  u"\\scriptscriptstyle"};
-    // \end is KaTeX's function too; the parser reads it with its environment.
-    if (findFunction(name) || name == u"\\end")
+    // \end and the text accents are KaTeX's functions too; the parser reads them on its own.
+    if (findFunction(name) || name == u"\\end" || isTextAccent(name))
         return std::find(std::begin(primitives), std::end(primitives), name) == std::end(primitives);
     return isBuiltinMacro(name);
 }

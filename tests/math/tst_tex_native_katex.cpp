@@ -493,7 +493,7 @@ void TexNativeKatexTest::macrosMatchKatex_data() {
         {"\\expandafter\\mathbb\\not\\in", false},
         {"\\noexpand\\middle|", false},
         {"\\noexpand\\char`", true},
-        {"\\noexpand\\frac12 \\noexpand\\char65", true},
+        {"\\noexpand\\frac12 \\noexpand\\char65 \\noexpand\\'<", true},
         {"\\begin{array}{c} \\noexpand\\end\\expandafter\\cr x \\end{array}", true},
         {"\\text{\\includegraphics{a}}", true},
         {"\\text{\\vcenter{a}}", true},
