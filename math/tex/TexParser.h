@@ -107,6 +107,8 @@ private:
     bool scanArgument(bool optional, Token* range = nullptr);
     // KaTeX's \\char: the code after it, decimal, octal ('), hexadecimal (") or a character's (`).
     qlonglong characterCode();
+    // One more macro expansion; past KaTeX's maxExpand the formula is declined.
+    void countExpansion();
     // KaTeX's braketHelper (\bra@ket, \bra@set): the bracket around its argument, | and \| its middle.
     void expandBraket(bool once);
     void expandBraketBar(const MacroDefinition::Braket& braket);
