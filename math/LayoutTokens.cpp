@@ -44,6 +44,15 @@ std::optional<float> texSpaceWidth(char16_t c, const Style& style, const LayoutC
     }
 }
 
+// In a typewriter face a word space is as wide as every other character: KaTeX's typewriter font gives it
+// 0.525 em (\verb's spaces, \texttt's).
+std::optional<float> spaceWidth(char16_t c, MathVariant variant, const Style& style,
+                                const LayoutContext& context) {
+    if (variant == MathVariant::Monospace && (c == 0x0020 || c == 0x00A0))
+        return 0.525f * style.fontSize;
+    return texSpaceWidth(c, style, context);
+}
+
 MathVariant variantOf(const MathmlNode& node) {
     if (const QString* value = node.attribute(Attribute::MathVariant)) {
         if (const auto variant = parseMathVariant(*value))
@@ -71,7 +80,7 @@ Box layoutToken(const MathmlNode& node, const Style& style, LayoutContext& conte
 
     qsizetype i = 0;
     while (i < text.size()) {
-        if (const auto space = texSpaceWidth(text[i].unicode(), style, context)) {
+        if (const auto space = spaceWidth(text[i].unicode(), variant, style, context)) {
             float run = *space;
             ++i;
             while (i < text.size()) {
@@ -80,7 +89,7 @@ Box layoutToken(const MathmlNode& node, const Style& style, LayoutContext& conte
                     ++i;
                     break;
                 }
-                const auto more = texSpaceWidth(text[i].unicode(), style, context);
+                const auto more = spaceWidth(text[i].unicode(), variant, style, context);
                 if (!more)
                     break;
                 run += *more;
@@ -90,7 +99,7 @@ Box layoutToken(const MathmlNode& node, const Style& style, LayoutContext& conte
             continue;
         }
         qsizetype end = i;
-        while (end < text.size() && !texSpaceWidth(text[end].unicode(), style, context))
+        while (end < text.size() && !spaceWidth(text[end].unicode(), variant, style, context))
             ++end;
         auto shaped = context.shaper.shape(text.mid(i, end - i), variant, style.scriptLevel,
                                            node.element == Element::Mtext);

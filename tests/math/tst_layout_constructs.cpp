@@ -49,6 +49,7 @@ private slots:
     void equationNumbersStandAQuadRightOfTheBody();
     void cedillaHangsBelowItsLetter();
     void tagStandsAQuadRightAndKeepsItsTextTight();
+    void verbatimSpacesAreTypewriterWide();
 };
 
 void LayoutConstructsTest::diagramArrowsAreThreeEmsLong_data() {
@@ -431,6 +432,18 @@ void LayoutConstructsTest::tagStandsAQuadRightAndKeepsItsTextTight() {
     QVERIFY(qAbs(open.left() - x.right() - size) < 1);
     QVERIFY(qAbs(plus.left() - open.right()) < 0.5f);
     QVERIFY(qAbs(close.left() - text.right()) < 0.5f);
+}
+
+void LayoutConstructsTest::verbatimSpacesAreTypewriterWide() {
+    // \\verb|i i|: its space as wide as a character of the typewriter face (KaTeX's 0.525 em), not a word
+    // space of text; \\verb* shows it as a visible ␣ of the same width.
+    const LayoutProbe spaced = probeTex(QStringLiteral("\\verb|i i|"));
+    const LayoutProbe letters = probeTex(QStringLiteral("\\verb|iii|"));
+    const LayoutProbe visible = probeTex(QStringLiteral("\\verb*|i i|"));
+    QVERIFY(spaced.ok() && letters.ok() && visible.ok());
+    QVERIFY2(qAbs(spaced.box().width - letters.box().width) < 0.5f,
+             qPrintable(QStringLiteral("%1 against %2").arg(spaced.box().width).arg(letters.box().width)));
+    QVERIFY(qAbs(visible.box().width - letters.box().width) < 0.5f);
 }
 
 QTEST_MAIN(LayoutConstructsTest)
