@@ -599,6 +599,9 @@ void TexNativeKatexTest::constructsMatchKatex_data() {
              "x \\tag*{A} + \\frac12",
              "\\tag{$\\alpha$} \\begin{aligned} a \\end{aligned}",
              "\\tag1 \\tag2 x",
+             "\\text{a \\tag{1}} b {\\tag*{$x^2$}} \\frac{1}{2}",
+             "\\begin{gather} a \\tag{2} \\\\ \\begin{aligned} b \\end{aligned} \\end{gather}",
+             "\\text{a \\over b}",
              "\\begin{align} a \\tag1 \\tag2 \\end{align}",
              // \\hspace* is a rule then the space.
              "a\\hspace*{1em}b \\hspace{2em} c",
