@@ -102,9 +102,9 @@ MathmlNode buildOrd(const Node& node, const BuildOptions& options) {
     // A typewriter font keeps the ligatures' characters as typed.
     const bool isLigature =
         node.text == u"--" || node.text == u"---" || node.text == u"``" || node.text == u"''";
-    const bool typewriter = options.fontFamily.mid(4, 2) == u"tt" || options.font.mid(4, 2) == u"tt";
-    MathmlNode text =
-        isLigature && typewriter ? MathmlNode::textNode(node.text) : makeText(node.text, node.mode);
+    const bool typewriter = isLigature && (QStringView(options.fontFamily).mid(4, 2) == u"tt" ||
+                                           QStringView(options.font).mid(4, 2) == u"tt");
+    MathmlNode text = typewriter ? MathmlNode::textNode(node.text) : makeText(node.text, node.mode);
     const char* type;
     const char* defaultVariant;
     if (node.kind == NodeKind::MathOrd) {
