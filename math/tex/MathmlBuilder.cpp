@@ -100,8 +100,10 @@ QString variant(const Node& node, const BuildOptions& options) {
 
 MathmlNode buildOrd(const Node& node, const BuildOptions& options) {
     // A typewriter font keeps the ligatures' characters as typed.
-    const bool isLigature =
-        node.text == u"--" || node.text == u"---" || node.text == u"``" || node.text == u"''";
+    const QChar first = node.text.isEmpty() ? QChar() : node.text.front();
+    const bool isLigature = node.text.size() > 1 && (first == u'-' || first == u'`' || first == u'\'') &&
+                            (node.text == QStringView(u"--") || node.text == QStringView(u"---") ||
+                             node.text == QStringView(u"``") || node.text == QStringView(u"''"));
     const bool typewriter = isLigature && (QStringView(options.fontFamily).mid(4, 2) == u"tt" ||
                                            QStringView(options.font).mid(4, 2) == u"tt");
     MathmlNode text = typewriter ? MathmlNode::textNode(node.text) : makeText(node.text, node.mode);

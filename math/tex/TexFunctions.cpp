@@ -5,6 +5,7 @@
 
 #include <QRegularExpression>
 #include <array>
+#include <iterator>
 #include <unordered_map>
 
 namespace noravi::math::tex {
@@ -858,8 +859,9 @@ Table makeTable() {
 } // namespace
 
 bool isInfix(QStringView name) {
-    return name == u"\\over" || name == u"\\choose" || name == u"\\atop" || name == u"\\brace" ||
-           name == u"\\brack" || name == u"\\above";
+    static constexpr QStringView names[] = {u"\\over",  u"\\choose", u"\\atop",
+                                            u"\\brace", u"\\brack",  u"\\above"};
+    return std::find(std::begin(names), std::end(names), name) != std::end(names);
 }
 
 NodePtr infixFraction(const Node& infix, NodePtr numerator, NodePtr denominator, Mode mode) {

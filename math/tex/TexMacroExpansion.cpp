@@ -164,6 +164,13 @@ void TexParser::expandBraket(bool once) {
 
 bool TexParser::expandFunctionMacro(const Token& token) {
     const QStringView name = token.text;
+    // Constant, so that the names' lengths are not counted for every control sequence read.
+    static constexpr QStringView functionMacros[] = {
+        u"\\@firstoftwo", u"\\@secondoftwo", u"\\@ifnextchar",   u"\\TextOrMath", u"\\noexpand",
+        u"\\expandafter", u"\\bra@ket",      u"\\bra@set",       u"\\char",       u"\\tag@literal",
+        u"\\newcommand",  u"\\renewcommand", u"\\providecommand"};
+    if (std::find(std::begin(functionMacros), std::end(functionMacros), name) == std::end(functionMacros))
+        return false;
     const auto arguments = [this](int count) {
         std::vector<std::vector<Token>> result;
         for (int i = 0; i < count; ++i) {

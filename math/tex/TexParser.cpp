@@ -614,7 +614,7 @@ NodePtr TexParser::parseSymbol() {
     const QStringView raw = nucleus.text;
     if (raw == u"EOF" || raw == u"^" || raw == u"_" || raw == u"}" || raw == u"&")
         return nullptr;
-    if (raw.size() > 5 && raw.startsWith(u"\\verb") && !raw[5].isLetter()) {
+    if (raw.size() > 5 && raw[1] == u'v' && raw.startsWith(u"\\verb") && !raw[5].isLetter()) {
         consume();
         auto verb = makeNode(NodeKind::Verb, Mode::Text);
         QStringView body = raw.mid(5);
