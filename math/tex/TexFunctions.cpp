@@ -178,7 +178,7 @@ bool isDelimiter(QStringView text) {
 }
 
 // KaTeX's checkDelimiter: a symbol from its list of delimiters.
-QString delimiter(TexParser& parser, const Token& func) {
+QString delimiter(TexParser& parser, const Token& func, Token* range = nullptr) {
     const NodePtr delim = parser.parsePrimitive(func.text);
     const bool isSymbol = delim->kind == NodeKind::Atom || delim->kind == NodeKind::MathOrd ||
                           delim->kind == NodeKind::TextOrd || delim->kind == NodeKind::Spacing;
@@ -187,6 +187,8 @@ QString delimiter(TexParser& parser, const Token& func) {
     if (!isDelimiter(delim->text))
         parser.fail(QStringLiteral("Invalid delimiter '%1' after '%2'").arg(delim->text, func.text),
                     {delim->text, delim->start, delim->end});
+    if (range)
+        *range = Token{{}, delim->start, delim->end};
     return delim->text;
 }
 
@@ -205,9 +207,10 @@ NodePtr left(TexParser& parser, const Token& token, QStringView) {
 }
 
 NodePtr middle(TexParser& parser, const Token& token, QStringView) {
-    const QString delim = delimiter(parser, token);
+    Token range;
+    const QString delim = delimiter(parser, token, &range);
     if (parser.leftRightDepth <= 0)
-        throw Decline{};
+        parser.fail(QStringLiteral("\\middle without preceding \\left"), range);
     auto node = makeNode(NodeKind::Middle, parser.mode());
     node->text = delim;
     return node;

@@ -602,6 +602,8 @@ void TexNativeKatexTest::constructsMatchKatex_data() {
              "\\text{a \\tag{1}} b {\\tag*{$x^2$}} \\frac{1}{2}",
              "\\begin{gather} a \\tag{2} \\\\ \\begin{aligned} b \\end{aligned} \\end{gather}",
              "\\text{a \\over b}",
+             "a \\middle| b",
+             "\\left( a \\right) \\middle\\langle",
              "\\begin{align} a \\tag1 \\tag2 \\end{align}",
              // \\hspace* is a rule then the space.
              "a\\hspace*{1em}b \\hspace{2em} c",
