@@ -98,6 +98,7 @@ void TexParser::expandDefinition(const Token& token, const MacroDefinition& defi
             fail(QStringLiteral("Not a valid argument number"), next);
     }
     (void)token;
+    noteExpandedTokens(expansion.size());
     m_stack.insert(m_stack.end(), expansion.rbegin(), expansion.rend());
 }
 
@@ -122,6 +123,7 @@ void TexParser::expandBraketBar(const MacroDefinition::Braket& braket) {
         isDouble = true;
     }
     const std::vector<Token>& tokens = isDouble ? doubled : single;
+    noteExpandedTokens(tokens.size());
     m_stack.insert(m_stack.end(), tokens.rbegin(), tokens.rend());
 }
 

@@ -189,6 +189,17 @@ void TexParser::countExpansion() {
         throw Decline{tooManyExpansions()};
 }
 
+// KaTeX bounds the number of expansions only. A formula's own macro may be thousands of tokens long and
+// expand hundreds of times (gigabytes from a formula of three thousand characters), so what expansions
+// produce is bounded too, at twice the longest formula the converter takes.
+constexpr std::size_t maxExpandedTokens = 100'000;
+
+void TexParser::noteExpandedTokens(std::size_t count) {
+    m_expandedTokens += count;
+    if (m_expandedTokens > maxExpandedTokens)
+        throw Decline{tooManyExpansions()};
+}
+
 bool isKnownCommand(QStringView name) {
     const auto less = [](const char16_t* a, const char16_t* b) {
         return std::u16string_view(a) < std::u16string_view(b);
@@ -322,6 +333,7 @@ void TexParser::pushExpansion(QStringView tex, const std::vector<std::vector<Tok
             expansion.push_back(token);
         }
     }
+    noteExpandedTokens(expansion.size());
     m_stack.insert(m_stack.end(), expansion.rbegin(), expansion.rend());
 }
 

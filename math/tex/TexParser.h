@@ -109,6 +109,8 @@ private:
     qlonglong characterCode();
     // One more macro expansion; past KaTeX's maxExpand the formula is declined.
     void countExpansion();
+    // Tokens an expansion produced; past the parser's bound the formula is declined.
+    void noteExpandedTokens(std::size_t count);
     // KaTeX's braketHelper (\bra@ket, \bra@set): the bracket around its argument, | and \| its middle.
     void expandBraket(bool once);
     void expandBraketBar(const MacroDefinition::Braket& braket);
@@ -137,6 +139,7 @@ private:
     int m_depth = 0;
     std::uintptr_t m_stackBase = 0;
     int m_expansionCount = 0;
+    std::size_t m_expandedTokens = 0;
     // The TeX of expanded macros, which their tokens point into.
     std::deque<QString> m_expansions;
     MacroNamespace m_macros;
