@@ -2,7 +2,8 @@
 // input, both must give the same MathML tree (under the differential test's normalisation) or the same
 // error message. Each input byte picks a fragment from a dictionary of the commands the native parser
 // covers, their neighbours it declines, and the characters that break them (chemistry's formulas, charges,
-// states and arrows among them); a byte past the dictionary adds the next byte as a character. Layout is
+// states and arrows, macro definitions, environments and infix fractions among them); a pick past the
+// dictionary adds the next byte as a character. Layout is
 // handed the native parser's tree unwritten: read, it must be the tree its markup reads into.
 
 #include "MathmlComparison.h"
@@ -294,6 +295,88 @@ const char* const fragments[] = {"x",
                                  "\\verb|x|",
                                  "\\$",
                                  "$",
+                                 "\\def\\a#1{",
+                                 "\\def\\a{",
+                                 "\\a",
+                                 "#1",
+                                 "\\gdef\\b#1.{",
+                                 "\\b",
+                                 "\\let\\c=",
+                                 "\\c",
+                                 "\\edef\\a{",
+                                 "\\global",
+                                 "\\newcommand{\\d}[1]{",
+                                 "\\renewcommand\\a{",
+                                 "\\d",
+                                 "\\over",
+                                 "\\choose",
+                                 "\\atop",
+                                 "\\above1pt",
+                                 "\\genfrac(){1pt}{1}",
+                                 "\\begin{CD}",
+                                 "\\end{CD}",
+                                 "@>>>",
+                                 "@<a<<",
+                                 "@VVV",
+                                 "@AxA",
+                                 "@=",
+                                 "@|",
+                                 "@.",
+                                 "\\tag{",
+                                 "\\tag*{",
+                                 "\\nonumber",
+                                 "\\begin{align}",
+                                 "\\end{align}",
+                                 "\\begin{alignat}{2}",
+                                 "\\end{alignat}",
+                                 "\\begin{alignedat}{1}",
+                                 "\\end{alignedat}",
+                                 "\\begin{equation}",
+                                 "\\end{equation}",
+                                 "\\begin{matrix*}[r]",
+                                 "\\end{matrix*}",
+                                 "\\begin{smallmatrix}",
+                                 "\\end{smallmatrix}",
+                                 "\\begin{subarray}{l}",
+                                 "\\end{subarray}",
+                                 "\\substack{",
+                                 "\\verb*+a b+",
+                                 "\\text{for $",
+                                 "\\(",
+                                 "\\)",
+                                 "---",
+                                 "``",
+                                 "''",
+                                 "²",
+                                 "₂",
+                                 "ⁱ",
+                                 "\\Set{",
+                                 "\\Braket{",
+                                 "\\set{",
+                                 "\\|",
+                                 "\\operatorname*{",
+                                 "\\limsup",
+                                 "\\href{u}{",
+                                 "\\url{a%b}",
+                                 "\\htmlId{i}{",
+                                 "\\includegraphics[width=1em]{f}",
+                                 "\\char\"41",
+                                 "\\char`",
+                                 "\\begingroup",
+                                 "\\endgroup",
+                                 "\\color{red}",
+                                 "\\pmb{",
+                                 "\\vcenter{",
+                                 "\\hbox{",
+                                 "\\overlinesegment{",
+                                 "\\hspace*{1em}",
+                                 "\\@ifnextchar[{",
+                                 "\\noexpand",
+                                 "\\expandafter",
+                                 "\\dots",
+                                 "\\mathinner{",
+                                 "∫",
+                                 "⨁",
                                  "#"};
 constexpr std::size_t fragmentCount = std::size(fragments);
 constexpr std::size_t maxPieces = 48;
@@ -302,7 +385,14 @@ QString texFrom(const std::uint8_t* data, std::size_t size) {
     QByteArray tex;
     std::size_t pieces = 0;
     for (std::size_t i = 0; i < size && pieces < maxPieces; ++i, ++pieces) {
-        const std::size_t pick = data[i] % (fragmentCount + 1);
+        // A byte picks one of the first 255 fragments; 255 lets the next byte pick among the rest, or past
+        // them add the byte after it as a character.
+        std::size_t pick = data[i];
+        if (pick == 255) {
+            if (i + 1 == size)
+                break;
+            pick = (255 + data[++i]) % (fragmentCount + 1);
+        }
         if (pick < fragmentCount)
             tex += fragments[pick];
         else if (i + 1 < size)

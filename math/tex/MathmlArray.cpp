@@ -6,7 +6,9 @@ namespace noravi::math::tex {
 MathmlNode buildArray(const Node& node, const BuildOptions& options) {
     std::vector<MathmlNode> rows;
     rows.reserve(node.rows.size());
-    for (const NodeList& row : node.rows) {
+    for (size_t r = 0; r < node.rows.size(); ++r) {
+        const NodeList& row = node.rows[r];
+        const bool numbered = r < node.rowTags.size() && node.rowTags[r];
         std::vector<MathmlNode> cells;
         cells.reserve(row.size());
         // A numbered row sits between glue cells, its number (which KaTeX's style sheet writes) after them.
@@ -15,11 +17,11 @@ MathmlNode buildArray(const Node& node, const BuildOptions& options) {
             cell.setAttribute("class", QString::fromLatin1(name));
             return cell;
         };
-        if (node.numberedRows)
+        if (numbered)
             cells.push_back(marked("mtr-glue"));
         for (const NodePtr& cell : row)
             cells.push_back(MathmlNode::element("mtd", {buildGroup(cell.get(), options)}));
-        if (node.numberedRows) {
+        if (numbered) {
             cells.push_back(marked("mtr-glue"));
             cells.push_back(marked("mml-eqn-num"));
         }
@@ -69,8 +71,12 @@ MathmlNode buildArray(const Node& node, const BuildOptions& options) {
         for (size_t i = 1; i < columns.size(); ++i)
             spacing += i % 2 ? QLatin1String("0em ") : QLatin1String("1em ");
         table.setAttribute("columnspacing", spacing.trimmed());
-    } else if (node.colSeparation == u"gather") {
+    } else if (node.colSeparation == u"alignat" || node.colSeparation == u"gather") {
         table.setAttribute("columnspacing", QStringLiteral("0em"));
+    } else if (node.colSeparation == u"small") {
+        table.setAttribute("columnspacing", QStringLiteral("0.2778em"));
+    } else if (node.colSeparation == u"CD") {
+        table.setAttribute("columnspacing", QStringLiteral("0.5em"));
     } else {
         table.setAttribute("columnspacing", QStringLiteral("1em"));
     }
@@ -91,6 +97,11 @@ MathmlNode buildArray(const Node& node, const BuildOptions& options) {
     if (!menclose.isEmpty()) {
         table = MathmlNode::element("menclose", {std::move(table)});
         table.setAttribute("notation", menclose.trimmed());
+    }
+    if (node.arrayStretch < 1) {
+        // A small array, in script style so that its rows stand close.
+        table = MathmlNode::element("mstyle", {std::move(table)});
+        table.setAttribute("scriptlevel", QStringLiteral("1"));
     }
     return table;
 }

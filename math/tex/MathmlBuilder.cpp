@@ -99,7 +99,14 @@ QString variant(const Node& node, const BuildOptions& options) {
 }
 
 MathmlNode buildOrd(const Node& node, const BuildOptions& options) {
-    MathmlNode text = makeText(node.text, node.mode);
+    // A typewriter font keeps the ligatures' characters as typed.
+    const QChar first = node.text.isEmpty() ? QChar() : node.text.front();
+    const bool isLigature = node.text.size() > 1 && (first == u'-' || first == u'`' || first == u'\'') &&
+                            (node.text == QStringView(u"--") || node.text == QStringView(u"---") ||
+                             node.text == QStringView(u"``") || node.text == QStringView(u"''"));
+    const bool typewriter = isLigature && (QStringView(options.fontFamily).mid(4, 2) == u"tt" ||
+                                           QStringView(options.font).mid(4, 2) == u"tt");
+    MathmlNode text = typewriter ? MathmlNode::textNode(node.text) : makeText(node.text, node.mode);
     const char* type;
     const char* defaultVariant;
     if (node.kind == NodeKind::MathOrd) {
@@ -335,6 +342,55 @@ MathmlNode buildGroup(const Node* node, const BuildOptions& options) {
         return buildMathChoice(*node, options);
     case NodeKind::HtmlMathml:
         return buildExpressionRow(node->body, options);
+    case NodeKind::CdLabel: {
+        // Beside the arrow without taking width, raised as KaTeX guesses (the arrow is 1.8 em tall).
+        MathmlNode label = MathmlNode::element(
+            "mpadded", {MathmlNode::element("mrow", {buildGroup(node->base.get(), options)})});
+        label.setAttribute("width", QStringLiteral("0"));
+        if (node->text == u"left")
+            label.setAttribute("lspace", QStringLiteral("-1width"));
+        label.setAttribute("voffset", QStringLiteral("0.7em"));
+        MathmlNode style = MathmlNode::element("mstyle", {std::move(label)});
+        style.setAttribute("displaystyle", QStringLiteral("false"));
+        style.setAttribute("scriptlevel", QStringLiteral("1"));
+        return style;
+    }
+    case NodeKind::CdParent:
+        return MathmlNode::element("mrow", {buildGroup(node->base.get(), options)});
+    case NodeKind::Pmb: {
+        MathmlNode style = MathmlNode::element("mstyle", buildExpression(node->body, options));
+        style.setAttribute("style", QStringLiteral("text-shadow: 0.02em 0.01em 0.04px"));
+        return style;
+    }
+    case NodeKind::VCenter: {
+        // MathML cannot centre on the axis: KaTeX leaves a class for the renderer.
+        MathmlNode padded = MathmlNode::element("mpadded", {buildGroup(node->base.get(), options)});
+        padded.setAttribute("class", QStringLiteral("vcenter"));
+        return padded;
+    }
+    case NodeKind::HBox:
+        return MathmlNode::element("mrow", buildExpression(node->body, options));
+    case NodeKind::Tag: {
+        // The formula and its tag in a full-width table, padded to centre the formula.
+        const auto pad = [] {
+            MathmlNode cell = MathmlNode::element("mtd");
+            cell.setAttribute("width", QStringLiteral("50%"));
+            return cell;
+        };
+        MathmlNode row = MathmlNode::element(
+            "mtr", {pad(), MathmlNode::element("mtd", {buildExpressionRow(node->body, options)}), pad(),
+                    MathmlNode::element("mtd", {buildExpressionRow(node->tag, options)})});
+        MathmlNode table = MathmlNode::element("mtable", {std::move(row)});
+        table.setAttribute("width", QStringLiteral("100%"));
+        return table;
+    }
+    case NodeKind::Verb: {
+        QString text = node->text;
+        text.replace(u' ', node->star ? QChar(0x2423) : QChar(0xa0));
+        MathmlNode verb = MathmlNode::element("mtext", {MathmlNode::textNode(text)});
+        verb.setAttribute("mathvariant", QStringLiteral("monospace"));
+        return verb;
+    }
     case NodeKind::Cr: {
         MathmlNode space = MathmlNode::element("mspace");
         space.setAttribute("linebreak", QStringLiteral("newline"));

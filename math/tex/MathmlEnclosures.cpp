@@ -16,6 +16,9 @@ QString stretchyCharacter(QStringView label) {
     };
     static const Entry entries[] = {
         {u"\\widehat", u"^"},
+        // KaTeX has no character for the line segments: its MathML writes JavaScript's "undefined".
+        {u"\\overlinesegment", u"undefined"},
+        {u"\\underlinesegment", u"undefined"},
         {u"\\widecheck", u"\u02C7"},
         {u"\\widetilde", u"~"},
         {u"\\utilde", u"~"},
@@ -54,6 +57,9 @@ QString stretchyCharacter(QStringView label) {
         {u"\\xrightleftarrows", u"\u21C4"},
         {u"\\xrightequilibrium", u"\u21CC"},
         {u"\\xleftequilibrium", u"\u21CB"},
+        {u"\\\\cdrightarrow", u"\u2192"},
+        {u"\\\\cdleftarrow", u"\u2190"},
+        {u"\\\\cdlongequal", u"="},
     };
     for (const Entry& entry : entries)
         if (label == entry.label)
@@ -137,6 +143,8 @@ MathmlNode buildXArrow(const Node& node, const BuildOptions& options) {
     MathmlNode arrow = stretchyOperator(node.text);
     // KaTeX looks at the first character of the command, a backslash, so every arrow gets 3em.
     arrow.setAttribute("minsize", QStringLiteral("3.0em"));
+    if (!node.base) // {CD}'s equals sign has no label
+        return MathmlNode::element("mover", {std::move(arrow), padded({})});
     MathmlNode upper = padded({buildGroup(node.base.get(), options)});
     if (node.sub)
         return MathmlNode::element(

@@ -35,7 +35,11 @@ StyleSize adjustStyle(StyleSize size, StyleSize style) {
     }
 }
 
-MathmlNode fence(const QString& text) {
+MathmlNode fence(QString text) {
+    // KaTeX drops the first backslash (\\{ is {).
+    const qsizetype backslash = text.indexOf(u'\\');
+    if (backslash >= 0)
+        text.remove(backslash, 1);
     MathmlNode node = MathmlNode::element("mo", {MathmlNode::textNode(text)});
     node.setAttribute("fence", QStringLiteral("true"));
     return node;
@@ -48,6 +52,8 @@ MathmlNode buildGenFrac(const Node& node, const BuildOptions& options) {
         "mfrac", {buildGroup(node.base.get(), options), buildGroup(node.sub.get(), options)});
     if (!node.hasBarLine)
         frac.setAttribute("linethickness", QStringLiteral("0px"));
+    else if (!node.unit.isEmpty())
+        frac.setAttribute("linethickness", makeEm(calculateSize(node.width, node.unit, options)));
     const StyleSize style = adjustStyle(node.size, options.style);
     if (styleSize(style) != styleSize(options.style)) {
         frac = MathmlNode::element("mstyle", {std::move(frac)});
@@ -58,9 +64,11 @@ MathmlNode buildGenFrac(const Node& node, const BuildOptions& options) {
     if (node.leftDelim.isEmpty() && node.rightDelim.isEmpty())
         return frac;
     std::vector<MathmlNode> row;
-    row.push_back(fence(node.leftDelim));
+    if (!node.leftDelim.isEmpty())
+        row.push_back(fence(node.leftDelim));
     row.push_back(std::move(frac));
-    row.push_back(fence(node.rightDelim));
+    if (!node.rightDelim.isEmpty())
+        row.push_back(fence(node.rightDelim));
     return makeRow(std::move(row));
 }
 
@@ -81,6 +89,8 @@ MathmlNode buildLeftRight(const Node& node, const BuildOptions& options) {
     if (node.rightDelim != u".") {
         MathmlNode right = MathmlNode::element("mo", {makeText(node.rightDelim, node.mode)});
         right.setAttribute("fence", QStringLiteral("true"));
+        if (!node.rightColor.isEmpty())
+            right.setAttribute("mathcolor", node.rightColor);
         inner.push_back(std::move(right));
     }
     return makeRow(std::move(inner));
@@ -113,6 +123,9 @@ MathmlNode buildDelimSizing(const Node& node) {
 }
 
 MathmlNode buildText(const Node& node, const BuildOptions& options) {
+    // Text without a command (KaTeX's own, for an unsupported command) keeps the fonts in force.
+    if (node.text.isEmpty())
+        return buildExpressionRow(node.body, options);
     BuildOptions inner = options;
     const QString& name = node.text;
     if (name == u"\\textrm" || name == u"\\textnormal" || name == u"\\textsf" || name == u"\\texttt") {
@@ -247,6 +260,9 @@ MathmlNode buildAccent(const Node& node, const BuildOptions& options) {
 // most likely has beside its neighbours.
 MathmlNode buildMClass(const Node& node, const BuildOptions& options) {
     std::vector<MathmlNode> inner = buildExpression(node.body, options);
+    // \mathinner: a padded row, whatever its content.
+    if (node.mclass == u"minner")
+        return MathmlNode::element("mpadded", std::move(inner));
     const bool ord = node.mclass == u"mord";
     const char* type = ord ? "mi" : "mo";
     MathmlNode result;

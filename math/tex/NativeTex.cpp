@@ -14,8 +14,9 @@ NativeConversion convertNatively(const QString& tex, NativeOutput output) {
         return {NativeConversion::Status::Converted, buildMathml(tree)};
     } catch (const ParseError& error) {
         // An error in or after a macro's expansion points into TeX the writer never saw, where KaTeX's
-        // position may differ: the message stands, but it is not KaTeX's to the character.
-        if (parser.expandedMacros())
+        // position may differ: the message stands, but it is not KaTeX's to the character. One that names
+        // no position is.
+        if (parser.expandedMacros() && error.positioned)
             return {NativeConversion::Status::Declined, error.message};
         return {NativeConversion::Status::ParseError, error.message};
     } catch (const Decline& decline) {

@@ -1,6 +1,5 @@
 #include "math/tex/TexDots.h"
 
-#include "math/tex/TexErrors.h"
 #include "math/tex/TexSymbols.h"
 
 #include <algorithm>
@@ -65,20 +64,10 @@ constexpr std::array<QStringView, 19> spaceAfter{
     u"\\right",  u"\\bigr",  u"\\biggr",  u"\\Bigr",   u"\\Biggr",
     u"$",        u";",       u".",        u","};
 
-// Control sequences \dots may meet that are KaTeX functions, not macros: it reads them as they are.
-constexpr std::array<QStringView, 9> functionsAfter{u"\\right",   u"\\bigr",        u"\\biggr",
-                                                    u"\\Bigr",    u"\\Biggr",       u"\\mathbin",
-                                                    u"\\mathrel", u"\\xrightarrow", u"\\xleftarrow"};
-
-// What \dots chooses; KaTeX expands `next` first, so only tokens that are no macro are judged here.
+// What \dots chooses for the token after it (as KaTeX sees it after expanding it once).
 QStringView automaticDots(QStringView next) {
-    const bool controlSequence = next.size() > 1 && next.startsWith(u'\\');
-    // KaTeX looks in its whole table, functions such as \sum included. No name there is also a macro; a
-    // non-ASCII character or ~ may be.
+    // KaTeX looks in its whole table, functions such as \sum included.
     const Symbol* symbol = findSymbol(Mode::Math, next, true);
-    if (controlSequence ? !symbol && !contains(functionsAfter, next)
-                        : next == u"~" || (!next.isEmpty() && next.front().unicode() >= 0x80))
-        throw Decline{};
     if (contains(binaryAfter, next) || next.startsWith(u"\\not"))
         return u"\\dotsb";
     if (contains(integralAfter, next))

@@ -3,7 +3,7 @@
 namespace noravi::math::tex {
 
 ParseError parseError(const QString& message) {
-    return {message};
+    return {message, false};
 }
 
 ParseError parseError(const QString& message, QStringView input, const Token& token) {
@@ -11,7 +11,7 @@ ParseError parseError(const QString& message, QStringView input, const Token& to
     const qsizetype start = token.start;
     const qsizetype end = token.end;
     if (start > end)
-        return {text};
+        return {text, false};
     if (start == input.size())
         text += QLatin1String(" at end of input: ");
     else

@@ -18,6 +18,8 @@ struct Decline {
 // "KaTeX parse error: " prefix.
 struct ParseError {
     QString message;
+    // Whether the message says where (KaTeX's "at position N: …").
+    bool positioned = true;
 };
 
 // KaTeX's wording: the message, then where and the source around it with the token underlined.

@@ -1,8 +1,11 @@
 // The commands the native parser reads, with KaTeX's argument handling for each.
+#include "math/tex/TexDefinitions.h"
 #include "math/tex/TexParser.h"
+#include "math/tex/TexUntrusted.h"
 
 #include <QRegularExpression>
 #include <array>
+#include <iterator>
 #include <unordered_map>
 
 namespace noravi::math::tex {
@@ -41,6 +44,64 @@ NodePtr genFrac(TexParser& parser, const Token& token, QStringView) {
         node->size = StyleSize::Display;
     else if (name == u"\\tfrac" || name == u"\\tbinom")
         node->size = StyleSize::Text;
+    return node;
+}
+
+// \over, \choose, \atop, \brace, \brack and \above: a marker the expression around it is split at.
+NodePtr infix(TexParser& parser, const Token& token, QStringView) {
+    auto node = makeNode(NodeKind::Infix, parser.mode());
+    const QStringView name = token.text;
+    node->text = name == u"\\over"     ? QStringLiteral("\\frac")
+                 : name == u"\\choose" ? QStringLiteral("\\binom")
+                 : name == u"\\atop"   ? QStringLiteral("\\\\atopfrac")
+                 : name == u"\\brace"  ? QStringLiteral("\\\\bracefrac")
+                 : name == u"\\brack"  ? QStringLiteral("\\\\brackfrac")
+                                       : QStringLiteral("\\\\abovefrac");
+    node->start = token.start;
+    node->end = token.end;
+    if (name == u"\\above")
+        parser.parseSize(*node);
+    return node;
+}
+
+// \genfrac{left}{right}{bar}{style}{numerator}{denominator}.
+NodePtr generalFraction(TexParser& parser, const Token&, QStringView) {
+    const NodePtr left = normalizeArgument(parser.parseArgument());
+    const NodePtr right = normalizeArgument(parser.parseArgument());
+    auto node = makeNode(NodeKind::GenFrac, parser.mode());
+    bool blank = false;
+    parser.parseSize(*node, &blank);
+    const NodePtr style = parser.parseArgument(true);
+    node->base = parser.parseArgument();
+    node->sub = parser.parseArgument();
+    // An empty delimiter or "." is none.
+    const auto delimiterOf = [](const Node& delim, SymbolGroup family) {
+        if (delim.kind != NodeKind::Atom || delim.family != family || delim.text == u".")
+            return QString();
+        return delim.text;
+    };
+    node->leftDelim = delimiterOf(*left, SymbolGroup::open);
+    node->rightDelim = delimiterOf(*right, SymbolGroup::close);
+    if (blank) {
+        // An empty size is the usual bar.
+        node->unit.clear();
+        node->hasBarLine = true;
+    } else {
+        node->hasBarLine = node->width > 0;
+    }
+    const Node* styleDigit = style->body.empty() ? nullptr : style->body.front().get();
+    if (styleDigit) {
+        if (styleDigit->kind != NodeKind::TextOrd)
+            throw Decline{};
+        static constexpr StyleSize styles[] = {StyleSize::Display, StyleSize::Text, StyleSize::Script,
+                                               StyleSize::ScriptScript};
+        bool ok = false;
+        const int index = styleDigit->text.toInt(&ok);
+        // Any other number is KaTeX's undefined style.
+        if (!ok || index < 0 || index > 3)
+            throw Decline{};
+        node->size = styles[index];
+    }
     return node;
 }
 
@@ -117,7 +178,7 @@ bool isDelimiter(QStringView text) {
 }
 
 // KaTeX's checkDelimiter: a symbol from its list of delimiters.
-QString delimiter(TexParser& parser, const Token& func) {
+QString delimiter(TexParser& parser, const Token& func, Token* range = nullptr) {
     const NodePtr delim = parser.parsePrimitive(func.text);
     const bool isSymbol = delim->kind == NodeKind::Atom || delim->kind == NodeKind::MathOrd ||
                           delim->kind == NodeKind::TextOrd || delim->kind == NodeKind::Spacing;
@@ -126,6 +187,8 @@ QString delimiter(TexParser& parser, const Token& func) {
     if (!isDelimiter(delim->text))
         parser.fail(QStringLiteral("Invalid delimiter '%1' after '%2'").arg(delim->text, func.text),
                     {delim->text, delim->start, delim->end});
+    if (range)
+        *range = Token{{}, delim->start, delim->end};
     return delim->text;
 }
 
@@ -138,16 +201,16 @@ NodePtr left(TexParser& parser, const Token& token, QStringView) {
     parser.expect(u"\\right", false);
     const Token right = parser.fetch();
     parser.consume();
-    if (!parser.currentColor.isEmpty())
-        throw Decline{};
+    node->rightColor = parser.currentColor;
     node->rightDelim = delimiter(parser, right);
     return node;
 }
 
 NodePtr middle(TexParser& parser, const Token& token, QStringView) {
-    const QString delim = delimiter(parser, token);
+    Token range;
+    const QString delim = delimiter(parser, token, &range);
     if (parser.leftRightDepth <= 0)
-        throw Decline{};
+        parser.fail(QStringLiteral("\\middle without preceding \\left"), range);
     auto node = makeNode(NodeKind::Middle, parser.mode());
     node->text = delim;
     return node;
@@ -201,13 +264,12 @@ NodePtr styling(TexParser& parser, const Token& token, QStringView breakOn) {
 }
 
 QString colorArgument(TexParser& parser) {
-    qsizetype start = 0;
-    qsizetype end = 0;
-    const QString text = parser.parseStringArgument(start, end);
+    Token range;
+    const QString text = parser.parseStringGroup(false, &range).value_or(QString());
     static const QRegularExpression pattern(QStringLiteral("^(#[a-f0-9]{3}|#?[a-f0-9]{6}|[a-z]+)$"),
                                             QRegularExpression::CaseInsensitiveOption);
     if (!pattern.match(text).hasMatch())
-        throw parseError(QStringLiteral("Invalid color: '%1'").arg(text), parser.input(), {{}, start, end});
+        parser.fail(QStringLiteral("Invalid color: '%1'").arg(text), range);
     static const QRegularExpression bareHex(QStringLiteral("^[0-9a-f]{6}$"),
                                             QRegularExpression::CaseInsensitiveOption);
     return bareHex.match(text).hasMatch() ? QLatin1Char('#') + text : text;
@@ -228,12 +290,33 @@ NodePtr color(TexParser& parser, const Token&, QStringView breakOn) {
     return node;
 }
 
+// The big operators' characters, which KaTeX reads as their commands.
+QString operatorCommand(QStringView name) {
+    struct Entry {
+        char16_t character;
+        const char16_t* command;
+    };
+    static constexpr Entry entries[] = {
+        {u'\u220F', u"\\prod"},      {u'\u2210', u"\\coprod"},   {u'\u2211', u"\\sum"},
+        {u'\u22c0', u"\\bigwedge"},  {u'\u22c1', u"\\bigvee"},   {u'\u22c2', u"\\bigcap"},
+        {u'\u22c3', u"\\bigcup"},    {u'\u2a00', u"\\bigodot"},  {u'\u2a01', u"\\bigoplus"},
+        {u'\u2a02', u"\\bigotimes"}, {u'\u2a04', u"\\biguplus"}, {u'\u2a06', u"\\bigsqcup"},
+        {u'\u222b', u"\\int"},       {u'\u222c', u"\\iint"},     {u'\u222d', u"\\iiint"},
+        {u'\u222e', u"\\oint"},      {u'\u222f', u"\\oiint"},    {u'\u2230', u"\\oiiint"}};
+    if (name.size() == 1)
+        for (const Entry& entry : entries)
+            if (entry.character == name[0].unicode())
+                return QString::fromUtf16(entry.command);
+    return name.toString();
+}
+
 NodePtr bigOperator(TexParser& parser, const Token& token, QStringView) {
     auto node = makeNode(NodeKind::Op, parser.mode());
-    node->text = commandName(token);
+    node->text = operatorCommand(token.text);
+    const QStringView name = node->text;
     node->symbol = true;
-    node->limits = !token.text.endsWith(u"int");
-    if (token.text == u"\\intop" || token.text == u"\\smallint")
+    node->limits = !name.endsWith(u"int");
+    if (name == u"\\intop" || name == u"\\smallint")
         node->limits = true;
     return node;
 }
@@ -247,10 +330,10 @@ NodePtr namedOperator(TexParser& parser, const Token& token, QStringView) {
     return node;
 }
 
-NodePtr operatorName(TexParser& parser, const Token&, QStringView) {
-    if (parser.peekUnexpanded() == u"*")
-        throw Decline{};
+// \operatorname is KaTeX's macro choosing between these by a star: \operatornamewithlimits takes \limits.
+NodePtr operatorName(TexParser& parser, const Token& token, QStringView) {
     auto node = makeNode(NodeKind::OperatorName, parser.mode());
+    node->alwaysHandleSupSub = token.text == u"\\operatornamewithlimits";
     node->body = ordArgument(parser.parseArgument());
     return node;
 }
@@ -573,6 +656,49 @@ NodePtr oldFont(TexParser& parser, const Token& token, QStringView breakOn) {
     return node;
 }
 
+// \@binrel{x}{y}: y as an atom of x's class (binary, relation or ordinary).
+NodePtr binaryOrRelation(TexParser& parser, const Token&, QStringView) {
+    const NodePtr classArgument = parser.parseArgument();
+    NodePtr body = parser.parseArgument();
+    const Node* first = classArgument->kind == NodeKind::OrdGroup && !classArgument->body.empty()
+                            ? classArgument->body.front().get()
+                            : classArgument.get();
+    auto node = makeNode(NodeKind::MClass, parser.mode());
+    node->mclass = first->kind == NodeKind::Atom && first->family == SymbolGroup::bin ? QStringLiteral("mbin")
+                   : first->kind == NodeKind::Atom && first->family == SymbolGroup::rel
+                       ? QStringLiteral("mrel")
+                       : QStringLiteral("mord");
+    const Node* base = baseElement(body.get());
+    node->symbol =
+        base->kind == NodeKind::MathOrd || base->kind == NodeKind::TextOrd || base->kind == NodeKind::Atom;
+    node->body = ordArgument(std::move(body));
+    return node;
+}
+
+// \@char{number}, which KaTeX's \char expands to: the character of that code point.
+NodePtr character(TexParser& parser, const Token&, QStringView) {
+    const NodePtr argument = parser.parseArgument();
+    QString number;
+    for (const NodePtr& digit : argument->body) {
+        if (digit->kind != NodeKind::TextOrd)
+            throw Decline{};
+        number += digit->text;
+    }
+    // JavaScript's parseInt: the digits the text starts with.
+    static const QRegularExpression leading(QStringLiteral(R"(^\s*([-+]?\d+))"));
+    const QRegularExpressionMatch match = leading.match(number);
+    bool ok = false;
+    const qlonglong code = match.hasMatch() ? match.captured(1).toLongLong(&ok) : 0;
+    if (!ok)
+        throw parseError(QStringLiteral("\\@char has non-numeric argument %1").arg(number));
+    if (code < 0 || code >= 0x10ffff)
+        throw parseError(QStringLiteral("\\@char with invalid code point %1").arg(number));
+    auto node = makeNode(NodeKind::TextOrd, parser.mode());
+    const char32_t point = static_cast<char32_t>(code);
+    node->text = QString::fromUcs4(&point, 1);
+    return node;
+}
+
 // \mathbin and its kin: the argument set as an atom of that class.
 NodePtr mathClass(TexParser& parser, const Token& token, QStringView) {
     auto node = makeNode(NodeKind::MClass, parser.mode());
@@ -585,23 +711,46 @@ NodePtr mathClass(TexParser& parser, const Token& token, QStringView) {
     return node;
 }
 
-// \boxed{x} is \fbox{$\displaystyle{x}$}: a box around a text box holding display-style math.
-NodePtr boxed(TexParser& parser, const Token&, QStringView) {
-    parser.noteMacro();
-    auto display = makeNode(NodeKind::Styling, Mode::Math);
-    display->size = StyleSize::Display;
-    display->body.push_back(parser.parseArgument());
-    auto math = makeNode(NodeKind::Styling, Mode::Text);
-    math->size = StyleSize::Text;
-    math->body.push_back(std::move(display));
-    auto text = makeNode(NodeKind::OrdGroup, Mode::Text);
-    text->body.push_back(std::move(math));
-    auto hbox = makeNode(NodeKind::Styling, Mode::Text);
-    hbox->size = StyleSize::Text;
-    hbox->body.push_back(std::move(text));
-    auto node = makeNode(NodeKind::Enclose, parser.mode());
-    node->text = QStringLiteral("\\fbox");
-    node->base = std::move(hbox);
+// $…$ and \(…\) in text: math in text style, up to the closing delimiter.
+NodePtr mathInText(TexParser& parser, const Token& token, QStringView) {
+    const Mode outer = parser.mode();
+    parser.switchMode(Mode::Math);
+    const QStringView close = token.text == u"$" ? QStringView(u"$") : QStringView(u"\\)");
+    NodeList body = parser.parseExpression(false, close);
+    parser.expect(close);
+    parser.switchMode(outer);
+    auto node = makeNode(NodeKind::Styling, parser.mode());
+    node->size = StyleSize::Text;
+    node->body = std::move(body);
+    return node;
+}
+
+// A closing \) or \] without its opening.
+NodePtr mismatchedClose(TexParser&, const Token& token, QStringView) {
+    throw parseError(QStringLiteral("Mismatched %1").arg(token.text));
+}
+
+// \verb without a closing delimiter on its line (the lexer takes a whole \verb|…| as one token).
+NodePtr unclosedVerb(TexParser&, const Token&, QStringView) {
+    throw parseError(QStringLiteral("\\verb ended by end of line instead of matching delimiter"));
+}
+
+// \pmb: poor man's bold, the body with a slight shadow.
+NodePtr poorMansBold(TexParser& parser, const Token&, QStringView) {
+    auto node = makeNode(NodeKind::Pmb, parser.mode());
+    node->body = ordArgument(parser.parseArgument());
+    return node;
+}
+
+NodePtr vcenter(TexParser& parser, const Token&, QStringView) {
+    auto node = makeNode(NodeKind::VCenter, parser.mode());
+    node->base = parser.parseArgument();
+    return node;
+}
+
+NodePtr hbox(TexParser& parser, const Token&, QStringView) {
+    auto node = makeNode(NodeKind::HBox, parser.mode());
+    node->body = ordArgument(parser.parseArgument(true));
     return node;
 }
 
@@ -615,6 +764,8 @@ Table makeTable() {
     };
     add({u"\\frac", u"\\dfrac", u"\\tfrac", u"\\binom", u"\\dbinom", u"\\tbinom"}, {genFrac, false, true});
     add({u"\\cfrac"}, {genFrac, false, false});
+    add({u"\\over", u"\\choose", u"\\atop", u"\\brace", u"\\brack", u"\\above"}, {infix, false, false});
+    add({u"\\genfrac"}, {generalFraction, false, true});
     add({u"\\sqrt"}, {sqrt, false, false});
     add({u"\\left"}, {left, false, false});
     add({u"\\middle"}, {middle, false, false});
@@ -633,7 +784,10 @@ Table makeTable() {
     add({u"\\color"}, {color, true, false});
     add({u"\\coprod", u"\\bigvee", u"\\bigwedge",  u"\\biguplus", u"\\bigcap",  u"\\bigcup",   u"\\intop",
          u"\\prod",   u"\\sum",    u"\\bigotimes", u"\\bigoplus", u"\\bigodot", u"\\bigsqcup", u"\\smallint",
-         u"\\int",    u"\\iint",   u"\\iiint",     u"\\oint",     u"\\oiint",   u"\\oiiint"},
+         u"\\int",    u"\\iint",   u"\\iiint",     u"\\oint",     u"\\oiint",   u"\\oiiint",   u"\u220F",
+         u"\u2210",   u"\u2211",   u"\u22c0",      u"\u22c1",     u"\u22c2",    u"\u22c3",     u"\u2a00",
+         u"\u2a01",   u"\u2a02",   u"\u2a04",      u"\u2a06",     u"\u222b",    u"\u222c",     u"\u222d",
+         u"\u222e",   u"\u222f",   u"\u2230"},
         {bigOperator, false, false});
     add({u"\\arcsin", u"\\arccos", u"\\arctan", u"\\arctg", u"\\arcctg", u"\\arg",  u"\\ch",  u"\\cos",
          u"\\cosec",  u"\\cosh",   u"\\cot",    u"\\cotg",  u"\\coth",   u"\\csc",  u"\\ctg", u"\\cth",
@@ -641,14 +795,14 @@ Table makeTable() {
          u"\\sec",    u"\\sin",    u"\\sinh",   u"\\sh",    u"\\tan",    u"\\tanh", u"\\tg",  u"\\th",
          u"\\det",    u"\\gcd",    u"\\inf",    u"\\lim",   u"\\max",    u"\\min",  u"\\Pr",  u"\\sup"},
         {namedOperator, false, false});
-    add({u"\\operatorname"}, {operatorName, false, false});
+    add({u"\\operatorname@", u"\\operatornamewithlimits"}, {operatorName, false, false});
     add({u"\\acute", u"\\grave", u"\\ddot", u"\\tilde", u"\\bar", u"\\breve", u"\\check", u"\\hat", u"\\vec",
          u"\\dot", u"\\mathring"},
         {accent, false, false});
     add({u"\\widecheck", u"\\widehat", u"\\widetilde", u"\\overrightarrow", u"\\overleftarrow",
          u"\\Overrightarrow", u"\\overleftrightarrow", u"\\overgroup", u"\\overleftharpoon",
          u"\\overrightharpoon", u"\\underleftarrow", u"\\underrightarrow", u"\\underleftrightarrow",
-         u"\\undergroup", u"\\utilde"},
+         u"\\undergroup", u"\\utilde", u"\\overlinesegment", u"\\underlinesegment"},
         {stretchyAccent, false, false});
     add({u"\\,", u"\\:", u"\\>", u"\\;", u"\\!", u"\\quad", u"\\qquad", u"\\negmedspace", u"\\negthickspace"},
         {kern, true, false});
@@ -666,14 +820,16 @@ Table makeTable() {
         table.emplace(std::u16string_view(name.utf16(), name.size()), FunctionSpec{sizing, true, false});
     add({u"\\mathchoice"}, {mathChoice, false, false});
     add({u"\\rm", u"\\sf", u"\\tt", u"\\bf", u"\\it", u"\\cal"}, {oldFont, true, false});
-    add({u"\\mathord", u"\\mathbin", u"\\mathrel", u"\\mathopen", u"\\mathclose", u"\\mathpunct"},
+    add({u"\\mathord", u"\\mathbin", u"\\mathrel", u"\\mathopen", u"\\mathclose", u"\\mathpunct",
+         u"\\mathinner"},
         {mathClass, false, false});
-    add({u"\\boxed"}, {boxed, false, false});
-    add({u"\\smash"}, {smash, false, false});
+    add({u"\\smash"}, {smash, true, false});
+    add({u"\\@binrel"}, {binaryOrRelation, false, false});
+    add({u"\\@char"}, {character, true, false});
     add({u"\\begin"}, {beginEnvironment, false, false});
     add({u"\\neq", u"\\ne", u"\\notin"}, {charRelation, false, false});
     add({u"\\not"}, {negation, false, false});
-    add({u"\\\\"}, {lineBreak, false, false});
+    add({u"\\\\"}, {lineBreak, true, false});
     add({u"\\stackrel", u"\\overset", u"\\underset"}, {stacked, false, false});
     add({u"\\boldsymbol", u"\\bm"}, {boldSymbol, false, false});
     add({u"\\cancel", u"\\bcancel", u"\\xcancel", u"\\sout", u"\\overline"}, {enclose, false, false});
@@ -683,6 +839,14 @@ Table makeTable() {
     add({u"\\angl"}, {frameBox, false, false});
     add({u"\\colorbox", u"\\fcolorbox"}, {colorBox, true, false});
     add({u"\\overbrace", u"\\underbrace"}, {horizBrace, false, false});
+    add({u"$", u"\\("}, {mathInText, true, false});
+    add({u"\\)", u"\\]"}, {mismatchedClose, true, false});
+    add({u"\\verb"}, {unclosedVerb, true, false});
+    addDefinitionFunctions(add);
+    addUntrustedFunctions(add);
+    add({u"\\pmb"}, {poorMansBold, true, false});
+    add({u"\\vcenter"}, {vcenter, false, false});
+    add({u"\\hbox"}, {hbox, true, false});
     add({u"\\xleftarrow",        u"\\xrightarrow",        u"\\xLeftarrow",
          u"\\xRightarrow",       u"\\xleftrightarrow",    u"\\xLeftrightarrow",
          u"\\xhookleftarrow",    u"\\xhookrightarrow",    u"\\xmapsto",
@@ -696,6 +860,39 @@ Table makeTable() {
 }
 
 } // namespace
+
+bool isInfix(QStringView name) {
+    static constexpr QStringView names[] = {u"\\over",  u"\\choose", u"\\atop",
+                                            u"\\brace", u"\\brack",  u"\\above"};
+    return std::find(std::begin(names), std::end(names), name) != std::end(names);
+}
+
+NodePtr infixFraction(const Node& infix, NodePtr numerator, NodePtr denominator, Mode mode) {
+    auto node = makeNode(NodeKind::GenFrac, mode);
+    node->base = std::move(numerator);
+    node->sub = std::move(denominator);
+    const QString& name = infix.text;
+    if (name == u"\\binom") {
+        node->hasBarLine = false;
+        node->leftDelim = QStringLiteral("(");
+        node->rightDelim = QStringLiteral(")");
+    } else if (name == u"\\\\atopfrac") {
+        node->hasBarLine = false;
+    } else if (name == u"\\\\bracefrac") {
+        node->hasBarLine = false;
+        node->leftDelim = QStringLiteral("\\{");
+        node->rightDelim = QStringLiteral("\\}");
+    } else if (name == u"\\\\brackfrac") {
+        node->hasBarLine = false;
+        node->leftDelim = QStringLiteral("[");
+        node->rightDelim = QStringLiteral("]");
+    } else if (name == u"\\\\abovefrac") {
+        node->width = infix.width;
+        node->unit = infix.unit;
+        node->hasBarLine = infix.width > 0;
+    }
+    return node;
+}
 
 const FunctionSpec* findFunction(QStringView name) {
     static const Table table = makeTable();

@@ -22,7 +22,37 @@ bool isPlainUnit(char16_t c) {
     return (c >= '!' && c <= '[') || (c >= ']' && c <= 0x2027) || (c >= 0x202a && c <= 0xd7ff) || c >= 0xf900;
 }
 
+bool isLineTerminator(char16_t c) {
+    return c == '\n' || c == '\r' || c == 0x2028 || c == 0x2029;
+}
+
 } // namespace
+
+qsizetype TexLexer::verbatimEnd(qsizetype pos) const {
+    if (!m_input.mid(pos).startsWith(u"\\verb"))
+        return 0;
+    qsizetype at = pos + 5;
+    if (at >= m_input.size())
+        return 0;
+    const char16_t first = m_input[at].unicode();
+    if (first == '*') {
+        ++at;
+        if (at >= m_input.size())
+            return 0;
+    } else if ((first >= 'a' && first <= 'z') || (first >= 'A' && first <= 'Z')) {
+        return 0;
+    }
+    // The delimiter is any one code unit; the text runs to its next appearance on the same line.
+    const char16_t delimiter = m_input[at].unicode();
+    for (qsizetype p = at + 1; p < m_input.size(); ++p) {
+        const char16_t c = m_input[p].unicode();
+        if (c == delimiter)
+            return p + 1;
+        if (isLineTerminator(c))
+            break;
+    }
+    return 0;
+}
 
 Token TexLexer::lex() {
     for (;;) {
@@ -55,13 +85,15 @@ Token TexLexer::lex() {
                     m_pos = p;
                     return {QStringView(u"\\ "), pos, m_pos};
                 }
+                if (const qsizetype verbEnd = verbatimEnd(pos); verbEnd > 0) {
+                    m_pos = verbEnd;
+                    return {m_input.mid(pos, verbEnd - pos), pos, verbEnd};
+                }
                 if (isLetterOrAt(next)) {
                     qsizetype p = pos + 1;
                     while (p < size && isLetterOrAt(m_input[p].unicode()))
                         ++p;
                     const QStringView word = m_input.mid(pos, p - pos);
-                    if (word == u"\\verb")
-                        throw Decline{};
                     while (p < size && isSpace(m_input[p].unicode()))
                         ++p;
                     m_pos = p;
@@ -85,7 +117,7 @@ Token TexLexer::lex() {
         while (p < size && isCombining(m_input[p].unicode()))
             ++p;
         m_pos = p;
-        if (c == '%' && p == pos + 1) {
+        if (c == '%' && p == pos + 1 && m_percentIsComment) {
             // A comment runs to the end of the line.
             const qsizetype newline = m_input.indexOf(u'\n', m_pos);
             m_pos = newline < 0 ? size : newline + 1;

@@ -49,6 +49,13 @@ enum class NodeKind {
     HtmlMathml, // \html@mathml: only its MathML side, in `body`
     Cr,         // \\ outside an environment; `limits` when a height (`width`/`unit`) follows it
     Internal,   // \relax: dropped from its expression
+    CdLabel,    // a label beside a vertical arrow of {CD}: `text` left or right, `base` the label
+    CdParent,   // a vertical arrow of {CD} with its labels, in `base`
+    Pmb,        // \pmb: `body` thickened by a shadow
+    VCenter,    // \vcenter: `base` centred on the axis
+    HBox,       // \hbox: `body` in text
+    Infix,      // \over and its kin: `text` the fraction command, `width`/`unit` \above's bar
+    Verb,       // \verb: `text` the verbatim text, `star` when spaces show
 };
 
 enum class StyleSize { Auto, Display, Text, Script, ScriptScript };
@@ -70,9 +77,11 @@ struct Node {
     SymbolGroup family = SymbolGroup::mathord;
     NodeList body;
     NodePtr base, sup, sub, index;
-    // Fractions: the numerator is `base`, the denominator `sub`.
+    // Fractions: the numerator is `base`, the denominator `sub`; `width`/`unit` a bar's thickness if given.
     bool hasBarLine = true;
     QString leftDelim, rightDelim;
+    // \right's colour: the \color in force where it stands.
+    QString rightColor;
     StyleSize size = StyleSize::Auto;
     // Operators.
     bool limits = false;
@@ -95,8 +104,8 @@ struct Node {
     bool addJot = false;
     QString colSeparation;
     std::vector<std::vector<bool>> hLinesBeforeRow; // per row boundary: each line, dashed or not
-    // align and gather: every row numbered (an empty number cell in MathML).
-    bool numberedRows = false;
+    // Numbered environments: per row, whether it has a number (an empty number cell in MathML).
+    std::vector<bool> rowTags;
     // A whole-formula tag.
     NodeList tag;
     // Where a symbol came from, for delimiter errors.
@@ -109,6 +118,8 @@ struct Node {
     bool smashDepth = false;
     // \\colorbox and \\fcolorbox.
     QString backgroundColor, borderColor;
+    // The starred form of a command (\verb*).
+    bool star = false;
     // Set by a script around an operator (KaTeX wraps the operator's name then).
     bool parentIsSupSub = false;
 

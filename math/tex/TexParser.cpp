@@ -1,8 +1,10 @@
 #include "math/tex/TexParser.h"
 
 #include "math/tex/ChemistryTex.h"
+#include "math/tex/ParserMacros.h"
 #include "math/tex/PrepassMacros.h"
 #include "math/tex/TexDots.h"
+#include "math/tex/UnicodeScripts.h"
 
 #include <QRegularExpression>
 #include <algorithm>
@@ -58,8 +60,6 @@ const TexMacro ownMacros[] = {
      u"\\allowbreak\\mathchoice{\\mkern18mu}{\\mkern8mu}{\\mkern8mu}{\\mkern8mu}({\\rm mod}\\mkern6mu#1)"},
     {u"\\bmod", u"\\mathchoice{\\mskip1mu}{\\mskip1mu}{\\mskip5mu}{\\mskip5mu}\\mathbin{\\rm "
                 u"mod}\\mathchoice{\\mskip1mu}{\\mskip1mu}{\\mskip5mu}{\\mskip5mu}"},
-    // \hspace* is \@hspacer, which needs \rule.
-    {u"\\hspace", u"\\hskip #1\\relax"},
     {u"\\enspace", u"\\kern.5em "},
     {u"\\enskip", u"\\hskip.5em\\relax"},
     {u"\\thinspace", u"\\,"},
@@ -69,6 +69,10 @@ const TexMacro ownMacros[] = {
     {u"\\llap", u"\\mathllap{\\textrm{#1}}"},
     {u"\\rlap", u"\\mathrlap{\\textrm{#1}}"},
     {u"\\clap", u"\\mathclap{\\textrm{#1}}"},
+    // mhchem's, for its dashed bonds.
+    {u"\\tripledash",
+     u"{\\vphantom{-}\\raisebox{2.56mu}{$\\mkern2mu\\tiny\\text{-}\\mkern1mu\\text{-}\\mkern1mu\\text{-}"
+     u"\\mkern2mu$}}"},
 };
 
 // KaTeX's macros whose expansion is TeX, sorted by name.
@@ -164,16 +168,64 @@ bool isTextAccent(QStringView text) {
     return false;
 }
 
-// Unicode sub- and superscript characters, which KaTeX turns into scripts.
-bool isUnicodeScript(QStringView text) {
-    if (text.size() != 1)
-        return false;
-    const char16_t c = text[0].unicode();
-    return c == 0xb2 || c == 0xb3 || c == 0xb9 || (c >= 0x2070 && c <= 0x209f) ||
-           (c >= 0x1d00 && c <= 0x1dbf) || (c >= 0x02b0 && c <= 0x02ff) || c == 0x2c7c;
+// KaTeX's formLigatures: -- and --- become dashes, `` and '' quotes. Like KaTeX it reads the text of any
+// node beside them.
+void formLigatures(NodeList& body) {
+    const auto ligature = [&body](size_t at, size_t count, QString text) {
+        auto node = makeNode(NodeKind::TextOrd, Mode::Text);
+        node->text = std::move(text);
+        node->start = body[at]->start;
+        node->end = body[at + count - 1]->end;
+        body.erase(body.begin() + static_cast<std::ptrdiff_t>(at),
+                   body.begin() + static_cast<std::ptrdiff_t>(at + count));
+        body.insert(body.begin() + static_cast<std::ptrdiff_t>(at), std::move(node));
+    };
+    for (size_t i = 0; i + 1 < body.size(); ++i) {
+        const QString v = body[i]->text;
+        if (v == u"-" && body[i + 1]->text == u"-") {
+            if (i + 2 < body.size() && body[i + 2]->text == u"-")
+                ligature(i, 3, QStringLiteral("---"));
+            else
+                ligature(i, 2, QStringLiteral("--"));
+        }
+        if ((v == u"'" || v == u"`") && body[i + 1]->text == v)
+            ligature(i, 2, v + v);
+    }
 }
 
 } // namespace
+
+const TexMacro* findKatexMacro(QStringView name) {
+    return katexMacro(name);
+}
+
+bool isKatexMacro(QStringView name) {
+    return katexMacro(name) != nullptr;
+}
+
+std::span<const TexMacro> parserMacros() {
+    return ownMacros;
+}
+
+bool isTextAccentCommand(QStringView name) {
+    return isTextAccent(name);
+}
+
+void TexParser::countExpansion() {
+    if (++m_expansionCount > maxExpansions)
+        throw Decline{tooManyExpansions()};
+}
+
+// KaTeX bounds the number of expansions only. A formula's own macro may be thousands of tokens long and
+// expand hundreds of times (gigabytes from a formula of three thousand characters), so what expansions
+// produce is bounded too, at twice the longest formula the converter takes.
+constexpr std::size_t maxExpandedTokens = 100'000;
+
+void TexParser::noteExpandedTokens(std::size_t count) {
+    m_expandedTokens += count;
+    if (m_expandedTokens > maxExpandedTokens)
+        throw Decline{tooManyExpansions()};
+}
 
 bool isKnownCommand(QStringView name) {
     const auto less = [](const char16_t* a, const char16_t* b) {
@@ -187,7 +239,11 @@ TexParser::TexParser(QStringView input) : m_lexer(input), m_stackBase(stackPosit
 }
 
 void TexParser::fail(const QString& message, const Token& token) const {
-    throw parseError(message, m_lexer.input(), token);
+    const ParseError error = parseError(message, m_lexer.input(), token);
+    // KaTeX expands what it defines as a macro before reading it: an error there points into the expansion.
+    if (findFunction(token.text) && katexMacro(token.text))
+        throw Decline{error.message};
+    throw error;
 }
 
 Token TexParser::popToken() {
@@ -210,14 +266,38 @@ const Token& TexParser::fetch() {
         m_next = popToken();
         while (expandMacro(m_next))
             m_next = popToken();
+        if (m_next.treatAsRelax)
+            m_next.text = u"\\relax";
         m_hasNext = true;
     }
     return m_next;
 }
 
 bool TexParser::expandMacro(const Token& token) {
-    if (!token.text.startsWith(u'\\'))
+    if (token.noexpand)
         return false;
+    if (!m_macros.empty()) {
+        if (const MacroDefinition* definition = m_macros.get(token.text)) {
+            // Copied: the expansion may redefine the macro.
+            expandDefinition(token, MacroDefinition(*definition));
+            return true;
+        }
+    }
+    if (!token.text.startsWith(u'\\')) {
+        // KaTeX's macros named by one character (©, ≠…).
+        const TexMacro* macro =
+            token.text.size() == 1 && token.text[0].unicode() >= 0x80 && !findFunction(token.text)
+                ? katexMacro(token.text)
+                : nullptr;
+        if (!macro)
+            return false;
+        if (++m_expansionCount > maxExpansions)
+            throw Decline{tooManyExpansions()};
+        pushExpansion(macro->expansion);
+        return true;
+    }
+    if (expandFunctionMacro(token))
+        return true;
     if (token.text == u"\\ce" || token.text == u"\\pu") {
         expandChemistry(token.text == u"\\pu");
         return true;
@@ -229,12 +309,11 @@ bool TexParser::expandMacro(const Token& token) {
         return true;
     }
     if (isDotsMacro(token.text)) {
-        // In text KaTeX's expansion meets text-mode symbols and errors of its own.
-        if (m_mode == Mode::Text)
-            throw Decline{};
         if (++m_expansionCount > maxExpansions)
             throw Decline{tooManyExpansions()};
-        pushExpansion(dotsExpansion(token.text, futureToken().text));
+        // \dots judges the next token after expanding it once; the others the next token as it is.
+        const QStringView next = token.text == u"\\dots" ? dotsLookahead() : futureToken().text;
+        pushExpansion(dotsExpansion(token.text, next));
         return true;
     }
     // The pre-pass's macros are KaTeX's user macros, which take precedence over its own; the parser's own
@@ -274,6 +353,7 @@ void TexParser::pushExpansion(QStringView tex, const std::vector<std::vector<Tok
             expansion.push_back(token);
         }
     }
+    noteExpandedTokens(expansion.size());
     m_stack.insert(m_stack.end(), expansion.rbegin(), expansion.rend());
 }
 
@@ -318,7 +398,18 @@ void TexParser::expect(QStringView text, bool consumeIt) {
 NodeList TexParser::parse() {
     NodeList body = parseExpression(false);
     expect(u"EOF");
-    return body;
+    if (!m_macros.get(u"\\df@tag"))
+        return body;
+    // \tag: the formula and its tag, which \df@tag holds (KaTeX's subparse of it).
+    auto tag = makeNode(NodeKind::Tag, Mode::Text);
+    tag->body = std::move(body);
+    m_stack.push_back({QStringView(u"}"), m_lexer.input().size(), m_lexer.input().size()});
+    m_stack.push_back({QStringView(u"\\df@tag"), m_lexer.input().size(), m_lexer.input().size()});
+    tag->tag = parseExpression(false);
+    expect(u"}");
+    NodeList tagged;
+    tagged.push_back(std::move(tag));
+    return tagged;
 }
 
 NodeList TexParser::parseExpression(bool breakOnInfix, QStringView breakOnTokenText) {
@@ -331,30 +422,47 @@ NodeList TexParser::parseExpression(bool breakOnInfix, QStringView breakOnTokenT
             break;
         if (!breakOnTokenText.isEmpty() && lex.text == breakOnTokenText)
             break;
-        // Infix fractions rebuild the expression around them: KaTeX's business.
-        static constexpr QStringView infixFractions[] = {u"\\over",  u"\\choose", u"\\atop",
-                                                         u"\\brace", u"\\brack",  u"\\above"};
-        if (std::find(std::begin(infixFractions), std::end(infixFractions), lex.text) !=
-            std::end(infixFractions))
-            throw Decline{};
-        (void)breakOnInfix;
+        if (breakOnInfix && isInfix(lex.text))
+            break;
         NodePtr atom = parseAtom(breakOnTokenText);
         if (!atom)
             break;
         if (atom->kind != NodeKind::Internal)
             body.push_back(std::move(atom));
     }
-    if (m_mode == Mode::Text) {
-        // Ligatures (-- --- `` '') are formed from neighbouring characters: not reproduced.
-        for (size_t i = 0; i + 1 < body.size(); ++i) {
-            const Node& a = *body[i];
-            const Node& b = *body[i + 1];
-            if (a.kind == NodeKind::TextOrd && b.kind == NodeKind::TextOrd && a.text == b.text &&
-                (a.text == u"-" || a.text == u"'" || a.text == u"`"))
-                throw Decline{};
-        }
+    if (m_mode == Mode::Text)
+        formLigatures(body);
+    return handleInfixNodes(std::move(body));
+}
+
+NodeList TexParser::handleInfixNodes(NodeList body) {
+    size_t overIndex = body.size();
+    for (size_t i = 0; i < body.size(); ++i) {
+        if (body[i]->kind != NodeKind::Infix)
+            continue;
+        if (overIndex != body.size())
+            fail(QStringLiteral("only one infix operator per group"), {{}, body[i]->start, body[i]->end});
+        overIndex = i;
     }
-    return body;
+    if (overIndex == body.size())
+        return body;
+    // Each side is a group, or the one group it consists of.
+    const auto side = [this](NodeList nodes) {
+        if (nodes.size() == 1 && nodes.front()->kind == NodeKind::OrdGroup)
+            return std::move(nodes.front());
+        auto group = makeNode(NodeKind::OrdGroup, m_mode);
+        group->body = std::move(nodes);
+        return group;
+    };
+    NodeList numerator, denominator;
+    for (size_t i = 0; i < overIndex; ++i)
+        numerator.push_back(std::move(body[i]));
+    for (size_t i = overIndex + 1; i < body.size(); ++i)
+        denominator.push_back(std::move(body[i]));
+    NodeList result;
+    result.push_back(
+        infixFraction(*body[overIndex], side(std::move(numerator)), side(std::move(denominator)), m_mode));
+    return result;
 }
 
 NodePtr TexParser::parseAtom(QStringView breakOnTokenText) {
@@ -403,8 +511,24 @@ NodePtr TexParser::parseAtom(QStringView breakOnTokenText) {
             if (fetch().text == u"^")
                 primes->body.push_back(handleSupSubscript(u"superscript"));
             sup = std::move(primes);
-        } else if (isUnicodeScript(lex.text)) {
-            throw Decline{};
+        } else if (const UnicodeScript* script =
+                       lex.text.size() == 1 ? findUnicodeScript(lex.text[0]) : nullptr) {
+            // A run of them is one script, parsed on its own; it replaces a script already there.
+            const bool isSub = script->subscript;
+            QString text(QChar(script->meaning));
+            consume();
+            for (;;) {
+                const QStringView next = fetch().text;
+                const UnicodeScript* more = next.size() == 1 ? findUnicodeScript(next[0]) : nullptr;
+                if (!more || more->subscript != isSub)
+                    break;
+                consume();
+                text += QChar(more->meaning);
+            }
+            TexParser inner(text);
+            auto group = makeNode(NodeKind::OrdGroup, Mode::Math);
+            group->body = inner.parse();
+            (isSub ? sub : sup) = std::move(group);
         } else {
             break;
         }
@@ -443,16 +567,18 @@ NodePtr TexParser::parseGroup(QStringView name, QStringView breakOnTokenText) {
     enterLevel();
     const Token first = fetch();
     NodePtr result;
-    if (first.text == u"{") {
+    if (first.text == u"{" || first.text == u"\\begingroup") {
         consume();
+        // \begingroup…\endgroup is a group like a braced one, and builds the same MathML.
+        const QStringView groupEnd = first.text == u"{" ? QStringView(u"}") : QStringView(u"\\endgroup");
         const QString outerColor = currentColor;
-        NodeList expression = parseExpression(false, u"}");
-        expect(u"}");
+        m_macros.beginGroup();
+        NodeList expression = parseExpression(false, groupEnd);
+        expect(groupEnd);
+        m_macros.endGroup();
         currentColor = outerColor;
         result = makeNode(NodeKind::OrdGroup, m_mode);
         result->body = std::move(expression);
-    } else if (first.text == u"\\begingroup") {
-        throw Decline{};
     } else {
         result = parseFunction(breakOnTokenText, name);
         if (!result)
@@ -476,7 +602,8 @@ NodePtr TexParser::parseFunction(QStringView breakOnTokenText, QStringView name)
     const Token token = fetch();
     // KaTeX's switches into math are refused inside math. A reveal shows the first "$" of a display
     // formula's closing "$$" for a step: KaTeX must not be loaded for that.
-    if (m_mode == Mode::Math && (token.text == u"$" || token.text == u"\\(")) {
+    if (m_mode == Mode::Math &&
+        (token.text == u"$" || token.text == u"\\(" || token.text == u"\\)" || token.text == u"\\]")) {
         if (!name.isEmpty() && name != u"atom")
             throw Decline{};
         fail(QStringLiteral("Can't use function '%1' in math mode").arg(token.text), token);
@@ -500,10 +627,15 @@ NodePtr TexParser::parseFunction(QStringView breakOnTokenText, QStringView name)
     // KaTeX refuses these with its own message; it gives it.
     if (!name.isEmpty() && name != u"atom" && !spec->allowedInArgument)
         throw Decline{};
-    if (m_mode == Mode::Text && !spec->allowedInText)
-        throw Decline{parseError(QStringLiteral("Can't use function '%1' in text mode").arg(token.text),
-                                 m_lexer.input(), token)
-                          .message};
+    if (m_mode == Mode::Text && !spec->allowedInText) {
+        const ParseError error = parseError(
+            QStringLiteral("Can't use function '%1' in text mode").arg(token.text), input(), token);
+        // What the parser reads as a function may be a macro to KaTeX, which refuses a command of its
+        // expansion.
+        if (katexMacro(token.text))
+            throw Decline{error.message};
+        throw error;
+    }
     return spec->handler(*this, token, breakOnTokenText);
 }
 
@@ -514,6 +646,16 @@ NodePtr TexParser::parseSymbol() {
     const QStringView raw = nucleus.text;
     if (raw == u"EOF" || raw == u"^" || raw == u"_" || raw == u"}" || raw == u"&")
         return nullptr;
+    if (raw.size() > 5 && raw[1] == u'v' && raw.startsWith(u"\\verb") && !raw[5].isLetter()) {
+        consume();
+        auto verb = makeNode(NodeKind::Verb, Mode::Text);
+        QStringView body = raw.mid(5);
+        verb->star = body.startsWith(u'*');
+        if (verb->star)
+            body = body.mid(1);
+        verb->text = body.mid(1, body.size() - 2).toString();
+        return verb;
+    }
     QString text = raw.toString();
     if (const char16_t* parts = decomposition(text[0].unicode()); parts && !findSymbol(m_mode, text.left(1)))
         text = QString::fromUtf16(parts) + text.mid(1);
@@ -551,7 +693,8 @@ NodePtr TexParser::parseSymbol() {
     } else if (!text.isEmpty() && text[0].unicode() >= 0x80) {
         // Characters outside the BMP are split or rewritten by KaTeX; the names it reads as commands (∑)
         // are its functions.
-        if (text[0].isSurrogate() || findSymbol(m_mode, text, true) || isKnownCommand(text))
+        if ((text[0].isSurrogate() && !QStringView(text).left(2).isValidUtf16()) ||
+            findSymbol(m_mode, text, true) || isKnownCommand(text))
             throw Decline{};
         // KaTeX renders any other character as text, as LaTeX needs \text for it.
         node = makeNode(NodeKind::TextOrd, Mode::Text);
@@ -580,13 +723,25 @@ NodePtr TexParser::parseSymbol() {
 }
 
 std::vector<Token> TexParser::consumeArg(QStringView closing, Token& start, Token& end) {
+    if (closing.isEmpty())
+        return consumeDelimitedArg({}, start, end);
+    return consumeDelimitedArg({closing.toString()}, start, end);
+}
+
+void TexParser::skipSpaceTokens() {
+    while (futureToken().text == u" ")
+        m_stack.pop_back();
+}
+
+std::vector<Token> TexParser::consumeDelimitedArg(const std::vector<QString>& delimiters, Token& start,
+                                                  Token& end) {
     std::vector<Token> tokens;
-    const bool delimited = !closing.isEmpty();
+    const bool delimited = !delimiters.empty();
     if (!delimited)
-        while (futureToken().text == u" ")
-            m_stack.pop_back();
+        skipSpaceTokens();
     start = futureToken();
     int depth = 0;
+    size_t match = 0;
     Token token;
     do {
         token = popToken();
@@ -598,12 +753,19 @@ std::vector<Token> TexParser::consumeArg(QStringView closing, Token& start, Toke
                 fail(QStringLiteral("Extra }"), token);
         } else if (token.text == u"EOF") {
             fail(QStringLiteral("Unexpected end of input in a macro argument, expected '%1'")
-                     .arg(delimited ? closing : QStringView(u"}")),
+                     .arg(delimited ? delimiters[match] : QStringLiteral("}")),
                  token);
         }
-        if (delimited && depth == 0 && token.text == closing) {
-            tokens.pop_back();
-            break;
+        if (delimited) {
+            const QString& next = delimiters[match];
+            if ((depth == 0 || (depth == 1 && next == u"{")) && token.text == next) {
+                if (++match == delimiters.size()) {
+                    tokens.erase(tokens.end() - static_cast<std::ptrdiff_t>(match), tokens.end());
+                    break;
+                }
+            } else {
+                match = 0;
+            }
         }
     } while (depth != 0 || delimited);
     if (start.text == u"{" && !tokens.empty() && tokens.back().text == u"}") {
@@ -614,13 +776,15 @@ std::vector<Token> TexParser::consumeArg(QStringView closing, Token& start, Toke
     return tokens;
 }
 
-NodePtr TexParser::parseArgument(bool textMode) {
+NodePtr TexParser::parseArgument(bool textMode, Token* range) {
     if (m_hasNext) {
         m_stack.push_back(m_next);
         m_hasNext = false;
     }
     Token start, end;
     const std::vector<Token> tokens = consumeArg({}, start, end);
+    if (range)
+        *range = Token{{}, start.start, end.end};
     const Mode outer = m_mode;
     if (textMode)
         m_mode = Mode::Text;
@@ -634,8 +798,10 @@ NodePtr TexParser::parseTokensAsGroup(const std::vector<Token>& tokens, const To
     m_stack.insert(m_stack.end(), tokens.rbegin(), tokens.rend());
     const QString outerColor = currentColor;
     enterLevel();
+    m_macros.beginGroup();
     NodeList expression = parseExpression(false, u"EOF");
     expect(u"EOF");
+    m_macros.endGroup();
     --m_depth;
     currentColor = outerColor;
     auto group = makeNode(NodeKind::OrdGroup, m_mode);
@@ -658,25 +824,7 @@ NodePtr TexParser::parseOptionalArgument() {
     return parseTokensAsGroup(tokens, end);
 }
 
-QString TexParser::parseStringArgument(qsizetype& from, qsizetype& to) {
-    if (m_hasNext) {
-        m_stack.push_back(m_next);
-        m_hasNext = false;
-    }
-    Token start, end;
-    std::vector<Token> tokens = consumeArg({}, start, end);
-    QString text;
-    for (const Token& token : tokens) {
-        if (token.text.startsWith(u'\\'))
-            throw Decline{};
-        text += token.text;
-    }
-    from = start.start;
-    to = end.end;
-    return text;
-}
-
-void TexParser::parseSize(Node& kern) {
+void TexParser::parseSize(Node& kern, bool* blank) {
     consumeSpaces();
     QString text;
     Token first, last;
@@ -704,8 +852,11 @@ void TexParser::parseSize(Node& kern) {
         for (const Token& token : tokens)
             text += token.text;
         // As \above{} wants: an empty size is none.
-        if (text.isEmpty())
+        if (text.isEmpty()) {
             text = QStringLiteral("0pt");
+            if (blank)
+                *blank = true;
+        }
     }
     readSize(text, Token{{}, first.start, last.end}, kern);
 }
@@ -743,6 +894,58 @@ void TexParser::readSize(const QString& text, const Token& range, Node& kern) {
         fail(QStringLiteral("Invalid unit: '%1'").arg(unit), range);
     kern.width = (match.captured(1) + match.captured(2)).toDouble();
     kern.unit = unit;
+}
+
+bool TexParser::scanArgument(bool optional, Token* range) {
+    if (m_hasNext) {
+        m_stack.push_back(m_next);
+        m_hasNext = false;
+    }
+    Token start, end;
+    std::vector<Token> tokens;
+    if (optional) {
+        skipSpaceTokens();
+        if (futureToken().text != u"[")
+            return false;
+        m_stack.pop_back();
+        tokens = consumeArg(u"]", start, end);
+    } else {
+        tokens = consumeArg({}, start, end);
+    }
+    if (range)
+        *range = Token{{}, start.start, end.end};
+    m_stack.push_back({QStringView(u"EOF"), end.start, end.end});
+    m_stack.insert(m_stack.end(), tokens.rbegin(), tokens.rend());
+    return true;
+}
+
+std::optional<QString> TexParser::parseStringGroup(bool optional, Token* range) {
+    if (!scanArgument(optional, range))
+        return std::nullopt;
+    QString text;
+    while (fetch().text != u"EOF") {
+        text += m_next.text;
+        consume();
+    }
+    consume();
+    return text;
+}
+
+std::optional<QString> TexParser::parseUrlGroup(bool optional) {
+    m_lexer.setPercentIsComment(false);
+    std::optional<QString> text;
+    try {
+        text = parseStringGroup(optional);
+    } catch (...) {
+        m_lexer.setPercentIsComment(true);
+        throw;
+    }
+    m_lexer.setPercentIsComment(true);
+    if (text) {
+        static const QRegularExpression escaped(QStringLiteral(R"(\\([#$%&~_^{}]))"));
+        text->replace(escaped, QStringLiteral("\\1"));
+    }
+    return text;
 }
 
 NodePtr TexParser::parsePrimitive(QStringView func) {

@@ -53,6 +53,7 @@ private slots:
     void colorBoxesPadTheirContentOnTheBaseline();
     void raisedBoxesAndRulesMoveTheirBox_data();
     void raisedBoxesAndRulesMoveTheirBox();
+    void verbatimSpacesAreTypewriterWide();
 };
 
 void LayoutConstructsTest::diagramArrowsAreThreeEmsLong_data() {
@@ -452,7 +453,18 @@ void LayoutConstructsTest::tagStandsAQuadRightAndKeepsItsTextTight() {
     QVERIFY(qAbs(close.left() - text.right()) < 0.5f);
 }
 
-QTEST_MAIN(LayoutConstructsTest)
+void LayoutConstructsTest::verbatimSpacesAreTypewriterWide() {
+    // \\verb|i i|: its space as wide as a character of the typewriter face (KaTeX's 0.525 em), not a word
+    // space of text; \\verb* shows it as a visible ␣ of the same width.
+    const LayoutProbe spaced = probeTex(QStringLiteral("\\verb|i i|"));
+    const LayoutProbe letters = probeTex(QStringLiteral("\\verb|iii|"));
+    const LayoutProbe visible = probeTex(QStringLiteral("\\verb*|i i|"));
+    QVERIFY(spaced.ok() && letters.ok() && visible.ok());
+    QVERIFY2(qAbs(spaced.box().width - letters.box().width) < 0.5f,
+             qPrintable(QStringLiteral("%1 against %2").arg(spaced.box().width).arg(letters.box().width)));
+    QVERIFY(qAbs(visible.box().width - letters.box().width) < 0.5f);
+}
+
 void LayoutConstructsTest::colorBoxesPadTheirContentOnTheBaseline_data() {
     QTest::addColumn<QString>("tex");
     QTest::newRow("colorbox") << QStringLiteral("a \\colorbox{teal}{x} b");
@@ -501,4 +513,5 @@ void LayoutConstructsTest::raisedBoxesAndRulesMoveTheirBox() {
     QCOMPARE_LT(qAbs(probe.box().descent - std::max(0.0f, moved.bottom())), tolerance * size);
 }
 
+QTEST_MAIN(LayoutConstructsTest)
 #include "tst_layout_constructs.moc"

@@ -83,6 +83,10 @@ private slots:
     void halfTypedFormulasAreNative();
     void macrosMatchKatex_data();
     void macrosMatchKatex();
+    void constructsMatchKatex_data();
+    void constructsMatchKatex();
+    void everyKnownCommandMatchesKatex_data();
+    void everyKnownCommandMatchesKatex();
     void everyKatexMacroMatchesKatex_data();
     void everyKatexMacroMatchesKatex();
     void scriptAfterASpaceHasAnEmptyBase_data();
@@ -266,7 +270,7 @@ void TexNativeKatexTest::macrosMatchKatex_data() {
         {"\\ce{C6H5-CHO}", true},
         {"\\ce{X=Y#Z}", true},
         {"\\ce{A\\bond{-}B\\bond{->}C\\bond{...}D}", true},
-        {"\\ce{A\\bond{~}B}", false},
+        {"\\ce{A\\bond{~}B}", true},
         {"\\ce{x Na(NH4)HPO4 ->[\\Delta] (NaPO3)_x + x NH3 ^ + x H2O}", true},
         {"\\ce{H+ + OH- <=> H2O}", true},
         {"\\ce{NO_x}", true},
@@ -326,7 +330,7 @@ void TexNativeKatexTest::macrosMatchKatex_data() {
         {"\\kern x", true},
         {"\\kern{2}", true},
         {"\\mskip", true},
-        {"\\hspace*{1em}", false},
+        {"\\hspace*{1em}", true},
         {"\\hspace{1zz}", false},
         // \pmod and \bmod pick their spacing by style.
         {"a \\equiv b \\pmod{n}", true},
@@ -347,7 +351,7 @@ void TexNativeKatexTest::macrosMatchKatex_data() {
         {"\\boxed{\\frac12} + \\boxed{\\ce{H2O}}", true},
         {"\\boxed{\\sum_{i=1}^n i}", true},
         {"x^\\boxed{1}", false},
-        {"\\text{\\boxed{x}}", false},
+        {"\\text{\\boxed{x}}", true},
         {"\\boxed", false},
         {"\\boxed{x^}", false},
         {"\\pmod{x^}", true},
@@ -396,10 +400,13 @@ void TexNativeKatexTest::macrosMatchKatex_data() {
         {"\\dots\\int f \\dots\\sum \\dots = \\dots\\times \\dots\\alpha \\dots\\mathrel{x}", true},
         {"\\dotsc, \\dotsb \\dotsm \\dotsi \\dotsx \\dotso; \\dotsc;", true},
         {"x^\\cdots + x^{\\dots}", true},
-        {"\\dots\\frac12", false},
-        {"\\dots\\, \\dots\\dfrac12", false},
-        {"\\dots~ \\dots\\not=", false},
-        {"\\text{\\dots}", false},
+        {"\\dots\\frac12", true},
+        {"\\dots\\, \\dots\\dfrac12", true},
+        {"\\dots~ \\dots\\not=", true},
+        {"\\text{\\dots}", true},
+        {"\\begin{array}{l} a \\dots \\\\ \\dots \\end{array} \\dots\\implies \\dots\\quad "
+         "\\dots\\def\\a{+}\\a \\dots\\ce{A}",
+         true},
         // A line break outside an environment; text accents with their argument, in text and in math.
         {"a+{b\\\\c}+d", true},
         {"a \\\\ b \\\\", true},
@@ -413,7 +420,7 @@ void TexNativeKatexTest::macrosMatchKatex_data() {
         {"\\begin{aligned} a &= b \\\\[1em] \\hline c \\end{aligned}", true},
         {"x \\boldsymbol{\\to} y \\boldsymbol{+} z \\bm{=} \\boldsymbol{{+}x}", true},
         {"x^\\\\", false},
-        {"\\text{a\\\\b}", false},
+        {"\\text{a\\\\b}", true},
         {"\\text{\\'{a} \\'e \\~n \\^{o} \\`a \\\"u \\c{c} \\v{s} \\H{o} \\u{a} \\={a} \\.{z} \\r{a}}", true},
         {"\\text{\\'\\i \\^\\j \\textcircled{a}}", true},
         {"\\'a + \\~{n}^2 + \\text{\\'{}}", true},
@@ -450,14 +457,14 @@ void TexNativeKatexTest::macrosMatchKatex_data() {
          true},
         {"\\underleftarrow{AB} \\underrightarrow{x} \\underleftrightarrow{AB} \\undergroup{AB} \\utilde{AB}",
          true},
-        {"\\phase{78.2^\\circ} \\angl{n} \\fbox{caja $x$} \\fbox{caja}", false},
+        {"\\phase{78.2^\\circ} \\angl{n} \\fbox{caja $x$} \\fbox{caja}", true},
         {"\\phase{78.2^\\circ} \\angl{n} \\fbox{caja} \\text{\\fbox{a}}", true},
         {"\\colorbox{red}{rojo} \\fcolorbox{blue}{#ff0}{borde} \\text{\\colorbox{red}{a}} \\colorbox{zz1}{a}",
          true},
         {"\\rule{1em}{0.5em}\\rule[-2pt]{1ex}{2ex} x^{\\rule[3pt]{4mu}{1em}} "
          "\\textcolor{blue}{\\rule{1em}{2em}}",
          true},
-        {"\\text{a \\rule{2pt}{1em} b}", false},
+        {"\\text{a \\rule{2pt}{1em} b}", true},
         {"\\rule{1em} + \\rule[1zz]{1em}{1em}", true},
         {"{\\tiny a+b}a+b{\\Huge a+b} \\large x \\normalsize y", true},
         {"\\normalsize x {\\scriptstyle \\small y \\kern1em z \\mkern9mu w} \\text{\\footnotesize t "
@@ -469,7 +476,27 @@ void TexNativeKatexTest::macrosMatchKatex_data() {
         {"\\boxed{\\text{IMC} = \\frac{\\text{peso (kg)}}{\\text{talla (m)}^2}}", true},
         {"37^\\circ\\mathrm{C} \\quad \\Delta G^{\\circ\\prime}", true},
         {"\\ce{ATP + H2O -> ADP + P_i} \\quad \\Delta G^{\\circ\\prime}", true},
-        {"\\text{for $a$}", false},
+        {"\\text{for $a$}", true},
+        // Errors after a definition's expansion, and loops: KaTeX words them.
+        {"{\\def\\a{x}\\a} \\a", false},
+        {"\\def\\a#1{#1##} \\a x", false},
+        {"\\def\\a{\\a} \\a", false},
+        {"\\def\\a#1.{#1} \\a x", false},
+        {"\\def\\a#1{#3} \\a x", false},
+        {"\\tag", false},
+        // Where KaTeX expands what the parser reads as a function (\\qquad, \\,, \\not, ~, \\boxed), an error
+        // points into the expansion; \\noexpand leaves KaTeX's primitives and expands \\end and \\char.
+        {"\\mkern\\qquad", false},
+        {"\\kern~", false},
+        {"\\kern\\boxed", false},
+        {"\\global\\,", false},
+        {"\\expandafter\\mathbb\\not\\in", false},
+        {"\\noexpand\\middle|", false},
+        {"\\noexpand\\char`", true},
+        {"\\noexpand\\frac12 \\noexpand\\char65 \\noexpand\\'<", true},
+        {"\\begin{array}{c} \\noexpand\\end\\expandafter\\cr x \\end{array}", true},
+        {"\\text{\\includegraphics{a}}", true},
+        {"\\text{\\vcenter{a}}", true},
     };
     for (const auto& row : cases)
         QTest::newRow(row.tex) << QString::fromUtf8(row.tex) << row.native;
@@ -480,6 +507,162 @@ void TexNativeKatexTest::macrosMatchKatex() {
     QFETCH(bool, native);
     QCOMPARE(tex::convertNatively(tex).status != Status::Declined, native);
     compare(tex);
+}
+
+// Text ligatures, \\verb, math in text, Unicode scripts, environments, infix fractions, macro definitions,
+// tags and the rest of KaTeX's commands: KaTeX's tree or KaTeX's error, natively.
+void TexNativeKatexTest::constructsMatchKatex_data() {
+    QTest::addColumn<QString>("tex");
+    for (const char* tex : {
+             // Ligatures of text, kept as typed in a typewriter font.
+             "\\text{a--b---c----d `x' ``y'' '''}",
+             "\\text{-{-}-} \\texttt{--``''} \\text{\\tt ---} \\mathtt{--} -- ``",
+             // \\verb: any delimiter, spaces shown by the star, errors of an unclosed one.
+             "\\verb|a b| \\verb*|a b| \\verb!x^2! \\verb \\x \\text{\\verb+y+}",
+             "x^\\verb|a|",
+             "\\verb|a",
+             "\\verb*",
+             "\\verb",
+             // Math inside text.
+             "\\text{for $a < b$ and \\(c\\)} \\textbf{$x^2$} \\text{$\\text{in $y$}$}",
+             "\\text{$a} b",
+             "\\text{\\)}",
+             "a \\)",
+             "\\text{$}",
+             // Unicode sub- and superscripts.
+             "x² + H₂O + eⁱᵖ + x²₃ + x_1² + x^2³ + x₊₋",
+             "²x",
+             // Infix fractions split their group; \\genfrac names its delimiters, bar and style.
+             "a \\over b + {1 \\choose 2} + {x \\atop y} + {a \\brace b} + {a \\brack b} + {a \\above 2pt b}",
+             "\\displaystyle 1 \\over 2 \\textstyle x \\over y \\color{red} a \\over b {\\scriptstyle c "
+             "\\over d}",
+             "x^{1 \\over 2}_{a \\above{} b} \\left( a \\over b \\right) \\frac{a \\over b}{c}",
+             "a \\over b \\over c",
+             "{a \\choose b \\atop c}",
+             "\\over",
+             "a \\above b",
+             "\\genfrac(){1pt}{0}{a}{b} \\genfrac[.}{}{1}{a}{b} \\genfrac{}{}{0pt}{2}{a}{b} "
+             "\\genfrac\\langle\\rangle{}{3}ab",
+             "\\genfrac(){}{}{a}{b} \\genfrac ( ) {2pt} 1 a b",
+             // Macro definitions: scoped to their group unless global, with delimited parameters.
+             "\\def\\a{x} \\a \\def\\b#1#2{#2#1} \\b12 \\def\\c#1.{[#1]} \\c ab. \\def\\d#1#{(#1)} \\d x{y}",
+             "{\\gdef\\a{x}} \\a {\\global\\def\\b{y}} \\b {\\global\\long\\def\\c{z}} \\c",
+             "\\def\\a{1} \\edef\\b{\\a\\a} \\def\\a{2} \\b \\xdef\\c{\\a} \\c",
+             "\\def\\a{x} \\let\\b\\a \\def\\a{y} \\b\\a \\let\\c=\\frac \\c12 \\let\\d= +\\d",
+             "\\futurelet\\a b c \\a {\\global\\let\\e=x} \\e",
+             "\\def\\a#1#1{}",
+             "\\def\\a#2{}",
+             "\\def\\a",
+             "\\def{}",
+             "\\global x",
+             "\\newcommand\\a{x} \\newcommand{\\b}[2]{#2#1} \\a \\b12 \\renewcommand\\a{y} \\a "
+             "\\providecommand\\a{z} "
+             "\\providecommand\\c{w} \\a\\c",
+             "\\newcommand\\frac{x}",
+             "\\renewcommand\\zzz{x}",
+             "\\newcommand{ab}{x}",
+             "\\newcommand\\a[x]{y}",
+             "\\text{\\def\\a{x}\\a} \\newcommand\\f[1]{\\text{#1}} \\f{a b}",
+             "\\def\\x{\\y} \\def\\y{z} \\noexpand\\x \\expandafter\\frac\\x1",
+             "\\@ifnextchar[{a}{b}[ \\@ifnextchar[{a}{b}x \\@firstoftwo12\\@secondoftwo34 "
+             "\\text{\\TextOrMath{t}{m}} "
+             "\\TextOrMath{t}{m}",
+             // Environments: alignat's pairs of columns, equation's one cell, starred matrices, small arrays.
+             "\\begin{alignedat}{2} a &= 1 & b &= 2 \\\\ c &= 3 \\end{alignedat} \\begin{alignat*}{1} x &= y "
+             "\\end{alignat*}",
+             "\\begin{alignat}{2} a &= 1 & b &= 2 \\\\ c &= 3 \\nonumber \\end{alignat}",
+             "\\begin{alignedat}{1} a &= 1 & b &= 2 \\end{alignedat}",
+             "\\begin{alignedat}{1} a &= 1 & b \\end{alignedat}",
+             "\\begin{equation} a = b \\end{equation} \\begin{equation*} c \\end{equation*}",
+             "\\begin{equation} a & b \\end{equation}",
+             "\\begin{equation} a \\\\ b \\end{equation}",
+             "\\begin{split} a &= b & c \\end{split}",
+             "\\begin{matrix*}[r] a & -1 \\\\ -1 & d \\end{matrix*} \\begin{bmatrix*} 1 \\end{bmatrix*} "
+             "\\begin{Vmatrix*}[l] x \\end{Vmatrix*}",
+             "\\begin{pmatrix*}[x] a \\end{pmatrix*}",
+             "\\begin{pmatrix*}[l a \\end{pmatrix*}",
+             "\\begin{smallmatrix} a & b \\\\ c & d \\end{smallmatrix} \\begin{subarray}{l} a \\\\ bb "
+             "\\end{subarray}",
+             "\\begin{subarray}{r} a \\end{subarray}",
+             "\\begin{subarray}{ll} a \\end{subarray}",
+             "\\begin{subarray}{c} a & b \\end{subarray}",
+             "\\begin{array}{cx} a \\end{array}",
+             "\\def\\arraystretch{1.5} \\begin{matrix} a \\\\ b \\end{matrix} {\\def\\arraystretch{0.5} "
+             "\\begin{array}{c} a \\end{array}} \\begin{cases} a \\end{cases}",
+             "\\def\\arraystretch{x} \\begin{matrix} a \\end{matrix}",
+             "\\begin{foo} a \\end{foo}",
+             // Numbers: every row of align and gather unless \\nonumber; \\tag numbers a row or the formula.
+             "\\begin{align} a &= 1 \\\\ b &= 2 \\nonumber \\\\ c &= 3 \\tag{x} \\\\ d \\notag \\end{align}",
+             "\\begin{align*} a &= 1 \\tag{1} \\\\ b &= 2 \\end{align*} \\begin{gather} a \\\\ b \\notag "
+             "\\end{gather}",
+             "\\tag{1} x = y",
+             "x \\tag*{A} + \\frac12",
+             "\\tag{$\\alpha$} \\begin{aligned} a \\end{aligned}",
+             "\\tag1 \\tag2 x",
+             "\\text{a \\tag{1}} b {\\tag*{$x^2$}} \\frac{1}{2}",
+             "\\begin{gather} a \\tag{2} \\\\ \\begin{aligned} b \\end{aligned} \\end{gather}",
+             "\\text{a \\over b}",
+             "a \\middle| b",
+             "\\left( a \\right) \\middle\\langle",
+             "\\begin{align} a \\tag1 \\tag2 \\end{align}",
+             // \\hspace* is a rule then the space.
+             "a\\hspace*{1em}b \\hspace{2em} c",
+             // Commands that need trust stand as their names in KaTeX's error colour, their arguments read.
+             "\\htmlId{a}{x^2} \\htmlClass{b}{y} \\htmlStyle{color:red;}{z} \\htmlData{k=v, l = w}{t}",
+             "\\htmlData{kv}{t}",
+             "\\href{https://a.b/c%20d#x}{enlace} + \\url{https://a.b/~c\\_d%} \\text{\\url{x}}",
+             "\\mathbf{\\href{u}{v}}",
+             "\\includegraphics[height=0.8em, totalheight=0.9em, width=9, alt=logo]{a.png} "
+             "\\includegraphics{b}",
+             "\\includegraphics[size=1em]{a.png}",
+             "\\includegraphics[width=x]{a.png}",
+             "\\includegraphics[width=1zz]{a.png}",
+             // \\pmb, \\vcenter, \\hbox, \\operatorname*.
+             "\\pmb{\\mu} \\pmb{=} \\text{\\pmb{a}} \\left(\\vcenter{\\hbox{$\\frac{a}{b}$}}\\right) "
+             "\\hbox{a $b$}",
+             "\\operatorname*{asin}_y x + \\operatorname*{asin}\\limits_y x + "
+             "\\operatorname*{arg\\,max}\\nolimits_a "
+             "\\limsup_{x} \\operatornamewithlimits{f}^2",
+             // {CD}: cells, horizontal arrows with labels above and below, vertical arrows with labels
+             // beside.
+             "\\begin{CD} A @<a<< B @>>b> C \\\\ @| @AcAA @VVdV \\\\ D @= E @>>> F \\end{CD}",
+             "\\begin{CD} A @>{x^2}>{\\text{y}}> B @. C \\cr @VfVgV \\\\ X \\\\ \\end{CD}",
+             "\\begin{CD} A @>a B \\end{CD}",
+             "\\begin{CD} A @>a@>b> B \\end{CD}",
+             "\\begin{CD} A @x B \\end{CD}",
+             "\\begin{CD} A & B \\end{CD}",
+             // Brackets of braket.sty: | and \\| are their middle, \\Set's only the first.
+             "\\Set{ x | x<\\frac 1 2 } \\set{x | y | z} \\Braket{ \\phi | \\frac{a}{b} | \\psi } "
+             "\\Braket{a||b}",
+             "\\Set{a \\| b | c} \\bra{x}\\ket{y}\\braket{x|y}\\Bra{x}\\Ket{y} \\def\\a{|}\\Braket{\\a}",
+             // Stretchy accents: the line segments.
+             "\\overlinesegment{AB} + \\underlinesegment{x}^2",
+             // \\char in every base, and characters KaTeX reads as commands.
+             "\\char\"41 \\char`a \\char'101 \\char65 \\char`\\% \\char\"1D400 \\text{\\char\"263A}",
+             "\\char\"G",
+             "\\char`",
+             "\\char\"110000",
+             "∑_{i} ∫_0^1 ∏ ⋃ ⨁ \\coloneqq \\lBrace \\ulcorner © ≟ \\@binrel{+}{x} \\@binrel{a}{=}",
+             "\\text{a \\\\ b \\newline c}",
+             // Characters outside KaTeX's tables, in math and in text.
+             "\U0001F600 + x^\U0001F600 + \\text{\U0001F600 \U00020BB7} + \\mathbf{\U0001F600}",
+             // Semi-simple groups; colours read after expansion.
+             "\\begingroup \\def\\a{x} \\a^2 \\endgroup \\def\\b{y} \\b",
+             "\\begingroup a",
+             "a \\endgroup",
+             "\\def\\c{red} \\color{\\c} x \\textcolor{\\c}{y} \\colorbox{\\c}{z}",
+             "\\color{\\alpha} x",
+             // \\color in force at \\right.
+             "\\left( a \\color{red} b \\right) c \\left[ \\color{blue} \\left( x \\right) \\right]",
+         })
+        QTest::newRow(tex) << QString::fromUtf8(tex);
+}
+
+void TexNativeKatexTest::constructsMatchKatex() {
+    QFETCH(QString, tex);
+    const int declined = m_declined;
+    compare(tex);
+    QCOMPARE(m_declined, declined);
 }
 
 // Each of KaTeX's macros the parser expands, with arguments to take, in math and in text: KaTeX's tree, its
@@ -502,6 +685,28 @@ void TexNativeKatexTest::everyKatexMacroMatchesKatex_data() {
 
 void TexNativeKatexTest::everyKatexMacroMatchesKatex() {
     QFETCH(QString, tex);
+    compare(tex);
+}
+
+// Every name KaTeX knows, with arguments to take, in math and in text: where KaTeX renders it, the native
+// parser gives KaTeX's tree; where KaTeX refuses it, KaTeX's error or its words for it.
+void TexNativeKatexTest::everyKnownCommandMatchesKatex_data() {
+    static constexpr const char16_t* names[] = {
+#include "math/tex/KnownCommands.inc"
+    };
+    QTest::addColumn<QString>("tex");
+    for (const char16_t* name : names) {
+        const QString command = QString::fromUtf16(name);
+        QTest::addRow("%s", qPrintable(command)) << command + QStringLiteral("{x}{1}{a} b");
+        QTest::addRow("%s in text", qPrintable(command)) << QStringLiteral("\\text{%1{x}{1} b}").arg(command);
+    }
+}
+
+void TexNativeKatexTest::everyKnownCommandMatchesKatex() {
+    QFETCH(QString, tex);
+    const tex::NativeConversion native = tex::convertNatively(TexToMathml::nativeSource(tex));
+    if (native.status == Status::Declined)
+        QVERIFY2(!katexOf(tex).ok, qPrintable(QStringLiteral("declined: %1").arg(native.text)));
     compare(tex);
 }
 
@@ -531,13 +736,9 @@ void TexNativeKatexTest::scriptAfterASpaceHasAnEmptyBase() {
     QCOMPARE(testing::comparableMathml(native.text), testing::comparableMathml(katex.text));
 }
 
-// The student corpus is what replies write: it all goes native except what math/tex/README.md lists as
-// left to KaTeX (chemistry, and macros the native parser does not reproduce).
+// The student corpus is what replies write: it all goes native.
 void TexNativeKatexTest::studentFormulasAreNative() {
-    static const QRegularExpression leftToKatex(QStringLiteral(R"(\\tag\b)"));
     for (const QString& tex : studentFormulas()) {
-        if (tex.contains(leftToKatex))
-            continue;
         QVERIFY2(tex::convertNatively(tex).status == Status::Converted, qPrintable(tex));
     }
 }

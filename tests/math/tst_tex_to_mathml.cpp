@@ -105,9 +105,15 @@ void TexToMathmlTest::hostileInputEndsInAResult_data() {
     QTest::newRow("20000 characters")
         << QString(QStringLiteral("a+").repeated(10000)) + u'b' << true << QString();
     QTest::newRow("self-expanding macro")
-        << "\\def\\a{\\a}\\a" << false << QStringLiteral("Undefined control sequence: \\def");
+        << "\\def\\a{\\a}\\a" << false << QStringLiteral("Too many expansions");
     QTest::newRow("many expansions") << QStringLiteral("\\bmod ").repeated(1100) << false
                                      << QStringLiteral("Too many expansions");
+    // Under KaTeX's thousand expansions, a long definition expanded 800 times would be 2.4 million tokens.
+    QTest::newRow("long definition expanded often")
+        << QStringLiteral("\\def\\a{%1}\\def\\b{%2}\\def\\c{%3}\\def\\d{%4}\\d")
+               .arg(QString(3000, u'x'), QStringLiteral("\\a").repeated(10),
+                    QStringLiteral("\\b").repeated(10), QStringLiteral("\\c").repeated(8))
+        << false << QStringLiteral("Too many expansions");
     QTest::newRow("too long") << QString(QStringLiteral("x").repeated(TexToMathml::maxTexLength + 1)) << false
                               << QStringLiteral("Formula too long");
 }
