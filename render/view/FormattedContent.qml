@@ -73,22 +73,37 @@ Column {
 
         // Blocks just outside the visible area kept built, so that a scroll shows finished blocks.
         readonly property real buffer: 400
-        readonly property point range: {
-            if (!formatted.windowed)
+        // The blocks in sight, then those with the buffer around them. The revision is passed so that the
+        // bindings follow every change of the blocks' tops.
+        readonly property point shownRange: rangeOf(0, extents.revision)
+        readonly property point range: rangeOf(buffer, extents.revision)
+        function rangeOf(margin: real, revision: int): point {
+            if (!formatted.windowed || revision < 0)
                 return Qt.point(0, 0);
-            extents.revision;
-            const from = Math.max(0, formatted.shownTop) - buffer;
-            const to = Math.max(0, formatted.shownTop + formatted.shownHeight) + buffer;
+            const from = Math.max(0, formatted.shownTop) - margin;
+            const to = Math.max(0, formatted.shownTop + formatted.shownHeight) + margin;
             return Qt.point(extents.rowAt(from), extents.rowAt(to) + 1);
         }
         // A turn later: the blocks built report their heights, which can move the range again, and the
         // repeater is not to be changed while it builds.
-        onRangeChanged: {
+        onRangeChanged: placeLater()
+        function placeLater() {
             const later = Qt.callLater;
             later(placeRange);
         }
+        // What comes into sight is built in this turn, keeping what is built next to it; the buffer around
+        // it in a later one, so that a jump into the reply builds one screenful at a time.
         function placeRange() {
-            builtBlocks.setRange(range.x, range.y);
+            const built = Qt.point(builtBlocks.first, builtBlocks.end);
+            const shown = shownRange;
+            if (built.x <= shown.x && built.y >= shown.y || shown.x >= shown.y) {
+                builtBlocks.setRange(range.x, range.y);
+                return;
+            }
+            const apart = built.y <= shown.x || built.x >= shown.y;
+            builtBlocks.setRange(apart ? shown.x : Math.max(range.x, Math.min(built.x, shown.x)),
+                                 apart ? shown.y : Math.min(range.y, Math.max(built.y, shown.y)));
+            placeLater();
         }
 
         Repeater {

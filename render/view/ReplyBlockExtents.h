@@ -18,7 +18,7 @@ namespace noravi {
 class ReplyBlockExtents : public QObject {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(ReplyBlockModel* model READ model WRITE setModel NOTIFY modelChanged)
+    Q_PROPERTY(noravi::ReplyBlockModel* model READ model WRITE setModel NOTIFY modelChanged)
     Q_PROPERTY(qreal width READ width WRITE setWidth NOTIFY widthChanged)
     Q_PROPERTY(qreal textScale READ textScale WRITE setTextScale NOTIFY textScaleChanged)
     Q_PROPERTY(qreal totalHeight READ totalHeight NOTIFY totalHeightChanged)

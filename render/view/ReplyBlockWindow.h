@@ -14,7 +14,7 @@ namespace noravi {
 class ReplyBlockWindow : public QAbstractListModel {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(ReplyBlockModel* source READ source WRITE setSource NOTIFY sourceChanged)
+    Q_PROPERTY(noravi::ReplyBlockModel* source READ source WRITE setSource NOTIFY sourceChanged)
     Q_PROPERTY(int first READ first NOTIFY rangeChanged)
     Q_PROPERTY(int end READ end NOTIFY rangeChanged)
 public:

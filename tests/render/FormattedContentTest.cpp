@@ -603,7 +603,6 @@ void FormattedContentTest::longReplyKeepsItsHeightHiddenAndWhereverItIsRead() {
     content->setProperty("shownHeight", 600.0);
     auto* area = content->findChild<QQuickItem*>(QStringLiteral("replyBlockWindow"));
     QVERIFY(area && area->isVisible());
-
     const auto built = [&] {
         QList<QQuickItem*> blocks;
         for (QQuickItem* child : area->childItems())
@@ -612,7 +611,15 @@ void FormattedContentTest::longReplyKeepsItsHeightHiddenAndWhereverItIsRead() {
         std::sort(blocks.begin(), blocks.end(), [](QQuickItem* a, QQuickItem* b) { return a->y() < b->y(); });
         return blocks;
     };
+    QTRY_VERIFY(content->height() > 400 * 20);
     const qreal guessed = content->height();
+    holder->setVisible(false);
+    settle(content);
+    QCOMPARE(content->height(), guessed);
+    holder->setVisible(true);
+    settle(content);
+    QCOMPARE(content->height(), guessed);
+
     for (const qreal readAt : {0.0, guessed / 2, guessed - 600}) {
         content->setProperty("shownTop", readAt);
         QTRY_VERIFY(!built().isEmpty() && built().first()->y() <= readAt &&
@@ -626,13 +633,4 @@ void FormattedContentTest::longReplyKeepsItsHeightHiddenAndWhereverItIsRead() {
         QVERIFY2(std::abs(content->height() - guessed) < 0.25 * guessed,
                  qPrintable(QStringLiteral("%1 against %2").arg(content->height()).arg(guessed)));
     }
-
-    const qreal height = content->height();
-    QVERIFY(height > 400 * 20);
-    holder->setVisible(false);
-    settle(content);
-    QCOMPARE(content->height(), height);
-    holder->setVisible(true);
-    settle(content);
-    QCOMPARE(content->height(), height);
 }
