@@ -14,8 +14,9 @@ namespace {
 constexpr double bodyPixels = 14;
 constexpr double lineFactor = 1.55;
 constexpr double codePixels = 13;
-// A line breaks at a word, so it holds a little less than its width in mean advances.
-constexpr double wrapSlack = 1.06;
+// A line breaks at a word, so it holds a little less than its width in mean advances: about half a word
+// of a hundred-character line.
+constexpr double wrapSlack = 1.02;
 
 int wrappedLines(qsizetype chars, double width, const ReplyTextMetrics& metrics) {
     if (chars == 0)
