@@ -4,13 +4,6 @@
 
 namespace noravi {
 
-namespace {
-
-// A width not given yet: guesses made meanwhile are made again as soon as it is.
-constexpr double widthUntilKnown = 600;
-
-} // namespace
-
 void ReplyBlockExtents::setModel(ReplyBlockModel* model) {
     if (model == m_model)
         return;
@@ -71,8 +64,10 @@ bool ReplyBlockExtents::isMeasured(int row) const {
     return row >= 0 && row < m_measured.size() && m_measured[row];
 }
 
+// Nothing is laid out without a width, and the width comes with the reply's other properties: guessing at
+// none would be work thrown away a moment later.
 double ReplyBlockExtents::estimate(qsizetype row) const {
-    return estimatedBlockHeight(m_model->blocks()[row], m_width > 0 ? m_width : widthUntilKnown, m_metrics);
+    return m_width > 0 ? estimatedBlockHeight(m_model->blocks()[row], m_width, m_metrics) : 0.0;
 }
 
 void ReplyBlockExtents::rebuild() {
@@ -80,9 +75,10 @@ void ReplyBlockExtents::rebuild() {
     const qsizetype count = m_model ? m_model->blocks().size() : 0;
     if (count > 0 && m_metrics.charWidth == 0)
         m_metrics = replyTextMetrics(m_textScale);
-    QList<double> heights(count);
-    for (qsizetype i = 0; i < count; ++i)
-        heights[i] = estimate(i);
+    QList<double> heights(count, 0.0);
+    if (m_width > 0)
+        for (qsizetype i = 0; i < count; ++i)
+            heights[i] = estimate(i);
     m_measured = QList<bool>(count, false);
     m_sums.assign(heights);
     publish(before);
