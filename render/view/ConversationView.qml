@@ -258,6 +258,7 @@ ListView {
     // The reveal clears its text as it commits, after the message is recorded: the row keeps what it
     // showed, for the message's row to take over.
     onTypingTextChanged: {
+        chases = 0;
         if (revealing && typingText.length > 0)
             revealing.text = typingText;
     }
@@ -312,6 +313,7 @@ ListView {
     // The student moved the content: away from the end it is no longer followed, brought to the end it is
     // again.
     function studentMoved(reachedEnd) {
+        chases = 0;
         if (reachedEnd || contentY >= endContentY() - 1) {
             if (!followingEnd) {
                 followingEnd = true;
@@ -368,16 +370,26 @@ ListView {
         steering = false;
     }
 
+    // Jumps to the end made since the conversation last changed (a message, the reveal, the student, a
+    // request to go to the end). The list mends its guesses in a few; past this many, a jump that only
+    // makes the end move on again is not repeated: the view stays where it is until something changes.
+    property int chases: 0
+    readonly property int chasesAtMost: 40
+    onCountChanged: chases = 0
+    onIsSendingChanged: chases = 0
+
     // Called a turn after the extent changes, once the list has settled its guess for this frame.
     function followEnd() {
         const running = scrollAnimation.running;
         if (!followingEnd || moving || Math.abs(endContentY() - (running ? scrollAnimation.to : contentY)) < 0.5)
             return;
         const left = running ? scrollAnimation.duration - (Date.now() - scrollAnimation.startedAt) : 0;
-        if (left > 0)
+        if (left > 0) {
             animateToEnd(left);
-        else
+        } else if (chases < chasesAtMost) {
+            ++chases;
             jumpToEnd();
+        }
     }
 
     // Once, after whichever of these change together. Called through a local: Qt 6.4's linter takes
@@ -410,13 +422,16 @@ ListView {
     Connections {
         target: view.scroll
         function onAnimateToEndRequested(durationMs) {
+            view.chases = 0;
             view.animateToEnd(durationMs);
         }
         function onFollowToEndRequested(durationMs) {
+            view.chases = 0;
             if (view.followingEnd)
                 view.animateToEnd(durationMs);
         }
         function onJumpToEndRequested() {
+            view.chases = 0;
             view.jumpToEnd();
         }
         function onShowRowRequested(index) {

@@ -25,6 +25,7 @@ Column {
     // A long reply builds only the blocks near the visible area: all of them at once would take seconds
     // and gigabytes for a reply of many thousand lines.
     readonly property bool windowed: shownHeight >= 0 && blocks.windowed
+    readonly property alias blockExtents: extents
 
     Accessible.role: Accessible.Document
     Accessible.name: "Respuesta"
@@ -47,71 +48,92 @@ Column {
         }
     }
 
-    // The whole height of a long reply, with a list of its blocks as tall as the part of it in sight and
-    // moved along with it; the list lays out the blocks there, and guesses the height of the others from
-    // those it has laid out.
+    // A long reply: its whole height from the start, every block's top from the heights of those built so
+    // far and a guess for the others, and built only the blocks near the visible area, each at its top.
+    // The height does not depend on which blocks are built, so whatever holds the reply can rely on it.
+    ReplyBlockExtents {
+        id: extents
+        model: formatted.windowed ? blocks : null
+        width: formatted.width
+        textScale: formatted.textScale
+    }
+
+    ReplyBlockWindow {
+        id: builtBlocks
+        source: formatted.windowed ? blocks : null
+    }
+
     Item {
         id: windowArea
         objectName: "replyBlockWindow"
         visible: formatted.windowed
         width: formatted.width
-        height: visible ? shownBlocks.contentHeight : 0
+        // Not `visible`, which is false too while the conversation parks the row for reuse: the row would
+        // come back as tall as an empty reply and grow by the whole reply after the list had placed it.
+        height: formatted.windowed ? extents.totalHeight : 0
 
-        ListView {
-            id: shownBlocks
-            // Not held to the list's own height: the list guesses it anew as it lays blocks out.
-            readonly property real shownFrom: Math.max(0, formatted.shownTop)
-            readonly property real shownTo: Math.max(0, formatted.shownTop + formatted.shownHeight)
+        // Blocks just outside the visible area kept built, so that a scroll shows finished blocks.
+        readonly property real buffer: 400
+        // The blocks in sight, then those with the buffer around them. The revision is passed so that the
+        // bindings follow every change of the blocks' tops.
+        readonly property point shownRange: rangeOf(0, extents.revision)
+        readonly property point range: rangeOf(buffer, extents.revision)
+        function rangeOf(margin: real, revision: int): point {
+            if (!formatted.windowed || revision < 0)
+                return Qt.point(0, 0);
+            const from = Math.max(0, formatted.shownTop) - margin;
+            const to = Math.max(0, formatted.shownTop + formatted.shownHeight) + margin;
+            return Qt.point(extents.rowAt(from), extents.rowAt(to) + 1);
+        }
+        // A turn later: the blocks built report their heights, which can move the range again, and the
+        // repeater is not to be changed while it builds.
+        onRangeChanged: placeLater()
+        function placeLater() {
+            const later = Qt.callLater;
+            later(placeRange);
+        }
+        // What comes into sight is built in this turn, keeping what is built next to it; the buffer around
+        // it in a later one, so that a jump into the reply builds one screenful at a time.
+        function placeRange() {
+            const built = Qt.point(builtBlocks.first, builtBlocks.end);
+            const shown = shownRange;
+            if (built.x <= shown.x && built.y >= shown.y || shown.x >= shown.y) {
+                builtBlocks.setRange(range.x, range.y);
+                return;
+            }
+            const apart = built.y <= shown.x || built.x >= shown.y;
+            builtBlocks.setRange(apart ? shown.x : Math.max(range.x, Math.min(built.x, shown.x)),
+                                 apart ? shown.y : Math.min(range.y, Math.max(built.y, shown.y)));
+            placeLater();
+        }
 
-            y: shownFrom
-            width: formatted.width
-            height: placed ? Math.max(1, shownTo - shownFrom) : 1
-            interactive: false
-            // No current block: the list would keep the first one built wherever the reply is read.
-            currentIndex: -1
-            // Blocks just outside the visible area kept built, so that a scroll shows finished blocks; none
-            // while nothing of the reply is in sight yet.
-            cacheBuffer: placed && formatted.shownHeight > 0 ? 400 : 0
-            reuseItems: true
-            Accessible.ignored: true
-
+        Repeater {
+            model: formatted.windowed ? builtBlocks : null
             delegate: ReplyBlock {
-                // The list, through the attached property: its ids are out of a delegate's reach.
-                readonly property FormattedContent formatted: (ListView.view?.parent?.parent ?? null) as FormattedContent
+                id: built
+                required property int row
+                // The area, which the repeater makes the parent: its ids are out of a delegate's reach.
+                readonly property FormattedContent formatted: parent?.parent as FormattedContent
+                readonly property ReplyBlockExtents extents: formatted?.blockExtents ?? null
+                y: extents ? (extents.revision, extents.top(row)) : 0
                 width: formatted?.width ?? 0
                 textScale: formatted?.textScale ?? 1
                 highlightWords: formatted?.highlightWords ?? []
-            }
 
-            // The list's offset follows the visible area; the list itself moves it too as it lays out.
-            function follow() {
-                if (Math.abs(contentY - (originY + shownFrom)) > 0.25)
-                    contentY = originY + shownFrom;
-            }
-
-            // Handed the blocks, a list lays them out from its top; and a list with no block built fills
-            // from its first block down to wherever it stands, which far down a long reply builds every
-            // block on the way. So it takes the blocks once they are all there (the column of blocks has
-            // let go of them before they came), one pixel tall: it builds the first block only, moves
-            // where the reply is in sight (estimating past the blocks it has built) and grows there.
-            readonly property bool shows: formatted.windowed && blocks.count > blocks.windowedAbove
-            property bool placed: false
-            onShowsChanged: attach()
-            Component.onCompleted: attach()
-            function attach() {
-                if (!shows) {
-                    model = null;
-                    placed = false;
-                } else if (!model) {
-                    model = blocks;
-                    follow();
-                    placed = true;
+                function report() {
+                    if (extents)
+                        extents.measured(row, implicitHeight);
+                }
+                onImplicitHeightChanged: report()
+                onRowChanged: report()
+                Component.onCompleted: report()
+                Connections {
+                    target: built.extents
+                    function onEstimatesRenewed() {
+                        built.report();
+                    }
                 }
             }
-            onShownFromChanged: follow()
-            onOriginYChanged: follow()
-            onContentYChanged: follow()
-            onCountChanged: follow()
         }
     }
 

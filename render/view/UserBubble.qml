@@ -99,7 +99,9 @@ Item {
                 id: textBox
                 visible: row.hasText
                 width: content.width
-                height: visible ? bodyText.contentHeight : 0
+                // Not `visible`, which is false too while the row is parked for reuse: the row would come
+                // back without its text's height and grow only after the list had placed it.
+                height: row.hasText ? bodyText.contentHeight : 0
                 // The width the text would take on one line per paragraph.
                 readonly property real naturalWidth: metrics.advanceWidthOf(row.text)
 

@@ -74,6 +74,21 @@ bool runOn(const QList<int>& numbers) {
 // Far more than a screenful, far fewer than the reply's lines.
 constexpr qsizetype builtAtMost = 300;
 
+// Whether the view's offset stops moving: the same for `still` frames in a row, within `frames` frames.
+bool comesToRest(ProgramWindow& w, QQuickItem* view, int frames = 200, int still = 10) {
+    qreal last = view->property("contentY").toReal();
+    int same = 0;
+    for (int i = 0; i < frames && same < still; ++i) {
+        w.settle();
+        const qreal now = view->property("contentY").toReal();
+        same = std::abs(now - last) < 0.5 ? same + 1 : 0;
+        last = now;
+    }
+    if (same < still)
+        qWarning() << "still moving at" << last;
+    return same >= still;
+}
+
 } // namespace
 
 class LongReplyWindowTest : public QObject {
@@ -123,6 +138,37 @@ private slots:
         QVERIFY(runOn(shownLineNumbers(w)));
         QVERIFY(shownLineNumbers(w).constLast() >= topAtEnd - 1);
         QVERIFY(w.findAll(QStringLiteral("replyLine")).size() <= builtAtMost);
+    }
+
+    // Two long replies: at the end the first one's row is parked for reuse, at the top the second's. End
+    // takes a parked row back for the last reply, at its height, and the view rests at the last line.
+    void endAfterHomeRestsAtTheLastLine() {
+        ProgramWindow w;
+        const int lines = 3000;
+        QStringList first;
+        for (int i = 1; i <= lines; ++i)
+            first.append(QStringLiteral("Paso %1: el piruvato entra en la mitocondria.").arg(i));
+        ConversationPtr c = addConversation(w.state(), QStringLiteral("1700000000000001"),
+                                            QStringLiteral("Dos respuestas largas"));
+        c->messages = {ChatMessage{QStringLiteral("Contame el ciclo de Krebs"), true, {}, {}, {}},
+                       ChatMessage{first.join(u'\n'), false, {}, {}, {}},
+                       ChatMessage{QStringLiteral("Contame la glucólisis línea por línea"), true, {}, {}, {}},
+                       ChatMessage{longReply(lines), false, {}, {}, {}}};
+        openFromHistory(w, QStringLiteral("Dos respuestas largas"));
+        QQuickItem* view = w.find(QStringLiteral("conversationView"));
+        QTRY_COMPARE(shownLineNumbers(w).value(shownLineNumbers(w).size() - 1), lines);
+        QVERIFY(comesToRest(w, view));
+
+        w.click(view, QPointF(view->width() / 2, view->height() / 2));
+        for (int round = 0; round < 3; ++round) {
+            w.pressKey(Qt::Key_Home);
+            QTRY_VERIFY(w.findByAccessibleName(QStringLiteral("Contame el ciclo de Krebs")));
+            QVERIFY(comesToRest(w, view));
+            w.pressKey(Qt::Key_End);
+            QVERIFY(comesToRest(w, view));
+            QCOMPARE(shownLineNumbers(w).value(shownLineNumbers(w).size() - 1), lines);
+            QVERIFY(runOn(shownLineNumbers(w)));
+        }
     }
 
     // The PDF of a long reply with formulas is drawn while the window goes on answering: a click on

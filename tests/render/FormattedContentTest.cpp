@@ -97,6 +97,7 @@ private slots:
     void copiesTheSelectionThroughTheContextMenu();
     void selectAllStaysInsideOneBlock();
     void wideDisplayFormulaScrollsSideways();
+    void longReplyKeepsItsHeightHiddenAndWhereverItIsRead();
 
 private:
     QQuickItem* createContent(const QString& text, qreal textScale = 1.0, bool showCursor = false,
@@ -585,3 +586,51 @@ void FormattedContentTest::wideDisplayFormulaScrollsSideways() {
 
 QTEST_MAIN(FormattedContentTest)
 #include "FormattedContentTest.moc"
+
+// A reply of many blocks builds only those near the part in sight. Its height is known before they are
+// built and does not fall when the row holding it is hidden (a list parks hidden rows for reuse, and a
+// row taken back shorter than it is grows under the list's feet); the blocks built stand one after the
+// other wherever the reply is read.
+void FormattedContentTest::longReplyKeepsItsHeightHiddenAndWhereverItIsRead() {
+    QStringList paragraphs;
+    for (int i = 1; i <= 400; ++i)
+        paragraphs.append(QStringLiteral("Párrafo %1: ").arg(i) +
+                          QStringLiteral("la mitocondria produce ATP. ").repeated(1 + i % 9));
+    QQuickItem* content = createContent(paragraphs.join(QStringLiteral("\n\n")));
+    QVERIFY(content);
+    auto* holder = new QQuickItem(m_window->contentItem());
+    content->setParentItem(holder);
+    content->setProperty("shownHeight", 600.0);
+    auto* area = content->findChild<QQuickItem*>(QStringLiteral("replyBlockWindow"));
+    QVERIFY(area && area->isVisible());
+    const auto built = [&] {
+        QList<QQuickItem*> blocks;
+        for (QQuickItem* child : area->childItems())
+            if (child->objectName() == QLatin1String("replyBlock"))
+                blocks << child;
+        std::sort(blocks.begin(), blocks.end(), [](QQuickItem* a, QQuickItem* b) { return a->y() < b->y(); });
+        return blocks;
+    };
+    QTRY_VERIFY(content->height() > 400 * 20);
+    const qreal guessed = content->height();
+    holder->setVisible(false);
+    settle(content);
+    QCOMPARE(content->height(), guessed);
+    holder->setVisible(true);
+    settle(content);
+    QCOMPARE(content->height(), guessed);
+
+    for (const qreal readAt : {0.0, guessed / 2, guessed - 600}) {
+        content->setProperty("shownTop", readAt);
+        QTRY_VERIFY(!built().isEmpty() && built().first()->y() <= readAt &&
+                    built().last()->y() + built().last()->height() >=
+                        std::min(readAt + 600, area->height()) - 0.5);
+        const QList<QQuickItem*> blocks = built();
+        QVERIFY2(blocks.size() < 100, qPrintable(QString::number(blocks.size())));
+        for (qsizetype i = 1; i < blocks.size(); ++i)
+            QCOMPARE(blocks[i]->y(), blocks[i - 1]->y() + blocks[i - 1]->height());
+        // Only the blocks built moved the height away from its guess, by what they differ from it.
+        QVERIFY2(std::abs(content->height() - guessed) < 0.25 * guessed,
+                 qPrintable(QStringLiteral("%1 against %2").arg(content->height()).arg(guessed)));
+    }
+}
