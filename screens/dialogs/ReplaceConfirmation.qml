@@ -23,7 +23,10 @@ Dialog {
 
     parent: Overlay.overlay
     anchors.centerIn: parent
-    width: Math.min(440, (parent ? parent.width : 440) - 2 * Theme.dialogMargin)
+    // The body's wrapping width is taken from here, not from the popup's width or availableWidth, which
+    // pass through other values while the popup lays itself out and made its height a binding loop.
+    readonly property real dialogWidth: Math.min(440, (parent ? parent.width : 440) - 2 * Theme.dialogMargin)
+    width: dialogWidth
     modal: true
     focus: true
     closePolicy: Popup.CloseOnEscape
@@ -58,7 +61,7 @@ Dialog {
 
     Label {
         objectName: "replaceConfirmationText"
-        width: confirmation.availableWidth
+        width: confirmation.dialogWidth - confirmation.leftPadding - confirmation.rightPadding
         text: "Ya hay un archivo con ese nombre en «" + FilePaths.folderTitle(FilePaths.parentFolder(confirmation.path))
               + "». Si lo reemplazás, se pierde lo que tiene ahora."
         textFormat: Text.PlainText
