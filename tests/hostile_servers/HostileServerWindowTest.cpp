@@ -161,27 +161,32 @@ private slots:
         QVERIFY(w.isShown(QStringLiteral("typingDots")));
         QTRY_VERIFY_WITH_TIMEOUT(!w.state().isSending() && !w.state().isTyping(), outcomeWaitMs);
 
-        // The outcome is a row of the conversation, under the question, and nothing is still pending.
+        // The outcome is a row of the conversation, under the question, and nothing is still pending. A
+        // reply longer than the view fills it: once the view follows the end, the question above is out of
+        // sight and its row is not built.
+        const bool fillsTheView = outcome.size() > 10'000;
         QStringList rows;
         // A 150,000-character reply takes a while to lay out in a sanitizer build.
-        QTRY_COMPARE_WITH_TIMEOUT((rows = rowTexts(w)).size(), 2, outcomeWaitMs);
-        QCOMPARE(rows[0], question);
-        QVERIFY2(matches(rows[1], outcome), qPrintable(rows[1].left(300)));
+        QTRY_VERIFY_WITH_TIMEOUT(!(rows = rowTexts(w)).isEmpty() && matches(rows.last(), outcome) &&
+                                     (fillsTheView || rows.size() == 2),
+                                 outcomeWaitMs);
+        if (!fillsTheView)
+            QCOMPARE(rows[0], question);
         QVERIFY(!w.find(QStringLiteral("typingDots")));
         QVERIFY(!w.find(QStringLiteral("revealRow")));
         QTRY_VERIFY(w.find(QStringLiteral("sendButton"))->isEnabled());
         QStringList stored;
         QTRY_COMPARE((stored = storedTexts(w)).size(), 2);
-        QCOMPARE(stored, rows);
+        QCOMPARE(stored, (QStringList{question, rows.last()}));
 
         // The composer works again: the next question, to a server that behaves, gets its reply.
         w.server().on("/chat", LoopbackScript::json(200, R"({"reply":"Muerte celular programada."})"));
         w.state().setExchangeTimeLimits(60s, 60s);
         typeAndSend(w, QStringLiteral("¿Y la necrosis?"));
-        const QStringList expected{question, rows[1], QStringLiteral("¿Y la necrosis?"),
+        const QStringList expected{question, rows.last(), QStringLiteral("¿Y la necrosis?"),
                                    QStringLiteral("Muerte celular programada.")};
         // After a long reply the view shows the end of the conversation, the question scrolled away.
-        if (rows[1].size() > 10'000)
+        if (fillsTheView)
             QTRY_COMPARE_WITH_TIMEOUT(rowTexts(w).mid(rowTexts(w).size() - 2), expected.mid(2), 20000);
         else
             QTRY_COMPARE_WITH_TIMEOUT(rowTexts(w), expected, 20000);
