@@ -19,10 +19,10 @@
 namespace noravi::math::tex {
 namespace {
 
-// Deeper nesting goes to KaTeX, which has its own limits and messages for it. Levels are bounded by the
-// stack they take too: a level of \begin{matrix} takes several times a brace's, and a sanitizer build
-// several times a release build's. The budget leaves most of a thread's stack (8 MiB on Linux, 1 MiB on
-// Windows) to the MathML builder and the caller.
+// Deeper nesting is declined with its own message. Levels are bounded by the stack they take too: a level
+// of \begin{matrix} takes several times a brace's, a sanitizer build several times a release build's, and
+// MinGW's frames are larger than GCC's on Linux. The budget leaves most of a thread's stack (8 MiB on Linux;
+// the Windows programs are linked with the same reserve) to the MathML builder and the caller.
 constexpr int maxDepth = 1000;
 #if defined(__SANITIZE_ADDRESS__)
 #define NORAVI_ADDRESS_SANITIZER
@@ -31,7 +31,7 @@ constexpr int maxDepth = 1000;
 #define NORAVI_ADDRESS_SANITIZER
 #endif
 #endif
-#ifdef NORAVI_ADDRESS_SANITIZER
+#if defined(NORAVI_ADDRESS_SANITIZER) || defined(_WIN32)
 constexpr std::uintptr_t stackBudget = 5u << 20;
 #else
 constexpr std::uintptr_t stackBudget = 640u << 10;
